@@ -1,0 +1,4 @@
+#pragma once
+
+/// Name of the program's message catalog.
+inline constexpr const char CatalogName[] = "pdfquormer";

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstddef>
+
+/// "LangID" value meaning no language has been chosen yet.
+inline constexpr long NoStoredLanguage = -1;
+
+/// One entry of the language list: its text (never translated), the number
+/// stored in the settings file, and the catalog name it loads.
+struct LanguageEntry
+{
+    const char* listText;
+    long storedCode;
+    const char* canonicalName;
+};
+
+/// The language list in display order.
+extern const LanguageEntry LanguageTable[];
+extern const size_t LanguageTableSize;
+
+/// Stored numbers of the program's own two languages.
+inline constexpr long NerdyEnglishCode = 230;
+inline constexpr long DeveloperCode = 231;
+
+/// The settings file keeps the language numbers of an older library release;
+/// these translate between those numbers and this library's identifiers.
+/// An unknown stored number maps to wxLANGUAGE_UNKNOWN.
+int LanguageFromStoredCode(long storedCode);
+/// Inverse of LanguageFromStoredCode; numbers without an entry pass through unchanged.
+long StoredCodeFromLanguage(int language);
+
+/// Identifiers this run gave to the two program-defined languages
+/// (valid after RegisterCustomLanguages).
+int NerdyEnglishLanguage();
+int DeveloperLanguage();
+
+/// Adds the catalog folders and the program's two own languages to the library.
+void RegisterCustomLanguages();

@@ -1,0 +1,9 @@
+# Writes a header holding each PNG icon as a byte array.
+separate_arguments(SIZES)
+set(text "#pragma once\n// Generated from resources/icons; do not edit.\n#include <cstddef>\n\n")
+foreach(size ${SIZES})
+  file(READ "${DIR}/pdfquormer-${size}.png" hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND text "static const unsigned char app_icon_${size}_png[] = {${bytes}};\n")
+endforeach()
+file(WRITE "${OUT}" "${text}")

@@ -1,0 +1,289 @@
+#include "frame/main_frame.h"
+
+#include <wx/button.h>
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+
+#include "app/app.h"
+#include "app/app_icon.h"
+#include "app/settings.h"
+#include "frame/destination.h"
+#include "frame/drop_target.h"
+#include "frame/ids.h"
+#include "frame/source_list.h"
+#include "merge/command_line.h"
+
+wxIMPLEMENT_CLASS(PDFQuormerFrame, wxFrame);
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(PDFQuormerFrame, wxFrame)
+    EVT_MENU(ID_ADD_FILES, PDFQuormerFrame::OnAddFiles)
+    EVT_MENU(ID_QUORM, PDFQuormerFrame::OnQuorm)
+    EVT_MENU(ID_DEST_DIRECTORY, PDFQuormerFrame::OnBrowseDirectory)
+    EVT_MENU(ID_DEST_FILENAME, PDFQuormerFrame::OnBrowseFilename)
+    EVT_MENU(ID_SECURITY, PDFQuormerFrame::OnDocumentSecurity)
+    EVT_MENU(ID_PREFERENCES, PDFQuormerFrame::OnPreferences)
+    EVT_MENU(ID_SELECT_LANGUAGE, PDFQuormerFrame::OnSelectLanguage)
+    EVT_MENU(ID_EXIT, PDFQuormerFrame::OnQuit)
+    EVT_MENU(ID_REMOVE, PDFQuormerFrame::OnRemoveFile)
+    EVT_MENU(ID_REMOVE_ALL, PDFQuormerFrame::OnRemoveAll)
+    EVT_MENU(ID_MOVE_UP, PDFQuormerFrame::OnMoveUp)
+    EVT_MENU(ID_MOVE_DOWN, PDFQuormerFrame::OnMoveDown)
+    EVT_MENU(ID_ABOUT, PDFQuormerFrame::OnAbout)
+    EVT_BUTTON(ID_PREFERENCES, PDFQuormerFrame::OnPreferences)
+    EVT_BUTTON(ID_ADD_FILES, PDFQuormerFrame::OnAddFiles)
+    EVT_BUTTON(ID_REMOVE, PDFQuormerFrame::OnRemoveFile)
+    EVT_BUTTON(ID_MOVE_UP, PDFQuormerFrame::OnMoveUp)
+    EVT_BUTTON(ID_MOVE_DOWN, PDFQuormerFrame::OnMoveDown)
+    EVT_BUTTON(ID_DEST_DIRECTORY, PDFQuormerFrame::OnBrowseDirectory)
+    EVT_BUTTON(ID_DEST_FILENAME, PDFQuormerFrame::OnBrowseFilename)
+    EVT_BUTTON(ID_QUORM, PDFQuormerFrame::OnQuorm)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+namespace
+{
+const wxSize ButtonSize(76, 23);
+const wxSize FieldSize(220, 22);
+const wxSize LabelSize(220, 16);
+
+/// The path of Ghostscript on the search path, or empty when there is none.
+wxString FindGhostscriptOnPath()
+{
+    wxPathList searchPath;
+    searchPath.AddEnvList("PATH");
+    return searchPath.FindAbsoluteValidPath("gs");
+}
+} // namespace
+
+PDFQuormerFrame::PDFQuormerFrame(const wxString& title, const wxPoint& pos, const wxSize& size)
+    : wxFrame(nullptr, wxID_ANY, title, pos, size, wxDEFAULT_FRAME_STYLE)
+{
+    wxLogNull noLog;
+    Settings settings(SettingsKeys::GhostscriptGroup);
+    // A new user can merge at once when Ghostscript is installed; a stored path, even empty, wins.
+    GhostscriptPath = settings.HasKey(SettingsKeys::GSPath) ? settings.ReadText(SettingsKeys::GSPath)
+                                                            : FindGhostscriptOnPath();
+    GhostscriptArgs = settings.ReadText(SettingsKeys::GSArgs, DefaultGhostscriptArgs);
+
+    settings.SetGroup(SettingsKeys::OptionsGroup);
+    LeaveOpen = settings.ReadFlag(SettingsKeys::LeaveOpen);
+    ResetSourceList = settings.ReadFlag(SettingsKeys::ResetSourceList);
+    ResetSecurity = settings.ReadFlag(SettingsKeys::ResetSecurity);
+    OpenFile = settings.ReadFlag(SettingsKeys::OpenFile);
+
+    SetIcons(AppIconBundle());
+    BuildMenus();
+
+    CreateStatusBar(2, 0, 0);
+    SetStatusText(_("Welcome to ZAD Uzodave"), 0);
+    SetStatusText(_("Security: none"), 1);
+
+    BuildPanel();
+
+    settings.SetGroup(SettingsKeys::DestinationGroup);
+    m_destinationFolder->ChangeValue(settings.ReadText(SettingsKeys::Folder));
+    m_destinationFile->ChangeValue(settings.ReadText(SettingsKeys::File));
+
+    SetDropTarget(new PDFQuormerDropTarget(this));
+}
+
+PDFQuormerFrame::~PDFQuormerFrame()
+{
+    const wxPoint pos = GetPosition();
+    const wxSize size = GetSize();
+    Settings settings(SettingsKeys::MainFrameGroup);
+    settings.WriteInteger(SettingsKeys::X, pos.x);
+    settings.WriteInteger(SettingsKeys::Y, pos.y);
+    settings.WriteInteger(SettingsKeys::Width, size.x);
+    settings.WriteInteger(SettingsKeys::Height, size.y);
+}
+
+void PDFQuormerFrame::BuildMenus()
+{
+    auto* fileMenu = new wxMenu;
+    fileMenu->Append(ID_ADD_FILES, _("&Add Files\tCtrl+A"), _("Add Files to Quorm"));
+    fileMenu->Append(ID_QUORM, _("&Quorm\tCtrl+B"), _("Quorm PDF files"));
+    // Ctrl+D belongs to Move Down alone: two items cannot share one key.
+    fileMenu->Append(ID_DEST_DIRECTORY, _("&Destination Directory"), _("Browse Destination Directory"));
+    fileMenu->Append(ID_DEST_FILENAME, _("Destination &Filename\tCtrl+F"), _("Browse Destination Filename"));
+    fileMenu->AppendSeparator();
+    fileMenu->Append(ID_SECURITY, _("Document &Security\tCtrl+S"), _("Edit Document Security"));
+    fileMenu->Append(ID_PREFERENCES, _("Preferences\tAlt+ENTER"), _("ZAD Uzodave Preferences"));
+    fileMenu->Append(ID_SELECT_LANGUAGE, _("Select Language"), _("Select Language"));
+    fileMenu->AppendSeparator();
+    fileMenu->Append(ID_EXIT, _("E&xit\tAlt+F4"), _("Exit ZAD Uzodave"));
+
+    auto* editMenu = new wxMenu;
+    editMenu->Append(ID_REMOVE, _("&Remove\tCtrl+R"), _("Remove Selected File"));
+    editMenu->Append(ID_REMOVE_ALL, _("Remove All"), _("Remove All Files"));
+    editMenu->AppendSeparator();
+    editMenu->Append(ID_MOVE_UP, _("Move &Up\tCtrl+U"), _("Move Selected File Up"));
+    editMenu->Append(ID_MOVE_DOWN, _("Move &Down\tCtrl+D"), _("Move Selected File Down"));
+
+    auto* helpMenu = new wxMenu;
+    helpMenu->Append(ID_ABOUT, _("&About"), _("Show about dialog"));
+
+    auto* menuBar = new wxMenuBar;
+    menuBar->Append(fileMenu, _("&File"));
+    menuBar->Append(editMenu, _("&Edit"));
+    menuBar->Append(helpMenu, _("&Help"));
+    SetMenuBar(menuBar);
+}
+
+void PDFQuormerFrame::BuildPanel()
+{
+    auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
+    auto* top = new wxBoxSizer(wxVERTICAL);
+
+    auto* sourceBox = new wxStaticBoxSizer(new wxStaticBox(panel, wxID_ANY, _("Source")), wxHORIZONTAL);
+    auto* listColumn = new wxBoxSizer(wxVERTICAL);
+    m_sourceList = new PDFQuormerListBox(panel, ID_SOURCE_LIST, wxPoint(20, 20), wxSize(220, 112));
+    listColumn->Add(m_sourceList, 1, wxEXPAND | wxALL, 5);
+    sourceBox->Add(listColumn, 1, wxEXPAND | wxALL, 0);
+
+    auto* buttonColumn = new wxBoxSizer(wxVERTICAL);
+    const std::pair<int, wxString> sourceButtons[] = {
+        {ID_ADD_FILES, _("Add Files...")},
+        {ID_REMOVE, _("Remove File")},
+        {ID_MOVE_UP, _("Move Up")},
+        {ID_MOVE_DOWN, _("Move Down")},
+    };
+    for (const auto& [id, label] : sourceButtons)
+        buttonColumn->Add(new wxButton(panel, id, label, wxDefaultPosition, ButtonSize, 0), 0, wxALL, 5);
+    buttonColumn->Add(0, 0, 1, wxEXPAND);
+    sourceBox->Add(buttonColumn, 0, wxEXPAND | wxALL, 0);
+    top->Add(sourceBox, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+
+    auto* destinationBox =
+        new wxStaticBoxSizer(new wxStaticBox(panel, wxID_ANY, _("Destination")), wxVERTICAL);
+    auto addFieldRows = [&](const wxString& label, int browseId) {
+        auto* labelRow = new wxBoxSizer(wxHORIZONTAL);
+        labelRow->Add(new wxStaticText(panel, wxID_ANY, label, wxDefaultPosition, LabelSize, 0), 1,
+                      wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
+        destinationBox->Add(labelRow, 0, wxEXPAND, 0);
+
+        auto* fieldRow = new wxBoxSizer(wxHORIZONTAL);
+        auto* field = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, FieldSize, 0);
+        fieldRow->Add(field, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+        fieldRow->Add(new wxButton(panel, browseId, _("Browse..."), wxDefaultPosition, ButtonSize), 0,
+                      wxLEFT | wxRIGHT | wxBOTTOM, 5);
+        destinationBox->Add(fieldRow, 0, wxEXPAND, 0);
+        return field;
+    };
+    m_destinationFolder = addFieldRows(_("Destination Directory:"), ID_DEST_DIRECTORY);
+    m_destinationFile = addFieldRows(_("Destination Filename:"), ID_DEST_FILENAME);
+    top->Add(destinationBox, 0, wxEXPAND | wxALL, 5);
+
+    auto* commandRow = new wxBoxSizer(wxHORIZONTAL);
+    commandRow->Add(new wxButton(panel, ID_QUORM, _("Quorm"), wxDefaultPosition, ButtonSize), 0, 0, 0);
+    commandRow->Add(0, 0, 1, wxEXPAND);
+    commandRow->Add(new wxButton(panel, ID_PREFERENCES, _("Preferences"), wxDefaultPosition, ButtonSize), 0,
+                    0, 0);
+    top->Add(commandRow, 0, wxEXPAND | wxALL, 5);
+
+    panel->SetSizer(top);
+    top->Fit(panel);
+    top->Layout();
+    const wxSize remembered = GetSize();
+    // The frame's minimum size is what shows the whole panel; the stored size then applies on top.
+    top->SetSizeHints(this);
+    SetSize(remembered);
+}
+
+void PDFQuormerFrame::AddSourceFiles(const wxArrayString& paths)
+{
+    for (const auto& path : paths)
+        m_sourceList->AddFile(path);
+}
+
+void PDFQuormerFrame::ApplyChosenFolder(const wxString& folder)
+{
+    m_destinationFolder->SetValue(folder);
+}
+
+void PDFQuormerFrame::ApplyChosenDestinationFile(const wxString& path)
+{
+    const wxFileName chosen(path);
+    m_destinationFolder->SetValue(DestinationFolderForm(chosen));
+    m_destinationFile->SetValue(chosen.GetFullName());
+}
+
+void PDFQuormerFrame::ShowSecurityStatus()
+{
+    static const char* const texts[] = {
+        wxTRANSLATE("Security: none"), wxTRANSLATE("Security: 40 bit"), wxTRANSLATE("Security: 128 bit")};
+    const int level = (Security.level >= SECURITY_NONE && Security.level <= SECURITY_128BIT) ? Security.level : 0;
+    SetStatusText(wxGetTranslation(texts[level]), 1);
+}
+
+void PDFQuormerFrame::OnAddFiles(wxCommandEvent&)
+{
+    const wxString wildcard = _("PDF and PS files") + " (*.pdf;*.ps)|*.pdf;*.ps|" + _("All Files") + " (*.*)|*.*";
+    // Without wxFD_CHANGE_DIR the working directory, where the settings live, stays put.
+    wxFileDialog dialog(this, _("Browse for PDF or PS files"), wxEmptyString, wxEmptyString, wildcard,
+                        wxFD_OPEN | wxFD_MULTIPLE);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    wxArrayString paths;
+    dialog.GetPaths(paths);
+    AddSourceFiles(paths);
+}
+
+void PDFQuormerFrame::OnRemoveFile(wxCommandEvent&)
+{
+    m_sourceList->RemoveSelectedFile();
+}
+
+void PDFQuormerFrame::OnRemoveAll(wxCommandEvent&)
+{
+    m_sourceList->RemoveAllFiles();
+}
+
+void PDFQuormerFrame::OnMoveUp(wxCommandEvent&)
+{
+    m_sourceList->MoveSelectedUp();
+}
+
+void PDFQuormerFrame::OnMoveDown(wxCommandEvent&)
+{
+    m_sourceList->MoveSelectedDown();
+}
+
+void PDFQuormerFrame::OnBrowseDirectory(wxCommandEvent&)
+{
+    const wxString folder = m_destinationFolder->GetValue();
+    wxDirDialog dialog(this, _("Select Destination Directory"), folder, wxDD_NEW_DIR_BUTTON);
+    dialog.SetPath(folder + wxFileName::GetPathSeparator());
+    if (dialog.ShowModal() == wxID_OK)
+        ApplyChosenFolder(dialog.GetPath());
+}
+
+void PDFQuormerFrame::OnBrowseFilename(wxCommandEvent&)
+{
+    const wxFileName destination =
+        ComposeDestination(m_destinationFolder->GetValue(), m_destinationFile->GetValue());
+    const wxString wildcard = _("PDF files") + " (*.pdf)|*.pdf";
+    wxFileDialog dialog(this, _("Browse File"), DestinationFolderForm(destination),
+                        DestinationFileForm(destination), wildcard, wxFD_SAVE);
+    if (dialog.ShowModal() == wxID_OK)
+        ApplyChosenDestinationFile(dialog.GetPath());
+}
+
+void PDFQuormerFrame::OnSelectLanguage(wxCommandEvent&)
+{
+    wxGetApp().SelectLanguage(this);
+}
+
+void PDFQuormerFrame::OnQuit(wxCommandEvent&)
+{
+    Close(true);
+}

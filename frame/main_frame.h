@@ -1,0 +1,71 @@
+#pragma once
+
+#include <wx/frame.h>
+
+#include "dialogs/security.h"
+
+class wxTextCtrl;
+class PDFQuormerListBox;
+
+/// The program's only top-level window. It holds the values that govern a merge;
+/// the command handlers read and change them directly.
+class PDFQuormerFrame : public wxFrame
+{
+public:
+    PDFQuormerFrame(const wxString& title, const wxPoint& pos, const wxSize& size);
+    ~PDFQuormerFrame() override;
+
+    PDFQuormerListBox* GetSourceList() const { return m_sourceList; }
+    wxTextCtrl* GetDestinationFolderField() const { return m_destinationFolder; }
+    wxTextCtrl* GetDestinationFileField() const { return m_destinationFile; }
+
+    /// Adds the files a file dialog or a drop delivered, in that order.
+    void AddSourceFiles(const wxArrayString& paths);
+    /// Puts a folder chosen in the folder dialog into the folder field.
+    void ApplyChosenFolder(const wxString& folder);
+    /// Rewrites both destination fields from a file chosen in the save dialog.
+    void ApplyChosenDestinationFile(const wxString& path);
+
+    /// Starts the desktop's viewer on a file; true when a viewer process was started.
+    bool OpenInViewer(const wxString& path);
+
+    /// Shows the security level in the status bar's second field.
+    void ShowSecurityStatus();
+
+    // Working values, loaded from the settings file when the frame is built.
+    wxString GhostscriptPath;
+    wxString GhostscriptArgs;
+    bool LeaveOpen = false;
+    bool ResetSourceList = false;
+    bool ResetSecurity = false;
+    bool OpenFile = false;
+    SecuritySettings Security;
+
+private:
+    void BuildMenus();
+    void BuildPanel();
+
+    // Handlers of the list and destination commands live in main_frame.cpp;
+    // OnQuorm in merge/quorm.cpp, OnPreferences, OnDocumentSecurity and OnAbout
+    // next to their dialogs.
+    void OnAddFiles(wxCommandEvent& event);
+    void OnQuorm(wxCommandEvent& event);
+    void OnBrowseDirectory(wxCommandEvent& event);
+    void OnBrowseFilename(wxCommandEvent& event);
+    void OnDocumentSecurity(wxCommandEvent& event);
+    void OnPreferences(wxCommandEvent& event);
+    void OnSelectLanguage(wxCommandEvent& event);
+    void OnQuit(wxCommandEvent& event);
+    void OnRemoveFile(wxCommandEvent& event);
+    void OnRemoveAll(wxCommandEvent& event);
+    void OnMoveUp(wxCommandEvent& event);
+    void OnMoveDown(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+
+    PDFQuormerListBox* m_sourceList = nullptr;
+    wxTextCtrl* m_destinationFolder = nullptr;
+    wxTextCtrl* m_destinationFile = nullptr;
+
+    wxDECLARE_CLASS(PDFQuormerFrame);
+    wxDECLARE_EVENT_TABLE();
+};

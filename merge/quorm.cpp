@@ -1,0 +1,13 @@
+// The Quorm command: checks, the Ghostscript run and its follow-ups.
+#include "frame/main_frame.h"
+
+void PDFQuormerFrame::OnQuorm(wxCommandEvent&)
+{
+    // TODO(merge): not built yet.
+}
+
+bool PDFQuormerFrame::OpenInViewer(const wxString&)
+{
+    // TODO(merge): not built yet.
+    return false;
+}

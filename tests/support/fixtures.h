@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+/// Writes a PostScript document with one page per label, each page showing its label.
+void WritePostScript(const std::string& path, const std::vector<std::string>& pageLabels);
+/// Writes a PDF with one page per label by running Ghostscript on a PostScript fixture.
+/// Returns false when Ghostscript failed.
+bool WritePdf(const std::string& path, const std::vector<std::string>& pageLabels);
+/// Number of pages of a PDF according to pdfinfo (-1 when it cannot tell);
+/// `password` opens an encrypted one.
+int PdfPageCount(const std::string& path, const std::string& password = "");
+/// Text of a PDF according to pdftotext, pages in order.
+std::string PdfText(const std::string& path, const std::string& password = "");
+/// Path of the system's Ghostscript, empty when there is none.
+std::string GhostscriptPath();
