@@ -74,7 +74,8 @@ void PDFQuormerApp::SelectLanguage(wxWindow* parent)
         choices.Add(LanguageTable[i].listText);
 
     // The list stays English, so a user who picked a language they cannot read can find the way back.
-    const int index = wxGetSingleChoiceIndex("Select language:", "Language", choices, 0, parent);
+    const int index = wxGetSingleChoiceIndex("Select language:", "Language", choices, parent, wxDefaultCoord,
+                                             wxDefaultCoord, true, 260, 300);
     if (index < 0)
         return;
 

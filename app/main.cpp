@@ -1,5 +1,11 @@
-// The application object itself is declared in app.cpp, so that the test programs
-// can create it without this entry point.
-#include <wx/app.h>
+#include <wx/init.h>
 
-wxIMPLEMENT_WXWIN_MAIN
+#include "app/app.h"
+
+int main(int argc, char** argv)
+{
+    // The application class is registered in app.cpp so that test programs can
+    // create it too; the program's own entry point only creates and runs it.
+    wxApp::SetInstance(new PDFQuormerApp);
+    return wxEntry(argc, argv);
+}

@@ -5,9 +5,3 @@ void PDFQuormerFrame::OnQuorm(wxCommandEvent&)
 {
     // TODO(merge): not built yet.
 }
-
-bool PDFQuormerFrame::OpenInViewer(const wxString&)
-{
-    // TODO(merge): not built yet.
-    return false;
-}

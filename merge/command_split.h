@@ -1,0 +1,16 @@
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+/// Splits a command line into arguments by Microsoft's rules for command-line
+/// arguments: blanks and tabs separate arguments; a double quote opens or closes a
+/// stretch in which they do not; backslashes are literal except before a double
+/// quote, where 2n of them give n and the quote keeps its role, and 2n+1 give n
+/// and a literal quote.
+wxArrayString SplitCommandLine(const wxString& commandLine);
+
+/// Escapes a text so that, written between double quotes, SplitCommandLine gives it
+/// back unchanged: a backslash before every double quote, and every run of
+/// backslashes before a double quote or at the end doubled.
+wxString EscapeQuotes(const wxString& text);
