@@ -2,16 +2,30 @@
 
 #include <wx/icon.h>
 #include <wx/image.h>
+#include <wx/mstream.h>
 
 #include "app_icon_data.h"
+
+namespace
+{
+
+wxBitmap FromPng(const unsigned char* data, size_t size)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    wxMemoryInputStream stream(data, size);
+    return wxBitmap(wxImage(stream, wxBITMAP_TYPE_PNG));
+}
+
+} // namespace
 
 wxBitmap AppIconBitmap(int size)
 {
     if (size <= 16)
-        return wxBitmap::NewFromPNGData(app_icon_16_png, sizeof app_icon_16_png);
+        return FromPng(app_icon_16_png, sizeof app_icon_16_png);
     if (size <= 32)
-        return wxBitmap::NewFromPNGData(app_icon_32_png, sizeof app_icon_32_png);
-    return wxBitmap::NewFromPNGData(app_icon_48_png, sizeof app_icon_48_png);
+        return FromPng(app_icon_32_png, sizeof app_icon_32_png);
+    return FromPng(app_icon_48_png, sizeof app_icon_48_png);
 }
 
 wxIconBundle AppIconBundle()
