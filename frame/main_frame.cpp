@@ -14,6 +14,7 @@
 
 #include "app/app.h"
 #include "app/app_icon.h"
+#include "app/layout.h"
 #include "app/settings.h"
 #include "frame/destination.h"
 #include "frame/drop_target.h"
@@ -51,7 +52,6 @@ wxEND_EVENT_TABLE()
 
 namespace
 {
-const wxSize ButtonSize(76, 23);
 const wxSize FieldSize(220, 22);
 const wxSize LabelSize(220, 16);
 
@@ -158,7 +158,7 @@ void PDFQuormerFrame::BuildPanel()
         {ID_MOVE_DOWN, _("Move Down")},
     };
     for (const auto& [id, label] : sourceButtons)
-        buttonColumn->Add(new wxButton(panel, id, label, wxDefaultPosition, ButtonSize, 0), 0, wxALL, 5);
+        buttonColumn->Add(MakeButton(panel, id, label), 0, wxALL, 5);
     buttonColumn->Add(0, 0, 1, wxEXPAND);
     sourceBox->Add(buttonColumn, 0, wxEXPAND | wxALL, 0);
     top->Add(sourceBox, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
@@ -174,7 +174,7 @@ void PDFQuormerFrame::BuildPanel()
         auto* fieldRow = new wxBoxSizer(wxHORIZONTAL);
         auto* field = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, FieldSize, 0);
         fieldRow->Add(field, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
-        fieldRow->Add(new wxButton(panel, browseId, _("Browse..."), wxDefaultPosition, ButtonSize), 0,
+        fieldRow->Add(MakeButton(panel, browseId, _("Browse...")), 0,
                       wxLEFT | wxRIGHT | wxBOTTOM, 5);
         destinationBox->Add(fieldRow, 0, wxEXPAND, 0);
         return field;
@@ -184,9 +184,9 @@ void PDFQuormerFrame::BuildPanel()
     top->Add(destinationBox, 0, wxEXPAND | wxALL, 5);
 
     auto* commandRow = new wxBoxSizer(wxHORIZONTAL);
-    commandRow->Add(new wxButton(panel, ID_QUORM, _("Quorm"), wxDefaultPosition, ButtonSize), 0, 0, 0);
+    commandRow->Add(MakeButton(panel, ID_QUORM, _("Quorm")), 0, 0, 0);
     commandRow->Add(0, 0, 1, wxEXPAND);
-    commandRow->Add(new wxButton(panel, ID_PREFERENCES, _("Preferences"), wxDefaultPosition, ButtonSize), 0,
+    commandRow->Add(MakeButton(panel, ID_PREFERENCES, _("Preferences")), 0,
                     0, 0);
     top->Add(commandRow, 0, wxEXPAND | wxALL, 5);
 
