@@ -274,6 +274,22 @@ TEST_F(FrameTest, StartUpRestoresStoredGeometryAndAsksNothingWhenLanguageIsStore
     EXPECT_EQ(settings.ReadInteger("LangID", 0), 1);
 }
 
+TEST_F(FrameTest, CloseBoxStoresGeometryLikeExit)
+{
+    WriteFileText(dir / "PDFQuormer.ini", "[MainFrame]\nx=10\ny=20\nw=600\nh=450\nLangID=1\n");
+    ASSERT_TRUE(wxGetApp().OnInit());
+    PDFQuormerFrame* frame = TopFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->Move(33, 44);
+    // What the close box and Alt+F4 do: an unforced close with no handler of ours in the way.
+    EXPECT_TRUE(frame->Close(false));
+    FlushPendingDeletes();
+    Settings settings("/MainFrame");
+    EXPECT_EQ(settings.ReadInteger("x", 0), 33);
+    EXPECT_EQ(settings.ReadInteger("y", 0), 44);
+    EXPECT_EQ(settings.ReadInteger("w", 0), 600);
+}
+
 TEST_F(FrameTest, SizeWithoutPositionOpensAtFifty)
 {
     WriteFileText(dir / "PDFQuormer.ini", "[MainFrame]\nw=640\nh=470\nLangID=0\n");
