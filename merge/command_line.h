@@ -1,8 +1,44 @@
 #pragma once
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
+
+struct SecuritySettings;
 
 /// The default Ghostscript argument template.
 inline constexpr const char DefaultGhostscriptArgs[] =
     "-dCompatibilityLevel#1.4 -sstdout=%stderr -q -dSAFER -dNOPAUSE -dBATCH -dAutoRotatePages=/None "
     "-sDEVICE#pdfwrite -sOutputFile#\"%OUTFILE%\" -f %INFILES%";
+
+/// Placeholder of the template replaced by the output path.
+inline constexpr const char OutputFilePlaceholder[] = "%OUTFILE%";
+/// Placeholder of the template replaced by the input list.
+inline constexpr const char InputFilesPlaceholder[] = "%INFILES%";
+/// The switch whose value the security switches follow.
+inline constexpr const char CompatibilityLevelSwitch[] = "-dCompatibilityLevel#";
+
+/// The input list: for each path, in order, a blank and the path between double quotes.
+wxString BuildInputList(const wxArrayString& sourcePaths);
+
+/// The output path as it goes between the quotes of the output switch: every "%" doubled,
+/// because Ghostscript reads printf-style codes and device prefixes in output names.
+wxString QuoteOutputPath(const wxString& outputPath);
+
+/// Replaces both placeholders in one left-to-right pass; inserted text is never scanned.
+wxString ReplacePlaceholders(const wxString& text, const wxString& outputText, const wxString& inputList);
+
+/// Where the security switches replace a character of the template: the first blank or tab
+/// behind the value of the first "-dCompatibilityLevel#", or the template's length when that
+/// value ends it; wxString::npos when the switch is absent (matched in exact letter case).
+size_t SecuritySwitchPosition(const wxString& argsTemplate);
+
+/// The argument text: the template with the security switches behind the compatibility
+/// level (when security is on and the template has one) and its placeholders replaced.
+/// Only the template's own text is searched for placeholders.
+wxString BuildArgumentText(const wxString& argsTemplate, const SecuritySettings& security,
+                           const wxString& outputPath, const wxArrayString& sourcePaths);
+
+/// The whole command line: the executable between double quotes, a blank, the argument text.
+wxString BuildCommandLine(const wxString& ghostscriptPath, const wxString& argsTemplate,
+                          const SecuritySettings& security, const wxString& outputPath,
+                          const wxArrayString& sourcePaths);

@@ -1,0 +1,93 @@
+#include "merge/command_line.h"
+
+#include "dialogs/security.h"
+#include "merge/command_split.h"
+
+namespace
+{
+wxString Quoted(const wxString& text)
+{
+    return '"' + EscapeQuotes(text) + '"';
+}
+} // namespace
+
+wxString BuildInputList(const wxArrayString& sourcePaths)
+{
+    wxString list;
+    for (const auto& path : sourcePaths)
+        list << ' ' << Quoted(path);
+    return list;
+}
+
+wxString QuoteOutputPath(const wxString& outputPath)
+{
+    wxString doubled(outputPath);
+    doubled.Replace("%", "%%");
+    return EscapeQuotes(doubled);
+}
+
+wxString ReplacePlaceholders(const wxString& text, const wxString& outputText, const wxString& inputList)
+{
+    const wxString outputPlaceholder(OutputFilePlaceholder);
+    const wxString inputPlaceholder(InputFilesPlaceholder);
+    wxString result;
+    size_t from = 0;
+    for (size_t at = text.find('%'); at != wxString::npos; at = text.find('%', from))
+    {
+        result.append(text, from, at - from);
+        if (text.compare(at, outputPlaceholder.length(), outputPlaceholder) == 0)
+        {
+            result += outputText;
+            from = at + outputPlaceholder.length();
+        }
+        else if (text.compare(at, inputPlaceholder.length(), inputPlaceholder) == 0)
+        {
+            result += inputList;
+            from = at + inputPlaceholder.length();
+        }
+        else
+        {
+            result += '%';
+            from = at + 1;
+        }
+    }
+    result.append(text, from, wxString::npos);
+    return result;
+}
+
+size_t SecuritySwitchPosition(const wxString& argsTemplate)
+{
+    const wxString anchor(CompatibilityLevelSwitch);
+    const size_t at = argsTemplate.find(anchor);
+    if (at == wxString::npos)
+        return wxString::npos;
+    size_t q = at + anchor.length();
+    while (q < argsTemplate.length() && argsTemplate[q] != ' ' && argsTemplate[q] != '\t')
+        ++q;
+    return q;
+}
+
+wxString BuildArgumentText(const wxString& argsTemplate, const SecuritySettings& security,
+                           const wxString& outputPath, const wxArrayString& sourcePaths)
+{
+    const wxString outputText = QuoteOutputPath(outputPath);
+    const wxString inputList = BuildInputList(sourcePaths);
+    const bool secured = security.level == SECURITY_40BIT || security.level == SECURITY_128BIT;
+    const size_t q = secured ? SecuritySwitchPosition(argsTemplate) : wxString::npos;
+    if (q == wxString::npos)
+        return ReplacePlaceholders(argsTemplate, outputText, inputList);
+
+    // The two halves are replaced apart so the switch text, which carries the
+    // passwords, is never searched for placeholders.
+    const wxString head = argsTemplate.substr(0, q);
+    const wxString tail = q < argsTemplate.length() ? argsTemplate.substr(q + 1) : wxString();
+    return ReplacePlaceholders(head, outputText, inputList) + ' ' + security.switches + ' '
+           + ReplacePlaceholders(tail, outputText, inputList);
+}
+
+wxString BuildCommandLine(const wxString& ghostscriptPath, const wxString& argsTemplate,
+                          const SecuritySettings& security, const wxString& outputPath,
+                          const wxArrayString& sourcePaths)
+{
+    return Quoted(ghostscriptPath) + ' ' + BuildArgumentText(argsTemplate, security, outputPath, sourcePaths);
+}
