@@ -1,0 +1,13 @@
+#pragma once
+
+#include <wx/intl.h>
+
+/// The program's version; shown as written in every language.
+inline constexpr const char ProductVersion[] = "1.1.2";
+
+/// The product's home page: the About dialog's link text and its target alike.
+inline constexpr const char ProductWebAddress[] = "https://codeberg.org/zad-uzodave/zad-uzodave";
+
+/// The copyright line, translated where it is shown.
+inline constexpr const char* const ProductCopyright =
+    wxTRANSLATE("Copyright (C) 2026 The ZAD Uzodave developers");
