@@ -1,0 +1,96 @@
+#include "merge/run_outcome.h"
+
+#include <wx/intl.h>
+
+namespace
+{
+const char Mask[] = "********";
+
+wxString Masked(wxString line, const wxArrayString& secrets)
+{
+    for (const auto& secret : secrets)
+        if (!secret.empty())
+            line.Replace(secret, Mask);
+    return line;
+}
+
+wxString CouldNotCreate()
+{
+    return _("The merged document could not be created.");
+}
+
+wxString WithMessages(const wxString& text, const wxArrayString& lines)
+{
+    if (lines.empty())
+        return text;
+    wxString report = text + "\n\n" + _("Ghostscript's last messages:");
+    for (const auto& line : lines)
+        report << '\n' << line;
+    return report;
+}
+} // namespace
+
+bool IsErrorReport(const wxString& line)
+{
+    const wxString trimmed = wxString(line).Trim(false);
+    return trimmed.StartsWith("Error:") || trimmed.Contains("**** Error");
+}
+
+RunOutcome JudgeRun(bool started, int exitCode, long long outputSize, const wxArrayString& messages,
+                    const wxArrayString& secrets)
+{
+    RunOutcome outcome;
+    outcome.started = started;
+    if (!started)
+        return outcome;
+
+    bool reported = false;
+    wxArrayString kept;
+    for (const auto& line : messages)
+    {
+        reported = reported || IsErrorReport(line);
+        if (!wxString(line).Trim().empty())
+            kept.Add(line);
+    }
+
+    if (exitCode != 0 || outputSize <= 0)
+        outcome.verdict = RunVerdict::Failed;
+    else if (reported)
+        outcome.verdict = RunVerdict::SucceededWithReports;
+    else
+    {
+        outcome.verdict = RunVerdict::Succeeded;
+        return outcome;
+    }
+
+    const size_t first = kept.size() > ShownMessageLines ? kept.size() - ShownMessageLines : 0;
+    for (size_t i = first; i < kept.size(); ++i)
+        outcome.shownLines.Add(Masked(kept[i], secrets));
+    return outcome;
+}
+
+wxString FailureReport(const RunOutcome& outcome)
+{
+    if (!outcome.started)
+        return CouldNotCreate() + "\n\n" + _("Ghostscript could not be started.");
+    return WithMessages(CouldNotCreate(), outcome.shownLines);
+}
+
+wxString WarningReport(const RunOutcome& outcome)
+{
+    return WithMessages(_("The merged document was created, but Ghostscript reported errors; "
+                          "pages may be missing or wrong."),
+                        outcome.shownLines);
+}
+
+wxString NoOutputFileReport(const wxString& folder)
+{
+    return CouldNotCreate() + "\n\n"
+           + wxString::Format(_("No file can be written in the folder \"%s\"."), folder);
+}
+
+wxString NotRenamedReport(const wxString& destination)
+{
+    return CouldNotCreate() + "\n\n"
+           + wxString::Format(_("The result could not be saved as \"%s\"."), destination);
+}

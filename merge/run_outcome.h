@@ -1,0 +1,45 @@
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+/// How a finished Ghostscript run ended.
+enum class RunVerdict
+{
+    /// No usable document: not started, a non-zero exit code or no output.
+    Failed,
+    Succeeded,
+    /// A document was written, but Ghostscript reported errors on the way
+    /// (it leaves out the pages of an input it cannot read and still exits 0).
+    SucceededWithReports
+};
+
+/// The verdict on a run and the lines of Ghostscript's messages to show the user.
+struct RunOutcome
+{
+    RunVerdict verdict = RunVerdict::Failed;
+    bool started = false;
+    /// The last lines of the messages, with the passwords masked; empty on plain success.
+    wxArrayString shownLines;
+};
+
+/// How many of Ghostscript's last message lines a report shows.
+inline constexpr size_t ShownMessageLines = 10;
+
+/// Judges a finished run by whether it started, its exit code, the size of the file it
+/// wrote (negative when there is none) and its messages. `secrets` (the passwords) are
+/// masked in the lines shown.
+RunOutcome JudgeRun(bool started, int exitCode, long long outputSize, const wxArrayString& messages,
+                    const wxArrayString& secrets);
+
+/// True for a line in which Ghostscript reports an error.
+bool IsErrorReport(const wxString& line);
+
+/// The text of the error box after a failed run.
+wxString FailureReport(const RunOutcome& outcome);
+/// The text of the warning after a run that succeeded with error reports.
+wxString WarningReport(const RunOutcome& outcome);
+/// The text of the error box when no output file can be made in the destination's folder.
+wxString NoOutputFileReport(const wxString& folder);
+/// The text of the error box when the finished document cannot take the destination's name.
+wxString NotRenamedReport(const wxString& destination);

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "merge/run_outcome.h"
+
+namespace
+{
+
+wxArrayString Strings(const std::vector<std::string>& texts)
+{
+    wxArrayString out;
+    for (const auto& t : texts)
+        out.Add(wxString::FromUTF8(t));
+    return out;
+}
+
+std::vector<std::string> Lines(const wxArrayString& lines)
+{
+    std::vector<std::string> out;
+    for (const auto& l : lines)
+        out.push_back(l.utf8_string());
+    return out;
+}
+
+// What Ghostscript 10 prints for an input that needs a password it was not given.
+const std::vector<std::string> PasswordProtectedInput{
+    "GPL Ghostscript 10.00.0: ", "   **** This file requires a password for access.",
+    "   **** Error: Couldn't initialise file.", "               Output may be incorrect.",
+    "   No pages will be processed (FirstPage > LastPage)."};
+
+} // namespace
+
+TEST(RunOutcome, SuccessNeedsStartExitZeroAndAnOutputFile)
+{
+    struct Case
+    {
+        bool started;
+        int exitCode;
+        long long size;
+        std::vector<std::string> messages;
+        RunVerdict verdict;
+    };
+    const Case cases[] = {
+        {true, 0, 2800, {}, RunVerdict::Succeeded},
+        // Warnings and chatter are no reason to bother the user.
+        {true, 0, 2800, {"   **** Warning: page 1 has bad annotations."}, RunVerdict::Succeeded},
+        {true, 0, 2800, PasswordProtectedInput, RunVerdict::SucceededWithReports},
+        {true, 0, 2800, {"Error: /undefined in notpdf"}, RunVerdict::SucceededWithReports},
+        {false, -1, -1, {}, RunVerdict::Failed},
+        {true, 1, 2800, {"Error: /undefined in notpdf"}, RunVerdict::Failed},
+        {true, 255, 0, {}, RunVerdict::Failed},
+        // Exit 0 with nothing written is no document.
+        {true, 0, 0, {}, RunVerdict::Failed},
+        {true, 0, -1, {}, RunVerdict::Failed},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.started << " " << c.exitCode << " " << c.size);
+        const RunOutcome outcome = JudgeRun(c.started, c.exitCode, c.size, Strings(c.messages), {});
+        EXPECT_EQ(outcome.verdict, c.verdict);
+        EXPECT_EQ(outcome.started, c.started);
+        if (c.verdict == RunVerdict::Succeeded)
+        {
+            EXPECT_TRUE(outcome.shownLines.empty());
+        }
+    }
+}
+
+TEST(RunOutcome, ShowsTheLastTenNonBlankLinesWithPasswordsMasked)
+{
+    std::vector<std::string> messages;
+    for (int i = 1; i <= 14; ++i)
+        messages.push_back("line " + std::to_string(i) + (i % 2 ? " said s3cret" : " owner pw: Own"));
+    messages.insert(messages.begin() + 12, "   ");
+    messages.push_back("");
+    const RunOutcome outcome = JudgeRun(true, 1, 0, Strings(messages), Strings({"s3cret", "Own", ""}));
+    std::vector<std::string> expected;
+    for (int i = 5; i <= 14; ++i)
+        expected.push_back("line " + std::to_string(i) + (i % 2 ? " said ********" : " owner pw: ********"));
+    EXPECT_EQ(Lines(outcome.shownLines), expected);
+}
+
+TEST(RunOutcome, ReportsSayWhatHappenedAndQuoteOnlyTheShownLines)
+{
+    RunOutcome notStarted;
+    EXPECT_EQ(FailureReport(notStarted),
+              "The merged document could not be created.\n\nGhostscript could not be started.");
+
+    const RunOutcome failed = JudgeRun(true, 1, 0, Strings({"Error: /undefined in notpdf", "exit code 1"}), {});
+    EXPECT_EQ(FailureReport(failed), "The merged document could not be created.\n\n"
+                                     "Ghostscript's last messages:\nError: /undefined in notpdf\nexit code 1");
+    const RunOutcome silent = JudgeRun(true, 0, 0, {}, {});
+    EXPECT_EQ(FailureReport(silent), "The merged document could not be created.");
+
+    const RunOutcome reported = JudgeRun(true, 0, 100, Strings(PasswordProtectedInput), {});
+    const wxString warning = WarningReport(reported);
+    EXPECT_TRUE(warning.StartsWith("The merged document was created, but Ghostscript reported errors; "
+                                   "pages may be missing or wrong.\n\nGhostscript's last messages:\n"))
+        << warning;
+    EXPECT_TRUE(warning.EndsWith("No pages will be processed (FirstPage > LastPage).")) << warning;
+}
