@@ -94,6 +94,10 @@ PDFQuormerFrame::PDFQuormerFrame(const wxString& title, const wxPoint& pos, cons
     m_destinationFile->ChangeValue(settings.ReadText(SettingsKeys::File));
 
     SetDropTarget(new PDFQuormerDropTarget(this));
+    // Text fields are drop sites of their own in GTK and would take a dropped file's
+    // path as text; files dropped there must join the list like anywhere else.
+    m_destinationFolder->SetDropTarget(new PDFQuormerDropTarget(this));
+    m_destinationFile->SetDropTarget(new PDFQuormerDropTarget(this));
 }
 
 PDFQuormerFrame::~PDFQuormerFrame()

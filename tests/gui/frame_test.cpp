@@ -200,6 +200,17 @@ TEST_F(FrameTest, DropAnywhereAddsOnlyPdfAndPostScriptInOrder)
     EXPECT_EQ(Paths(frame->GetSourceList()), (std::vector<std::string>{"/d/a.pdf", "/d/c.ps", "/d/D.PDF"}));
     EXPECT_TRUE(target->OnDropFiles(0, 0, Strings({"/d/notes.txt"})));
     EXPECT_EQ(frame->GetSourceList()->GetCount(), 3u);
+
+    // The text fields would otherwise take a dropped file as text.
+    for (wxWindow* field : {static_cast<wxWindow*>(frame->GetDestinationFolderField()),
+                            static_cast<wxWindow*>(frame->GetDestinationFileField())})
+    {
+        auto* fieldTarget = dynamic_cast<PDFQuormerDropTarget*>(field->GetDropTarget());
+        ASSERT_NE(fieldTarget, nullptr);
+        EXPECT_TRUE(fieldTarget->OnDropFiles(0, 0, Strings({"/e/more.ps"})));
+    }
+    EXPECT_EQ(frame->GetSourceList()->GetCount(), 5u);
+    EXPECT_TRUE(frame->GetDestinationFolderField()->GetValue().empty());
 }
 
 TEST_F(FrameTest, ChosenDestinationFileRewritesBothFields)
