@@ -2,6 +2,8 @@
 
 #include <wx/string.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 /// Encryption level; also the index of the entry in the security dialog's level choice.
@@ -27,3 +29,57 @@ struct SecuritySettings
 
     void Reset() { *this = SecuritySettings(); }
 };
+
+/// One restriction offered by the security dialog: ticking it clears `value`
+/// from the PDF permission flags.
+struct Permission
+{
+    /// Untranslated label of the dialog's check box.
+    const char* label;
+    int32_t value;
+    /// Counted only while 128-bit encryption is chosen.
+    bool only128Bit;
+};
+
+inline constexpr size_t PermissionCount = 8;
+
+/// The restrictions in the order the dialog shows them.
+extern const std::array<Permission, PermissionCount> Permissions;
+
+/// Which restrictions are ticked, in the order of `Permissions`.
+using PermissionTicks = std::array<bool, PermissionCount>;
+
+/// The permission flags for the ticked restrictions at an encryption level.
+int32_t PermissionsFromTicks(const PermissionTicks& ticks, int32_t level);
+
+/// Ticks the restrictions whose bits a flags value clears. Returns true when the
+/// value decodes exactly; otherwise the ticks are what the decoding got to.
+bool TicksFromPermissions(int32_t value, PermissionTicks* ticks);
+
+/// The Ghostscript switches for a security choice: empty at level none, otherwise
+/// encryption revision and key length, both passwords (the open password stands in
+/// for an empty permissions password) and the permission flags.
+wxString SecuritySwitches(int32_t level, const wxString& openPassword, const wxString& permissionsPassword,
+                          int32_t permissions);
+
+/// Why an argument template cannot carry an encryption level.
+enum class CompatibilityProblem
+{
+    None,
+    TooLowFor40Bit,
+    TooLowFor128Bit,
+    NoLevel
+};
+
+/// Checks the compatibility level written after "-dCompatibilityLevel#" in an
+/// argument template against an encryption level other than none.
+CompatibilityProblem CheckCompatibilityLevel(const wxString& argumentTemplate, int32_t level);
+
+/// The translated message for a problem; empty for none.
+wxString CompatibilityProblemMessage(CompatibilityProblem problem);
+
+/// Reads the longest leading decimal number of a text (white space first skipped;
+/// sign, digits with an optional full stop, optional exponent) with a full stop as
+/// decimal separator in every locale. Gives 0 when there is none; `used` receives
+/// the number of characters read, white space included, or 0.
+double ParseLeadingDecimal(const wxString& text, size_t* used);

@@ -1,0 +1,180 @@
+#include "dialogs/security.h"
+
+#include <wx/intl.h>
+
+#include <charconv>
+#include <limits>
+#include <string>
+
+#include "merge/command_split.h"
+
+// clang-format off
+const std::array<Permission, PermissionCount> Permissions = {{
+    {wxTRANSLATE("Print Document"), 4, false},
+    {wxTRANSLATE("Modify Document Contents"), 8, false},
+    {wxTRANSLATE("Copy Text and Graphics"), 16, false},
+    {wxTRANSLATE("Modify Form Fields/Annotations"), 32, false},
+    {wxTRANSLATE("Change Fill-In Form Fields or Signing"), 256, true},
+    {wxTRANSLATE("Content Access for Visually Impaired"), 512, true},
+    {wxTRANSLATE("Change Document Assembly"), 1024, true},
+    // Clears the bit that permits high-quality printing, so only low resolution remains.
+    {wxTRANSLATE("Low Resolution Printing"), 2048, true},
+}};
+// clang-format on
+
+namespace
+{
+const wxString CompatibilityToken = "-dCompatibilityLevel#";
+// The level is read from this many characters after the token.
+constexpr size_t CompatibilityValueLength = 3;
+
+bool IsDigit(wxUniChar c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// White space as the C locale's isspace sees it.
+bool IsBlank(wxUniChar c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+size_t SkipDigits(const wxString& text, size_t pos)
+{
+    while (pos < text.length() && IsDigit(text[pos]))
+        ++pos;
+    return pos;
+}
+} // namespace
+
+int32_t PermissionsFromTicks(const PermissionTicks& ticks, int32_t level)
+{
+    int32_t value = NoRestrictions;
+    for (size_t i = 0; i < PermissionCount; ++i)
+    {
+        if (ticks[i] && (!Permissions[i].only128Bit || level == SECURITY_128BIT))
+            value -= Permissions[i].value;
+    }
+    return value;
+}
+
+bool TicksFromPermissions(int32_t value, PermissionTicks* ticks)
+{
+    // From the highest bit down: a value below minus a restriction's value must
+    // have that bit cleared. Adding it back never overflows, as v stays negative.
+    int32_t v = value;
+    for (size_t i = PermissionCount; i-- > 0;)
+    {
+        const int32_t bit = Permissions[i].value;
+        (*ticks)[i] = v < -bit;
+        if ((*ticks)[i])
+            v += bit;
+    }
+    return v == NoRestrictions;
+}
+
+wxString SecuritySwitches(int32_t level, const wxString& openPassword, const wxString& permissionsPassword,
+                          int32_t permissions)
+{
+    wxString switches;
+    if (level == SECURITY_40BIT)
+        switches = "-dEncryptionR=2 -dKeyLength=40";
+    else if (level == SECURITY_128BIT)
+        switches = "-dEncryptionR=3 -dKeyLength=128";
+    else
+        return switches;
+
+    const wxString& ownerPassword = permissionsPassword.empty() ? openPassword : permissionsPassword;
+    switches += wxString::Format(" -sUserPassword#\"%s\" -sOwnerPassword#\"%s\"", EscapeQuotes(openPassword),
+                                 EscapeQuotes(ownerPassword));
+    switches += wxString::Format(" -dPermissions#%d", static_cast<int>(permissions));
+    return switches;
+}
+
+double ParseLeadingDecimal(const wxString& text, size_t* used)
+{
+    *used = 0;
+    size_t pos = 0;
+    while (pos < text.length() && IsBlank(text[pos]))
+        ++pos;
+    const size_t start = pos;
+    if (pos < text.length() && (text[pos] == '+' || text[pos] == '-'))
+        ++pos;
+    const size_t integerEnd = SkipDigits(text, pos);
+    size_t end = integerEnd;
+    size_t digits = integerEnd - pos;
+    if (end < text.length() && text[end] == '.')
+    {
+        const size_t fractionEnd = SkipDigits(text, end + 1);
+        digits += fractionEnd - (end + 1);
+        end = fractionEnd;
+    }
+    if (digits == 0)
+        return 0;
+
+    // An exponent counts only when at least one digit follows its letter and sign.
+    if (end < text.length() && (text[end] == 'e' || text[end] == 'E'))
+    {
+        size_t exponent = end + 1;
+        if (exponent < text.length() && (text[exponent] == '+' || text[exponent] == '-'))
+            ++exponent;
+        const size_t exponentEnd = SkipDigits(text, exponent);
+        if (exponentEnd > exponent)
+            end = exponentEnd;
+    }
+    *used = end;
+
+    // from_chars never looks at the locale; it takes no plus sign, so the sign is applied here.
+    const bool negative = text[start] == '-';
+    const size_t unsignedStart = (text[start] == '+' || negative) ? start + 1 : start;
+    const std::string number = text.Mid(unsignedStart, end - unsignedStart).ToStdString();
+    double value = 0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (result.ec == std::errc::result_out_of_range)
+    {
+        const bool tiny = number.find("e-") != std::string::npos || number.find("E-") != std::string::npos;
+        value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+    }
+    return negative ? -value : value;
+}
+
+CompatibilityProblem CheckCompatibilityLevel(const wxString& argumentTemplate, int32_t level)
+{
+    double value = 0;
+    const size_t token = argumentTemplate.find(CompatibilityToken);
+    if (token != wxString::npos)
+    {
+        const wxString taken = argumentTemplate.Mid(token + CompatibilityToken.length(), CompatibilityValueLength);
+        size_t used = 0;
+        value = ParseLeadingDecimal(taken, &used);
+        // A number cut short by a blank or letters is not compared with the thresholds.
+        if (!taken.empty() && used == taken.length())
+        {
+            if (level == SECURITY_40BIT && value < 1.3)
+                return CompatibilityProblem::TooLowFor40Bit;
+            if (level == SECURITY_128BIT && value < 1.4)
+                return CompatibilityProblem::TooLowFor128Bit;
+        }
+    }
+    if (value == 0)
+        return CompatibilityProblem::NoLevel;
+    return CompatibilityProblem::None;
+}
+
+wxString CompatibilityProblemMessage(CompatibilityProblem problem)
+{
+    switch (problem)
+    {
+    case CompatibilityProblem::TooLowFor40Bit:
+        return _("40 bit Document Security requires Compatibility Level 1.3 or newer.\n\nUnable to set document "
+                 "security.");
+    case CompatibilityProblem::TooLowFor128Bit:
+        return _("128 bit Document Security requires Compatibility Level 1.4 or newer.\n\nUnable to set document "
+                 "security.");
+    case CompatibilityProblem::NoLevel:
+        return _("No Compatibility Level specified in Ghostscript Arguments.\n\nUnable to set document security.");
+    case CompatibilityProblem::None:
+        break;
+    }
+    return wxString();
+}

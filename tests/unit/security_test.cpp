@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+#include "dialogs/security.h"
+#include "merge/command_split.h"
+#include "support/temp_dir.h"
+
+namespace
+{
+
+PermissionTicks Ticks(std::initializer_list<size_t> ticked)
+{
+    PermissionTicks ticks{};
+    for (size_t i : ticked)
+        ticks[i] = true;
+    return ticks;
+}
+
+constexpr size_t LowResolutionPrinting = 7;
+
+} // namespace
+
+TEST(Permissions, TicksGiveTheFlagsOfTheirLevel)
+{
+    const PermissionTicks all = Ticks({0, 1, 2, 3, 4, 5, 6, 7});
+    const struct
+    {
+        PermissionTicks ticks;
+        int32_t level;
+        int32_t expected;
+    } cases[] = {
+        {Ticks({}), SECURITY_128BIT, -4},
+        {Ticks({0, 1, 2, 3}), SECURITY_40BIT, -64},
+        {all, SECURITY_128BIT, -3904},
+        {Ticks({LowResolutionPrinting}), SECURITY_128BIT, -2052},
+        // The last four do not count below 128-bit; the first four count even at none.
+        {all, SECURITY_40BIT, -64},
+        {all, SECURITY_NONE, -64},
+        {Ticks({4, 5, 6, 7}), SECURITY_40BIT, -4},
+        {Ticks({1, 5}), SECURITY_128BIT, -4 - 8 - 512},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PermissionsFromTicks(c.ticks, c.level), c.expected) << "level " << c.level;
+    EXPECT_EQ(static_cast<uint32_t>(PermissionsFromTicks(all, SECURITY_128BIT)), 0xFFFFF0C0u);
+}
+
+TEST(Permissions, EveryProducibleValueDecodesToItsTicks)
+{
+    for (unsigned mask = 0; mask < (1u << PermissionCount); ++mask)
+    {
+        PermissionTicks ticks{};
+        for (size_t i = 0; i < PermissionCount; ++i)
+            ticks[i] = (mask >> i) & 1;
+        const int32_t value = PermissionsFromTicks(ticks, SECURITY_128BIT);
+        PermissionTicks decoded{};
+        decoded.fill(!ticks[0]);
+        EXPECT_TRUE(TicksFromPermissions(value, &decoded)) << value;
+        EXPECT_EQ(decoded, ticks) << value;
+    }
+}
+
+TEST(Permissions, UndecodableValuesAreReported)
+{
+    const struct
+    {
+        int32_t value;
+        PermissionTicks ticks;
+    } cases[] = {
+        // Bit 0 cleared: the comparisons tick "Print Document" and end at -1.
+        {-5, Ticks({0})},
+        {-68, Ticks({0, 1, 2, 3})},
+        {-3, Ticks({})},
+        {0, Ticks({})},
+        {std::numeric_limits<int32_t>::max(), Ticks({})},
+        {std::numeric_limits<int32_t>::min(), Ticks({0, 1, 2, 3, 4, 5, 6, 7})},
+    };
+    for (const auto& c : cases)
+    {
+        PermissionTicks ticks{};
+        EXPECT_FALSE(TicksFromPermissions(c.value, &ticks)) << c.value;
+        EXPECT_EQ(ticks, c.ticks) << c.value;
+    }
+}
+
+TEST(SecuritySwitches, ExpressEachLevelAndBothPasswords)
+{
+    const struct
+    {
+        int32_t level;
+        const char* open;
+        const char* permissions;
+        int32_t flags;
+        const char* expected;
+    } cases[] = {
+        {SECURITY_NONE, "open", "perm", -64, ""},
+        {3, "open", "perm", -4, ""},
+        {-1, "open", "perm", -4, ""},
+        {SECURITY_40BIT, "open", "perm", -64,
+         R"(-dEncryptionR=2 -dKeyLength=40 -sUserPassword#"open" -sOwnerPassword#"perm" -dPermissions#-64)"},
+        {SECURITY_128BIT, "", "", -4,
+         R"(-dEncryptionR=3 -dKeyLength=128 -sUserPassword#"" -sOwnerPassword#"" -dPermissions#-4)"},
+        // An empty permissions password is replaced by the open password.
+        {SECURITY_128BIT, "open", "", -3904,
+         R"(-dEncryptionR=3 -dKeyLength=128 -sUserPassword#"open" -sOwnerPassword#"open" -dPermissions#-3904)"},
+        {SECURITY_40BIT, "", "perm", -4,
+         R"(-dEncryptionR=2 -dKeyLength=40 -sUserPassword#"" -sOwnerPassword#"perm" -dPermissions#-4)"},
+        {SECURITY_128BIT, R"(a "b" c\)", R"(%d\\)", -4,
+         R"(-dEncryptionR=3 -dKeyLength=128 -sUserPassword#"a \"b\" c\\" -sOwnerPassword#"%d\\\\" -dPermissions#-4)"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(SecuritySwitches(c.level, c.open, c.permissions, c.flags).utf8_string(), c.expected)
+            << "level " << c.level << " open " << c.open;
+    }
+}
+
+TEST(SecuritySwitches, PasswordsSplitBackExactly)
+{
+    const wxString open = wxString::FromUTF8(R"(Grüße "x" \ \\")");
+    const wxString owner = wxString::FromUTF8("tab\there\\");
+    const wxArrayString args = SplitCommandLine(SecuritySwitches(SECURITY_128BIT, open, owner, -4));
+    ASSERT_EQ(args.size(), 5u);
+    EXPECT_EQ(args[2], "-sUserPassword#" + open);
+    EXPECT_EQ(args[3], "-sOwnerPassword#" + owner);
+    EXPECT_EQ(args[4], "-dPermissions#-4");
+}
+
+namespace
+{
+
+struct DecimalCase
+{
+    const char* text;
+    double value;
+    size_t used;
+};
+
+// Numbers as the C library reads them in the C locale, restricted to decimal notation.
+const DecimalCase DecimalCases[] = {
+    {"1.4", 1.4, 3},
+    {" \t1.5x", 1.5, 5},
+    {"-1e2", -100, 4},
+    {"+2.", 2, 3},
+    {".5", 0.5, 2},
+    {"1e", 1, 1},
+    {"1e+", 1, 1},
+    {"1.2.3", 1.2, 3},
+    {"1,4", 1, 1},
+    {"7 -", 7, 1},
+    {".", 0, 0},
+    {"+.", 0, 0},
+    {"-", 0, 0},
+    {"abc", 0, 0},
+    {"", 0, 0},
+    {"  ", 0, 0},
+    {"inf", 0, 0},
+};
+
+struct CompatibilityCase
+{
+    const char* argumentTemplate;
+    int32_t level;
+    CompatibilityProblem expected;
+};
+
+const CompatibilityCase CompatibilityCases[] = {
+    {"-dCompatibilityLevel#1.4 -q -dSAFER", SECURITY_40BIT, CompatibilityProblem::None},
+    {"-dCompatibilityLevel#1.4 -q -dSAFER", SECURITY_128BIT, CompatibilityProblem::None},
+    {"-q -dCompatibilityLevel#1.2 -q", SECURITY_40BIT, CompatibilityProblem::TooLowFor40Bit},
+    {"-q -dCompatibilityLevel#1.2 -q", SECURITY_128BIT, CompatibilityProblem::TooLowFor128Bit},
+    {"-dCompatibilityLevel#1.3", SECURITY_40BIT, CompatibilityProblem::None},
+    {"-dCompatibilityLevel#1.3", SECURITY_128BIT, CompatibilityProblem::TooLowFor128Bit},
+    {"-dCompatibilityLevel#1.5", SECURITY_40BIT, CompatibilityProblem::None},
+    {"-dCompatibilityLevel#1.5", SECURITY_128BIT, CompatibilityProblem::None},
+    {"-dCompatibilityLevel#1.", SECURITY_40BIT, CompatibilityProblem::TooLowFor40Bit},
+    {"-q -dSAFER -sDEVICE#pdfwrite", SECURITY_40BIT, CompatibilityProblem::NoLevel},
+    {"-dCompatibilityLevel=1.4 -q", SECURITY_128BIT, CompatibilityProblem::NoLevel},
+    {"-dcompatibilitylevel#1.4", SECURITY_40BIT, CompatibilityProblem::NoLevel},
+    {"-q -dCompatibilityLevel#", SECURITY_40BIT, CompatibilityProblem::NoLevel},
+    {"-dCompatibilityLevel#abc", SECURITY_128BIT, CompatibilityProblem::NoLevel},
+    // A digit cut short by a blank is not compared with the thresholds, but still counts as a level.
+    {"-dCompatibilityLevel#1 -q", SECURITY_128BIT, CompatibilityProblem::None},
+    {"-dCompatibilityLevel#0 -q", SECURITY_40BIT, CompatibilityProblem::NoLevel},
+    // Only the first token is read.
+    {"-dCompatibilityLevel#1.2 -dCompatibilityLevel#1.4", SECURITY_128BIT, CompatibilityProblem::TooLowFor128Bit},
+    {"-dCompatibilityLevel#2.", SECURITY_128BIT, CompatibilityProblem::None},
+};
+
+void ExpectDecimalsAndLevelsReadWithFullStop()
+{
+    for (const auto& c : DecimalCases)
+    {
+        size_t used = 99;
+        EXPECT_EQ(ParseLeadingDecimal(wxString::FromUTF8(c.text), &used), c.value) << '"' << c.text << '"';
+        EXPECT_EQ(used, c.used) << '"' << c.text << '"';
+    }
+    for (const auto& c : CompatibilityCases)
+    {
+        EXPECT_EQ(CheckCompatibilityLevel(c.argumentTemplate, c.level), c.expected)
+            << c.argumentTemplate << " at level " << c.level;
+    }
+}
+
+/// Switches the C library's numbers to a decimal comma for the scope: the
+/// installed German locale, or one built with localedef when none is installed.
+class CommaLocale
+{
+public:
+    CommaLocale()
+    {
+        const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+        m_previous = previous ? previous : "C";
+        if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+            return;
+
+        const char source[] = "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3\nEND LC_NUMERIC\n";
+        WriteFileText(m_dir / "comma.src", source);
+        // Exits non-zero for the categories the source leaves out, yet writes the locale.
+        RunCapture("localedef -c -i " + ShellQuote(m_dir / "comma.src") + " -f UTF-8 " +
+                   ShellQuote(m_dir / "xx_COMMA.UTF-8") + " >/dev/null 2>&1");
+        setenv("LOCPATH", m_dir.Path().c_str(), 1);
+        std::setlocale(LC_NUMERIC, "xx_COMMA.UTF-8");
+    }
+
+    ~CommaLocale()
+    {
+        std::setlocale(LC_NUMERIC, m_previous.c_str());
+        unsetenv("LOCPATH");
+    }
+
+    bool Active() const { return std::localeconv()->decimal_point == std::string(","); }
+
+private:
+    TempDir m_dir;
+    std::string m_previous;
+};
+
+} // namespace
+
+TEST(CompatibilityLevel, ReadsTheNumberAfterTheToken)
+{
+    ExpectDecimalsAndLevelsReadWithFullStop();
+}
+
+TEST(CompatibilityLevel, ReadsAFullStopUnderADecimalCommaLocale)
+{
+    CommaLocale comma;
+    if (!comma.Active())
+        GTEST_SKIP() << "no locale with a decimal comma can be set up here";
+    // The C library now stops at the full stop: the case that would fail if the check used it.
+    ASSERT_EQ(std::strtod("1.2", nullptr), 1.0);
+    ExpectDecimalsAndLevelsReadWithFullStop();
+}
+
+TEST(CompatibilityLevel, EachProblemHasItsMessage)
+{
+    EXPECT_TRUE(CompatibilityProblemMessage(CompatibilityProblem::None).empty());
+    EXPECT_EQ(CompatibilityProblemMessage(CompatibilityProblem::TooLowFor40Bit),
+              "40 bit Document Security requires Compatibility Level 1.3 or newer.\n\n"
+              "Unable to set document security.");
+    EXPECT_EQ(CompatibilityProblemMessage(CompatibilityProblem::TooLowFor128Bit),
+              "128 bit Document Security requires Compatibility Level 1.4 or newer.\n\n"
+              "Unable to set document security.");
+    EXPECT_EQ(CompatibilityProblemMessage(CompatibilityProblem::NoLevel),
+              "No Compatibility Level specified in Ghostscript Arguments.\n\nUnable to set document security.");
+}
