@@ -1,6 +1,207 @@
+#include "dialogs/security_dialog.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/intl.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "app/error_box.h"
 #include "frame/main_frame.h"
+
+namespace
+{
+enum
+{
+    ID_LEVEL_CHOICE = 1,
+    ID_SECURITY_GROUP = 2,
+    ID_OPEN_GROUP = 2,
+    ID_PERMISSIONS_GROUP = 3
+};
+
+const wxSize LabelSize(80, -1);
+const wxSize PasswordSize(120, -1);
+const wxSize InitialDialogSize(340, 120);
+
+/// A group box holding a two-column grid; the grid's controls are the box's children.
+wxFlexGridSizer* AddGroup(wxWindow* dialog, wxSizer* top, int id, const wxString& label, wxStaticBox** box)
+{
+    auto* groupSizer = new wxStaticBoxSizer(new wxStaticBox(dialog, id, label), wxVERTICAL);
+    auto* grid = new wxFlexGridSizer(0, 2, 5, 5);
+    groupSizer->Add(grid, 0, wxEXPAND | wxALL, 5);
+    top->Add(groupSizer, 0, wxEXPAND | wxALL, 5);
+    *box = groupSizer->GetStaticBox();
+    return grid;
+}
+
+void AddLabel(wxStaticBox* box, wxFlexGridSizer* grid, const wxString& text)
+{
+    grid->Add(new wxStaticText(box, wxID_ANY, text, wxDefaultPosition, LabelSize), 0,
+              wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
+}
+} // namespace
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(SecurityDialog, wxDialog)
+    EVT_CHOICE(ID_LEVEL_CHOICE, SecurityDialog::OnLevelSelected)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+SecurityDialog::SecurityDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                               const wxSize& size, long style)
+    : wxDialog(parent, id, title, pos, size, style)
+{
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    wxStaticBox* box = nullptr;
+
+    wxFlexGridSizer* grid = AddGroup(this, top, ID_SECURITY_GROUP, _("Security"), &box);
+    AddLabel(box, grid, _("Select:"));
+    wxArrayString levels;
+    levels.Add(_("None"));
+    levels.Add(_("40-bit (Acrobat 3.x or greater)"));
+    levels.Add(_("128-bit (Acrobat 5.x or greater)"));
+    m_levelChoice = new wxChoice(box, ID_LEVEL_CHOICE, wxDefaultPosition, wxDefaultSize, levels);
+    grid->Add(m_levelChoice, 0, wxRIGHT, 5);
+
+    grid = AddGroup(this, top, ID_OPEN_GROUP, _("Open"), &box);
+    AddLabel(box, grid, _("Password:"));
+    m_openPassword = new wxTextCtrl(box, wxID_ANY, wxEmptyString, wxDefaultPosition, PasswordSize, wxTE_PASSWORD);
+    grid->Add(m_openPassword, 0, wxRIGHT, 5);
+
+    grid = AddGroup(this, top, ID_PERMISSIONS_GROUP, _("Permissions"), &box);
+    AddLabel(box, grid, _("Password:"));
+    m_permissionsPassword =
+        new wxTextCtrl(box, wxID_ANY, wxEmptyString, wxDefaultPosition, PasswordSize, wxTE_PASSWORD);
+    grid->Add(m_permissionsPassword, 0, wxRIGHT, 40);
+    grid->Add(0, 0);
+    grid->Add(new wxStaticText(box, wxID_ANY, _("Open Password cannot:")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    for (size_t i = 0; i < PermissionCount; ++i)
+    {
+        m_permissionBoxes[i] = new wxCheckBox(box, wxID_ANY, wxGetTranslation(Permissions[i].label));
+        grid->Add(0, 0);
+        grid->Add(m_permissionBoxes[i], 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 40);
+    }
+
+    auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
+    buttonRow->Add(new wxButton(this, wxID_OK, _("&Save")), 0, 0, 0);
+    buttonRow->Add(0, 0, 1, wxEXPAND);
+    buttonRow->Add(new wxButton(this, wxID_CANCEL, _("&Cancel")), 0, 0, 0);
+    top->Add(buttonRow, 1, wxEXPAND | wxALL, 5);
+
+    SetSizerAndFit(top);
+    CentreOnParent();
+}
+
+void SecurityDialog::SetLevel(int32_t level)
+{
+    UpdateControlStates(level);
+    const bool listed = level >= 0 && static_cast<unsigned>(level) < m_levelChoice->GetCount();
+    m_levelChoice->SetSelection(listed ? level : wxNOT_FOUND);
+}
+
+int32_t SecurityDialog::GetLevel() const
+{
+    return m_levelChoice->GetSelection();
+}
+
+void SecurityDialog::SetOpenPassword(const wxString& password)
+{
+    m_openPassword->ChangeValue(password);
+}
+
+void SecurityDialog::SetPermissionsPassword(const wxString& password)
+{
+    m_permissionsPassword->ChangeValue(password);
+}
+
+wxString SecurityDialog::GetOpenPassword() const
+{
+    return m_openPassword->GetValue();
+}
+
+wxString SecurityDialog::GetPermissionsPassword() const
+{
+    return m_permissionsPassword->GetValue();
+}
+
+bool SecurityDialog::SetPermissions(int32_t permissions)
+{
+    PermissionTicks ticks{};
+    const bool exact = TicksFromPermissions(permissions, &ticks);
+    for (size_t i = 0; i < PermissionCount; ++i)
+        m_permissionBoxes[i]->SetValue(ticks[i]);
+    return exact;
+}
+
+int32_t SecurityDialog::GetPermissions() const
+{
+    return PermissionsFromTicks(GetTicks(), GetLevel());
+}
+
+wxString SecurityDialog::BuildSwitches() const
+{
+    return SecuritySwitches(GetLevel(), GetOpenPassword(), GetPermissionsPassword(), GetPermissions());
+}
+
+void SecurityDialog::UpdateControlStates(int32_t level)
+{
+    const bool encrypted = level != SECURITY_NONE;
+    m_openPassword->Enable(encrypted);
+    m_permissionsPassword->Enable(encrypted);
+    for (size_t i = 0; i < PermissionCount; ++i)
+        m_permissionBoxes[i]->Enable(Permissions[i].only128Bit ? level == SECURITY_128BIT : encrypted);
+}
+
+PermissionTicks SecurityDialog::GetTicks() const
+{
+    PermissionTicks ticks{};
+    for (size_t i = 0; i < PermissionCount; ++i)
+        ticks[i] = m_permissionBoxes[i]->IsChecked();
+    return ticks;
+}
+
+void SecurityDialog::OnLevelSelected(wxCommandEvent& event)
+{
+    UpdateControlStates(event.GetSelection());
+}
 
 void PDFQuormerFrame::OnDocumentSecurity(wxCommandEvent&)
 {
-    // TODO(dialogs): not built yet.
+    // Where a dialog of the initial size would sit centred on the frame; the dialog
+    // then fits its contents and centres itself again.
+    const wxPoint framePosition = GetPosition();
+    const wxSize frameSize = GetSize();
+    const wxPoint position(framePosition.x + (frameSize.x - InitialDialogSize.x) / 2,
+                           framePosition.y + (frameSize.y - InitialDialogSize.y) / 2);
+    SecurityDialog dialog(this, wxID_ANY, _("Document Security"), position, InitialDialogSize);
+
+    dialog.SetLevel(Security.level);
+    dialog.SetOpenPassword(Security.openPassword);
+    dialog.SetPermissionsPassword(Security.permissionsPassword);
+    if (!dialog.SetPermissions(Security.permissions))
+        ShowErrorBox(_("Error setting Document Security"));
+
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+
+    const int32_t level = dialog.GetLevel();
+    if (level != SECURITY_NONE)
+    {
+        const CompatibilityProblem problem = CheckCompatibilityLevel(GhostscriptArgs, level);
+        if (problem != CompatibilityProblem::None)
+        {
+            ShowErrorBox(CompatibilityProblemMessage(problem));
+            return;
+        }
+    }
+
+    Security.level = level;
+    Security.openPassword = dialog.GetOpenPassword();
+    Security.permissionsPassword = dialog.GetPermissionsPassword();
+    Security.permissions = dialog.GetPermissions();
+    Security.switches = dialog.BuildSwitches();
+    ShowSecurityStatus();
 }

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/settings.h"
+#include "dialogs/preferences_dialog.h"
+#include "frame/ids.h"
+#include "frame/main_frame.h"
+#include "merge/command_line.h"
+#include "support/answer_dialog.h"
+#include "support/expect_message.h"
+#include "support/temp_dir.h"
+
+namespace
+{
+
+using AnswerPreferences = AnswerDialog<PreferencesDialog>;
+
+const char MissingGhostscript[] =
+    "Path to ghostscript does not exist.\nPlease browse to the Ghostscript installed on your computer.";
+
+struct Options
+{
+    bool leaveOpen;
+    bool resetSourceList;
+    bool resetSecurity;
+    bool openFile;
+
+    bool operator==(const Options& o) const
+    {
+        return leaveOpen == o.leaveOpen && resetSourceList == o.resetSourceList && resetSecurity == o.resetSecurity &&
+               openFile == o.openFile;
+    }
+};
+
+class PreferencesDialogTest : public ::testing::Test
+{
+protected:
+    PreferencesDialogTest()
+    {
+        std::filesystem::create_directory(dir / "tools");
+        WriteFileText(dir / "tools/gs", "#!/bin/sh\n");
+        frame->GhostscriptPath = wxString::FromUTF8(dir / "tools/gs");
+        frame->GhostscriptArgs = "-dCompatibilityLevel#1.3 %OUTFILE% %INFILES%";
+        SetFrameOptions({true, true, false, true});
+        frame->SetStatusText("before", 0);
+    }
+
+    TempDir dir{true};
+    std::unique_ptr<PDFQuormerFrame> frame =
+        std::make_unique<PDFQuormerFrame>("ZAD Uzodave", wxPoint(60, 40), wxSize(600, 500));
+
+    void OpenPreferences() { SendCommand(frame.get(), wxEVT_BUTTON, ID_PREFERENCES); }
+
+    void SetFrameOptions(const Options& o)
+    {
+        frame->LeaveOpen = o.leaveOpen;
+        frame->ResetSourceList = o.resetSourceList;
+        frame->ResetSecurity = o.resetSecurity;
+        frame->OpenFile = o.openFile;
+    }
+    Options FrameOptions() const
+    {
+        return {frame->LeaveOpen, frame->ResetSourceList, frame->ResetSecurity, frame->OpenFile};
+    }
+
+    /// Checks that nothing of the frame's preferences changed and nothing was stored.
+    void ExpectUnchanged(const wxString& path, const wxString& args, const Options& options)
+    {
+        EXPECT_EQ(frame->GhostscriptPath, path);
+        EXPECT_EQ(frame->GhostscriptArgs, args);
+        EXPECT_TRUE(FrameOptions() == options);
+        EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "before");
+        Settings settings(SettingsKeys::GhostscriptGroup);
+        EXPECT_FALSE(settings.HasKey(SettingsKeys::GSPath));
+        EXPECT_FALSE(settings.HasKey(SettingsKeys::GSArgs));
+        settings.SetGroup(SettingsKeys::OptionsGroup);
+        EXPECT_FALSE(settings.HasKey(SettingsKeys::LeaveOpen));
+    }
+};
+
+Options ShownOptions(const PreferencesDialog* d)
+{
+    return {d->GetLeaveOpen(), d->GetResetSourceList(), d->GetResetSecurity(), d->GetOpenFile()};
+}
+
+} // namespace
+
+TEST_F(PreferencesDialogTest, ShowsTheFrameValuesInAFittedDialogCentredOnTheFrame)
+{
+    const wxRect frameRect = frame->GetRect();
+    wxTEST_DIALOG(OpenPreferences(), AnswerPreferences([&](PreferencesDialog* d) {
+                      EXPECT_EQ(d->GetTitle(), "Preferences");
+                      EXPECT_FALSE(d->HasFlag(wxRESIZE_BORDER));
+                      EXPECT_EQ(d->GetPathField()->GetValue(), frame->GhostscriptPath);
+                      EXPECT_EQ(d->GetArgumentsField()->GetValue(), frame->GhostscriptArgs);
+                      EXPECT_TRUE(ShownOptions(d) == FrameOptions());
+                      EXPECT_TRUE(d->GetResetSourceListBox()->IsEnabled());
+                      EXPECT_EQ(d->FindWindow(101)->GetLabel(), "Browse...");
+                      EXPECT_EQ(d->FindWindow(103)->GetLabel(), "Defaults");
+                      EXPECT_EQ(d->FindWindow(102)->GetLabel(),
+                                "Arguments:  Note: %OUTFILE% and %INFILES% required.");
+                      EXPECT_EQ(d->FindWindow(104), d->GetLeaveOpenBox());
+                      EXPECT_EQ(d->GetSize(), d->GetBestSize());
+                      const wxRect rect = d->GetRect();
+                      EXPECT_NEAR(rect.x + rect.width / 2, frameRect.x + frameRect.width / 2, 1);
+                      EXPECT_NEAR(rect.y + rect.height / 2, frameRect.y + frameRect.height / 2, 1);
+                      return wxID_CANCEL;
+                  }));
+}
+
+TEST_F(PreferencesDialogTest, SaveIsRefusedWithoutAnExistingFile)
+{
+    const wxString path = frame->GhostscriptPath;
+    const wxString args = frame->GhostscriptArgs;
+    const Options options = FrameOptions();
+    const wxString refused[] = {"", wxString::FromUTF8(dir / "tools"), "tools/", "tools/missing"};
+    wxTEST_DIALOG(OpenPreferences(), AnswerPreferences([&](PreferencesDialog* d) {
+                      d->GetArgumentsField()->SetValue("edited");
+                      ClickCheckBox(d->GetOpenFileBox(), false);
+                      for (const wxString& text : refused)
+                      {
+                          d->GetPathField()->SetValue(text);
+                          EXPECT_FALSE(PressSave(d)) << text;
+                          // The dialog stays open with every edit intact.
+                          EXPECT_EQ(d->GetPathField()->GetValue(), text);
+                          EXPECT_EQ(d->GetArgumentsField()->GetValue(), "edited");
+                          EXPECT_FALSE(d->GetOpenFile());
+                      }
+                      return wxID_CANCEL;
+                  }),
+                  ExpectMessage(MissingGhostscript), ExpectMessage(MissingGhostscript),
+                  ExpectMessage(MissingGhostscript), ExpectMessage(MissingGhostscript));
+    ExpectUnchanged(path, args, options);
+}
+
+TEST_F(PreferencesDialogTest, DefaultsReplacesOnlyTheTemplateAndCancelDiscardsIt)
+{
+    const wxString path = frame->GhostscriptPath;
+    const wxString args = frame->GhostscriptArgs;
+    const Options options = FrameOptions();
+    wxTEST_DIALOG(OpenPreferences(), AnswerPreferences([&](PreferencesDialog* d) {
+                      d->GetPathField()->SetValue("tools/gs");
+                      PressButton(d->FindWindow(103));
+                      EXPECT_EQ(d->GetArgumentsField()->GetValue(), DefaultGhostscriptArgs);
+                      EXPECT_EQ(d->GetPathField()->GetValue(), "tools/gs");
+                      EXPECT_TRUE(ShownOptions(d) == options);
+                      return wxID_CANCEL;
+                  }));
+    ExpectUnchanged(path, args, options);
+}
+
+TEST_F(PreferencesDialogTest, SaveStoresEverythingAndDisabledResetBoxesKeepTheirTicks)
+{
+    SetFrameOptions({true, true, true, false});
+    wxTEST_DIALOG(OpenPreferences(), AnswerPreferences([&](PreferencesDialog* d) {
+                      ClickCheckBox(d->GetLeaveOpenBox(), false);
+                      EXPECT_FALSE(d->GetResetSourceListBox()->IsEnabled());
+                      EXPECT_FALSE(d->GetResetSecurityBox()->IsEnabled());
+                      EXPECT_TRUE(d->GetResetSourceList());
+                      EXPECT_TRUE(d->GetResetSecurity());
+                      ClickCheckBox(d->GetOpenFileBox(), true);
+                      // Relative stays relative; the template is not examined.
+                      d->GetPathField()->SetValue("tools//gs");
+                      d->GetArgumentsField()->SetValue("-q  no placeholders");
+                      EXPECT_TRUE(PressSave(d));
+                      return wxID_OK;
+                  }));
+
+    EXPECT_EQ(frame->GhostscriptPath, "tools/gs");
+    EXPECT_EQ(frame->GhostscriptArgs, "-q  no placeholders");
+    EXPECT_TRUE(FrameOptions() == (Options{false, true, true, true}));
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Preferences Saved");
+
+    Settings settings(SettingsKeys::GhostscriptGroup);
+    EXPECT_EQ(settings.ReadText(SettingsKeys::GSPath), "tools/gs");
+    EXPECT_EQ(settings.ReadText(SettingsKeys::GSArgs), "-q  no placeholders");
+    settings.SetGroup(SettingsKeys::OptionsGroup);
+    EXPECT_EQ(settings.ReadText(SettingsKeys::LeaveOpen), "0");
+    EXPECT_EQ(settings.ReadText(SettingsKeys::ResetSourceList), "1");
+    EXPECT_EQ(settings.ReadText(SettingsKeys::ResetSecurity), "1");
+    EXPECT_EQ(settings.ReadText(SettingsKeys::OpenFile), "1");
+
+    // Opened again with leave-open off, the reset boxes show their ticks, disabled;
+    // ticking leave-open enables them again.
+    wxTEST_DIALOG(OpenPreferences(), AnswerPreferences([&](PreferencesDialog* d) {
+                      EXPECT_TRUE(ShownOptions(d) == (Options{false, true, true, true}));
+                      EXPECT_FALSE(d->GetResetSourceListBox()->IsEnabled());
+                      EXPECT_FALSE(d->GetResetSecurityBox()->IsEnabled());
+                      ClickCheckBox(d->GetLeaveOpenBox(), true);
+                      EXPECT_TRUE(d->GetResetSourceListBox()->IsEnabled());
+                      EXPECT_TRUE(d->GetResetSecurityBox()->IsEnabled());
+                      return wxID_CANCEL;
+                  }));
+}
+
+TEST_F(PreferencesDialogTest, BrowsedPathIsTakenOnlyWhenAFileExistsThere)
+{
+    WriteFileText(dir / "back\\slash", "");
+    PreferencesDialog dialog(frame.get(), wxID_ANY, "Preferences");
+    const std::pair<wxString, wxString> taken[] = {
+        {wxString::FromUTF8(dir / "tools/gs"), wxString::FromUTF8(dir / "tools/gs")},
+        {"tools//gs", "tools/gs"},
+        // A backslash is an ordinary character of a name here.
+        {"back\\slash", "back\\slash"},
+    };
+    for (const auto& [chosen, shown] : taken)
+    {
+        dialog.GetPathField()->SetValue("before");
+        dialog.ApplyBrowsedPath(chosen);
+        EXPECT_EQ(dialog.GetPathField()->GetValue(), shown);
+    }
+    for (const wxString& chosen : {wxString::FromUTF8(dir / "tools"), wxString("tools/missing")})
+    {
+        dialog.GetPathField()->SetValue("before");
+        wxTEST_DIALOG(dialog.ApplyBrowsedPath(chosen), ExpectMessage(MissingGhostscript));
+        EXPECT_EQ(dialog.GetPathField()->GetValue(), "before");
+    }
+}
+
+namespace
+{
+/// Checks how the Browse button sets up its file dialog, then cancels it.
+class ExpectBrowse : public wxExpectModalBase<wxFileDialog, ExpectBrowse>
+{
+public:
+    explicit ExpectBrowse(const wxString& directory) : m_directory(directory) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override
+    {
+        EXPECT_EQ(dialog->GetMessage(), "Browse to Ghostscript");
+        EXPECT_EQ(dialog->GetWildcard(), "Executable files  (*)|*");
+        EXPECT_EQ(dialog->GetFilename(), "gs");
+        EXPECT_EQ(dialog->GetDirectory(), m_directory);
+        EXPECT_FALSE(dialog->HasFlag(wxFD_CHANGE_DIR));
+        EXPECT_FALSE(dialog->HasFlag(wxFD_SAVE));
+        return wxID_CANCEL;
+    }
+
+private:
+    wxString m_directory;
+};
+} // namespace
+
+TEST_F(PreferencesDialogTest, BrowseStartsInTheFieldsFolderAndCancelChangesNothing)
+{
+    const wxString cwd = wxFileName::GetCwd();
+    wxTEST_DIALOG(OpenPreferences(), AnswerPreferences([&](PreferencesDialog* d) {
+                      wxTEST_DIALOG(PressButton(d->FindWindow(101)),
+                                    ExpectBrowse(wxString::FromUTF8(dir / "tools")));
+                      EXPECT_EQ(d->GetPathField()->GetValue(), frame->GhostscriptPath);
+                      return wxID_CANCEL;
+                  }));
+    EXPECT_EQ(wxFileName::GetCwd(), cwd);
+}

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+
+#include <memory>
+
+#include "dialogs/security_dialog.h"
+#include "frame/ids.h"
+#include "frame/main_frame.h"
+#include "support/answer_dialog.h"
+#include "support/expect_message.h"
+#include "support/temp_dir.h"
+
+namespace
+{
+
+using AnswerSecurity = AnswerDialog<SecurityDialog>;
+
+const char TooLowFor128Bit[] =
+    "128 bit Document Security requires Compatibility Level 1.4 or newer.\n\nUnable to set document security.";
+const char NoLevel[] = "No Compatibility Level specified in Ghostscript Arguments.\n\nUnable to set document security.";
+
+struct Entry
+{
+    int level;
+    wxString openPassword;
+    wxString permissionsPassword;
+    PermissionTicks ticks;
+};
+
+/// Fills the dialog as a user would and saves it.
+int Enter(SecurityDialog* dialog, const Entry& entry)
+{
+    SelectChoice(dialog->GetLevelChoice(), entry.level);
+    dialog->GetOpenPasswordField()->SetValue(entry.openPassword);
+    dialog->GetPermissionsPasswordField()->SetValue(entry.permissionsPassword);
+    for (size_t i = 0; i < PermissionCount; ++i)
+        dialog->GetPermissionBox(i)->SetValue(entry.ticks[i]);
+    return wxID_OK;
+}
+
+PermissionTicks ShownTicks(const SecurityDialog* dialog)
+{
+    PermissionTicks ticks{};
+    for (size_t i = 0; i < PermissionCount; ++i)
+        ticks[i] = dialog->GetPermissionBox(i)->IsChecked();
+    return ticks;
+}
+
+/// Checks that the dialog shows an entry and the enable state of its level, then cancels.
+int ExpectShown(SecurityDialog* dialog, const Entry& entry)
+{
+    EXPECT_EQ(dialog->GetLevel(), entry.level);
+    EXPECT_EQ(dialog->GetOpenPassword(), entry.openPassword);
+    EXPECT_EQ(dialog->GetPermissionsPassword(), entry.permissionsPassword);
+    EXPECT_EQ(ShownTicks(dialog), entry.ticks);
+    EXPECT_EQ(dialog->GetOpenPasswordField()->IsEnabled(), entry.level != SECURITY_NONE);
+    EXPECT_EQ(dialog->GetPermissionBox(PermissionCount - 1)->IsEnabled(), entry.level == SECURITY_128BIT);
+    return wxID_CANCEL;
+}
+
+class SecurityDialogTest : public ::testing::Test
+{
+protected:
+    TempDir dir{true};
+    std::unique_ptr<PDFQuormerFrame> frame =
+        std::make_unique<PDFQuormerFrame>("ZAD Uzodave", wxPoint(60, 40), wxSize(600, 500));
+
+    void OpenSecurity() { SendCommand(frame.get(), wxEVT_MENU, ID_SECURITY); }
+    wxString SecurityStatus() const { return frame->GetStatusBar()->GetStatusText(1); }
+};
+
+} // namespace
+
+TEST_F(SecurityDialogTest, ControlsFollowTheLevelAndKeepTheirContent)
+{
+    SecurityDialog dialog(frame.get(), wxID_ANY, "Document Security");
+    dialog.SetOpenPassword("open");
+    dialog.SetPermissionsPassword("owner");
+    for (size_t i = 0; i < PermissionCount; ++i)
+        dialog.GetPermissionBox(i)->SetValue(true);
+
+    for (const int level : {SECURITY_128BIT, SECURITY_NONE, SECURITY_40BIT})
+    {
+        SCOPED_TRACE(level);
+        // Once through SetLevel, once as a user's choice.
+        for (const bool chosen : {false, true})
+        {
+            if (chosen)
+                SelectChoice(dialog.GetLevelChoice(), level);
+            else
+                dialog.SetLevel(level);
+            EXPECT_EQ(dialog.GetLevel(), level);
+            EXPECT_EQ(dialog.GetOpenPasswordField()->IsEnabled(), level != SECURITY_NONE);
+            EXPECT_EQ(dialog.GetPermissionsPasswordField()->IsEnabled(), level != SECURITY_NONE);
+            for (size_t i = 0; i < PermissionCount; ++i)
+            {
+                const bool expected = i < 4 ? level != SECURITY_NONE : level == SECURITY_128BIT;
+                EXPECT_EQ(dialog.GetPermissionBox(i)->IsEnabled(), expected) << i;
+                EXPECT_TRUE(dialog.GetPermissionBox(i)->IsChecked()) << i;
+            }
+            EXPECT_TRUE(dialog.GetLevelChoice()->IsEnabled());
+            EXPECT_EQ(dialog.GetOpenPassword(), "open");
+            EXPECT_EQ(dialog.GetPermissionsPassword(), "owner");
+        }
+    }
+    // Disabled boxes are not counted at 40-bit, but the first four count even at none.
+    EXPECT_EQ(dialog.GetPermissions(), -64);
+    dialog.SetLevel(SECURITY_NONE);
+    EXPECT_EQ(dialog.GetPermissions(), -64);
+    EXPECT_EQ(dialog.BuildSwitches(), "");
+    dialog.SetLevel(SECURITY_128BIT);
+    EXPECT_EQ(dialog.GetPermissions(), -3904);
+}
+
+TEST_F(SecurityDialogTest, IsAFittedMaskedDialogCentredOnTheFrame)
+{
+    const wxRect frameRect = frame->GetRect();
+    wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* dialog) {
+                      EXPECT_EQ(dialog->GetTitle(), "Document Security");
+                      EXPECT_FALSE(dialog->HasFlag(wxRESIZE_BORDER));
+                      EXPECT_TRUE(dialog->GetOpenPasswordField()->HasFlag(wxTE_PASSWORD));
+                      EXPECT_TRUE(dialog->GetPermissionsPasswordField()->HasFlag(wxTE_PASSWORD));
+                      EXPECT_EQ(dialog->GetLevelChoice()->GetId(), 1);
+                      EXPECT_EQ(dialog->GetLevelChoice()->GetString(2), "128-bit (Acrobat 5.x or greater)");
+                      EXPECT_EQ(dialog->GetPermissionBox(7)->GetLabel(), "Low Resolution Printing");
+                      EXPECT_NE(dialog->FindWindow(wxID_OK), nullptr);
+                      EXPECT_NE(dialog->FindWindow(wxID_CANCEL), nullptr);
+                      // Fitted: far larger than the 340x120 it was created with.
+                      EXPECT_EQ(dialog->GetSize(), dialog->GetBestSize());
+                      const wxRect rect = dialog->GetRect();
+                      EXPECT_NEAR(rect.x + rect.width / 2, frameRect.x + frameRect.width / 2, 1);
+                      EXPECT_NEAR(rect.y + rect.height / 2, frameRect.y + frameRect.height / 2, 1);
+                      return wxID_CANCEL;
+                  }));
+}
+
+TEST_F(SecurityDialogTest, ReopeningShowsWhatWasStored)
+{
+    PermissionTicks printAndLowResolution{};
+    printAndLowResolution[0] = printAndLowResolution[7] = true;
+    const Entry strong{SECURITY_128BIT, wxString::FromUTF8("a \"b\" ü\\"), "owner", printAndLowResolution};
+    wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) { return Enter(d, strong); }));
+
+    EXPECT_EQ(frame->Security.level, SECURITY_128BIT);
+    EXPECT_EQ(frame->Security.openPassword, strong.openPassword);
+    EXPECT_EQ(frame->Security.permissionsPassword, "owner");
+    EXPECT_EQ(frame->Security.permissions, -4 - 4 - 2048);
+    EXPECT_EQ(frame->Security.switches.utf8_string(),
+              "-dEncryptionR=3 -dKeyLength=128 -sUserPassword#\"a \\\"b\\\" ü\\\\\" -sOwnerPassword#\"owner\" "
+              "-dPermissions#-2056");
+    EXPECT_EQ(SecurityStatus(), "Security: 128 bit");
+
+    wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) { return ExpectShown(d, strong); }));
+    EXPECT_EQ(frame->Security.permissions, -2056);
+
+    // Down to 40-bit: the last four no longer count and are gone at the next opening.
+    Entry weaker = strong;
+    weaker.level = SECURITY_40BIT;
+    weaker.permissionsPassword = "";
+    wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) { return Enter(d, weaker); }));
+    EXPECT_EQ(frame->Security.permissions, -8);
+    EXPECT_EQ(frame->Security.switches.utf8_string(),
+              "-dEncryptionR=2 -dKeyLength=40 -sUserPassword#\"a \\\"b\\\" ü\\\\\" "
+              "-sOwnerPassword#\"a \\\"b\\\" ü\\\\\" -dPermissions#-8");
+    EXPECT_EQ(SecurityStatus(), "Security: 40 bit");
+    weaker.ticks[7] = false;
+    wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) { return ExpectShown(d, weaker); }));
+
+    // None is accepted with any template; passwords and ticks are kept for later.
+    frame->GhostscriptArgs = "-q -dSAFER";
+    Entry none = weaker;
+    none.level = SECURITY_NONE;
+    wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) { return Enter(d, none); }));
+    EXPECT_EQ(frame->Security.level, SECURITY_NONE);
+    EXPECT_EQ(frame->Security.switches, "");
+    EXPECT_EQ(SecurityStatus(), "Security: none");
+    wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) { return ExpectShown(d, none); }));
+}
+
+TEST_F(SecurityDialogTest, RefusedOrCancelledEditLeavesTheSecurityInForce)
+{
+    frame->GhostscriptArgs = "-dCompatibilityLevel#1.3 -q -dSAFER";
+    const Entry accepted{SECURITY_40BIT, "open", "owner", {}};
+    wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) { return Enter(d, accepted); }));
+    ASSERT_EQ(frame->Security.level, SECURITY_40BIT);
+    const SecuritySettings before = frame->Security;
+
+    const Entry refused{SECURITY_128BIT, "other", "", {true, true}};
+    wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) { return Enter(d, refused); }),
+                  ExpectMessage(TooLowFor128Bit));
+    frame->GhostscriptArgs = "-dCompatibilityLevel=1.4 -q";
+    wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) { return Enter(d, refused); }),
+                  ExpectMessage(NoLevel));
+    wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) {
+                      Enter(d, refused);
+                      return wxID_CANCEL;
+                  }));
+
+    EXPECT_EQ(frame->Security.level, before.level);
+    EXPECT_EQ(frame->Security.openPassword, before.openPassword);
+    EXPECT_EQ(frame->Security.permissionsPassword, before.permissionsPassword);
+    EXPECT_EQ(frame->Security.permissions, before.permissions);
+    EXPECT_EQ(frame->Security.switches, before.switches);
+    EXPECT_EQ(SecurityStatus(), "Security: 40 bit");
+}
+
+TEST_F(SecurityDialogTest, UndecodableStoredFlagsAreReportedAndTheDialogStillOpens)
+{
+    frame->Security.level = SECURITY_128BIT;
+    frame->Security.permissions = -5;
+    PermissionTicks decoded{};
+    decoded[0] = true;
+    const Entry shown{SECURITY_128BIT, "", "", decoded};
+    wxTEST_DIALOG(OpenSecurity(), ExpectMessage("Error setting Document Security"),
+                  AnswerSecurity([&](SecurityDialog* d) { return ExpectShown(d, shown); }));
+    EXPECT_EQ(frame->Security.permissions, -5);
+}

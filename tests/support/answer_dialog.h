@@ -1,0 +1,70 @@
+#pragma once
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dialog.h>
+#include <wx/testing.h>
+
+#include <functional>
+#include <utility>
+
+/// Answers a program dialog: the handler works the controls and returns the
+/// identifier the dialog's ShowModal gives back.
+template <class Dialog>
+class AnswerDialog : public wxExpectModalBase<Dialog, AnswerDialog<Dialog>>
+{
+public:
+    using Handler = std::function<int(Dialog*)>;
+    explicit AnswerDialog(Handler handler) : m_handler(std::move(handler)) {}
+
+protected:
+    int OnInvoked(Dialog* dialog) const override { return m_handler(dialog); }
+
+private:
+    Handler m_handler;
+};
+
+/// Sends a command event with an identifier to a window, as a menu item or a
+/// control would, so the handlers of the window and its parents run.
+inline void SendCommand(wxWindow* target, wxEventType type, int id, int value = 0)
+{
+    wxCommandEvent event(type, id);
+    event.SetEventObject(target);
+    event.SetInt(value);
+    target->ProcessWindowEvent(event);
+}
+
+/// Sends the event the user's action on a control sends.
+inline void SendControlEvent(wxWindow* control, wxEventType type, int value = 0)
+{
+    SendCommand(control, type, control->GetId(), value);
+}
+
+inline void PressButton(wxWindow* button)
+{
+    SendControlEvent(button, wxEVT_BUTTON);
+}
+
+inline void ClickCheckBox(wxCheckBox* box, bool checked)
+{
+    box->SetValue(checked);
+    SendControlEvent(box, wxEVT_CHECKBOX, checked);
+}
+
+inline void SelectChoice(wxChoice* choice, int index)
+{
+    choice->SetSelection(index);
+    SendControlEvent(choice, wxEVT_CHOICE, index);
+}
+
+/// Presses a dialog's Save (OK) button, whose library handling validates and
+/// closes the dialog. Under the test hook the dialog is not modal, so it is shown
+/// first and closes by hiding. Returns true when it closed.
+inline bool PressSave(wxDialog* dialog)
+{
+    dialog->Show();
+    PressButton(dialog->FindWindow(wxID_OK));
+    const bool closed = !dialog->IsShown();
+    dialog->Hide();
+    return closed;
+}
