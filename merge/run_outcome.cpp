@@ -41,9 +41,6 @@ RunOutcome JudgeRun(bool started, int exitCode, long long outputSize, const wxAr
 {
     RunOutcome outcome;
     outcome.started = started;
-    if (!started)
-        return outcome;
-
     bool reported = false;
     wxArrayString kept;
     for (const auto& line : messages)
@@ -53,7 +50,7 @@ RunOutcome JudgeRun(bool started, int exitCode, long long outputSize, const wxAr
             kept.Add(line);
     }
 
-    if (exitCode != 0 || outputSize <= 0)
+    if (!started || exitCode != 0 || outputSize <= 0)
         outcome.verdict = RunVerdict::Failed;
     else if (reported)
         outcome.verdict = RunVerdict::SucceededWithReports;
@@ -72,7 +69,12 @@ RunOutcome JudgeRun(bool started, int exitCode, long long outputSize, const wxAr
 wxString FailureReport(const RunOutcome& outcome)
 {
     if (!outcome.started)
-        return CouldNotCreate() + "\n\n" + _("Ghostscript could not be started.");
+    {
+        wxString report = CouldNotCreate() + "\n\n" + _("Ghostscript could not be started.");
+        for (const auto& line : outcome.shownLines)
+            report << '\n' << line;
+        return report;
+    }
     return WithMessages(CouldNotCreate(), outcome.shownLines);
 }
 

@@ -19,7 +19,8 @@ struct RunOutcome
 {
     RunVerdict verdict = RunVerdict::Failed;
     bool started = false;
-    /// The last lines of the messages, with the passwords masked; empty on plain success.
+    /// The last lines of the messages (when not started: the reason, if any), with the
+    /// passwords masked; empty on plain success.
     wxArrayString shownLines;
 };
 

@@ -84,9 +84,12 @@ TEST(RunOutcome, ShowsTheLastTenNonBlankLinesWithPasswordsMasked)
 
 TEST(RunOutcome, ReportsSayWhatHappenedAndQuoteOnlyTheShownLines)
 {
-    RunOutcome notStarted;
-    EXPECT_EQ(FailureReport(notStarted),
+    EXPECT_EQ(FailureReport(JudgeRun(false, -1, -1, {}, {})),
               "The merged document could not be created.\n\nGhostscript could not be started.");
+    const wxArrayString reason = Strings({"A password is too long: pw"});
+    EXPECT_EQ(FailureReport(JudgeRun(false, -1, 0, reason, Strings({"pw"}))),
+              "The merged document could not be created.\n\nGhostscript could not be started.\n"
+              "A password is too long: ********");
 
     const RunOutcome failed = JudgeRun(true, 1, 0, Strings({"Error: /undefined in notpdf", "exit code 1"}), {});
     EXPECT_EQ(FailureReport(failed), "The merged document could not be created.\n\n"
