@@ -1,0 +1,60 @@
+#pragma once
+
+#include <wx/colour.h>
+#include <wx/cursor.h>
+#include <wx/generic/stattextg.h>
+
+/// A label that shows a web address as an underlined, coloured link: a left click
+/// opens the address in the default browser, a right click offers to copy it.
+/// Built on the generic static text because the native one on GTK never hears the
+/// pointer enter or leave.
+class LinkLabel : public wxGenericStaticText
+{
+public:
+    /// Identifier of the pop-up menu's "Copy" item.
+    static constexpr int ID_COPY = 1000;
+
+    /// With an empty `url` the label text is the address.
+    LinkLabel(wxWindow* parent, wxWindowID id, const wxString& label,
+              const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+              long style = 0, const wxString& name = wxASCII_STR(wxStaticTextNameStr),
+              const wxString& url = wxString());
+    ~LinkLabel() override;
+
+    void SetStateColours(const wxColour& normal, const wxColour& visited, const wxColour& hover);
+    void SetHoverEffect(bool on) { m_hoverEffect = on; }
+    void SetBoldText(bool on) { m_bold = on; }
+    /// Shows the normal or visited colour with the link font.
+    void ApplyLinkStyle(bool eraseBackground);
+
+    const wxString& GetAddress() const { return m_address; }
+    bool IsVisited() const { return m_visited; }
+
+private:
+    wxFont LinkFont() const;
+
+    void OnMouse(wxMouseEvent& event);
+    void OnCopy(wxCommandEvent& event);
+
+    wxString m_address;
+    wxColour m_normalColour;
+    wxColour m_visitedColour;
+    wxColour m_hoverColour;
+    bool m_hoverEffect = false;
+    bool m_bold = false;
+    bool m_visited = false;
+    wxCursor m_linkCursor;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+/// Opens `address` in the desktop's default browser, falling back to the program
+/// the desktop registers for http links; reports a failure and returns false.
+bool LaunchBrowser(const wxString& address);
+
+/// Starts the program the desktop registers for http links on `address`, without a
+/// shell; true when a process was started.
+bool LaunchRegisteredBrowser(const wxString& address);
+
+/// Shows a hyperlink error box.
+void ReportLaunchError(const wxString& message);
