@@ -12,6 +12,7 @@
 #include <optional>
 #include <sys/stat.h>
 
+#include "app/desktop_apps.h"
 #include "controls/link_label.h"
 #include "support/expect_message.h"
 #include "support/temp_dir.h"
@@ -188,6 +189,9 @@ TEST_F(LinkLabelTest, CopyPutsTheAddressOnTheClipboard)
 
 TEST_F(LinkLabelTest, FailedLaunchShowsBothBoxesInOrderAndStaysUnvisited)
 {
+    // The toolkit reads the desktop's folders once, before the test can hide them.
+    if (!DefaultApplicationExec("x-scheme-handler/http").empty())
+        GTEST_SKIP() << "this machine has a browser, which the toolkit would still start";
     TempDir tree;
     const EnvOverride env(DesktopWithout(tree));
     LinkLabel* label = MakeLabel();
