@@ -99,7 +99,6 @@ TEST_F(PreferencesDialogTest, ShowsTheFrameValuesInAFittedDialogCentredOnTheFram
     const wxRect frameRect = frame->GetRect();
     wxTEST_DIALOG(OpenPreferences(), AnswerPreferences([&](PreferencesDialog* d) {
                       EXPECT_EQ(d->GetTitle(), "Preferences");
-                      EXPECT_FALSE(d->HasFlag(wxRESIZE_BORDER));
                       EXPECT_EQ(d->GetPathField()->GetValue(), frame->GhostscriptPath);
                       EXPECT_EQ(d->GetArgumentsField()->GetValue(), frame->GhostscriptArgs);
                       EXPECT_TRUE(ShownOptions(d) == FrameOptions());
@@ -109,10 +108,7 @@ TEST_F(PreferencesDialogTest, ShowsTheFrameValuesInAFittedDialogCentredOnTheFram
                       EXPECT_EQ(d->FindWindow(102)->GetLabel(),
                                 "Arguments:  Note: %OUTFILE% and %INFILES% required.");
                       EXPECT_EQ(d->FindWindow(104), d->GetLeaveOpenBox());
-                      EXPECT_EQ(d->GetSize(), d->GetBestSize());
-                      const wxRect rect = d->GetRect();
-                      EXPECT_NEAR(rect.x + rect.width / 2, frameRect.x + frameRect.width / 2, 1);
-                      EXPECT_NEAR(rect.y + rect.height / 2, frameRect.y + frameRect.height / 2, 1);
+                      ExpectFittedAndCentred(d, frameRect);
                       return wxID_CANCEL;
                   }));
 }

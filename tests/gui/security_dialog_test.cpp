@@ -121,7 +121,6 @@ TEST_F(SecurityDialogTest, IsAFittedMaskedDialogCentredOnTheFrame)
     const wxRect frameRect = frame->GetRect();
     wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* dialog) {
                       EXPECT_EQ(dialog->GetTitle(), "Document Security");
-                      EXPECT_FALSE(dialog->HasFlag(wxRESIZE_BORDER));
                       EXPECT_TRUE(dialog->GetOpenPasswordField()->HasFlag(wxTE_PASSWORD));
                       EXPECT_TRUE(dialog->GetPermissionsPasswordField()->HasFlag(wxTE_PASSWORD));
                       EXPECT_EQ(dialog->GetLevelChoice()->GetId(), 1);
@@ -129,11 +128,8 @@ TEST_F(SecurityDialogTest, IsAFittedMaskedDialogCentredOnTheFrame)
                       EXPECT_EQ(dialog->GetPermissionBox(7)->GetLabel(), "Low Resolution Printing");
                       EXPECT_NE(dialog->FindWindow(wxID_OK), nullptr);
                       EXPECT_NE(dialog->FindWindow(wxID_CANCEL), nullptr);
-                      // Fitted: far larger than the 340x120 it was created with.
-                      EXPECT_EQ(dialog->GetSize(), dialog->GetBestSize());
-                      const wxRect rect = dialog->GetRect();
-                      EXPECT_NEAR(rect.x + rect.width / 2, frameRect.x + frameRect.width / 2, 1);
-                      EXPECT_NEAR(rect.y + rect.height / 2, frameRect.y + frameRect.height / 2, 1);
+                      // Fitted and centred again, whatever the 340x120 start box was.
+                      ExpectFittedAndCentred(dialog, frameRect);
                       return wxID_CANCEL;
                   }));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dialog.h>
@@ -67,4 +69,14 @@ inline bool PressSave(wxDialog* dialog)
     const bool closed = !dialog->IsShown();
     dialog->Hide();
     return closed;
+}
+
+/// Checks that a dialog is fitted to its sizer, has no resize border and is centred on a frame.
+inline void ExpectFittedAndCentred(const wxDialog* dialog, const wxRect& frameRect)
+{
+    EXPECT_FALSE(dialog->HasFlag(wxRESIZE_BORDER));
+    EXPECT_EQ(dialog->GetSize(), dialog->GetBestSize());
+    const wxRect rect = dialog->GetRect();
+    EXPECT_NEAR(rect.x + rect.width / 2, frameRect.x + frameRect.width / 2, 1);
+    EXPECT_NEAR(rect.y + rect.height / 2, frameRect.y + frameRect.height / 2, 1);
 }
