@@ -1,0 +1,181 @@
+// Times one merge of the given inputs twice over: through the main window's Quorm
+// command (command line, Ghostscript run, private output file, rename, settings)
+// and by starting the same Ghostscript argument vector directly.
+//
+// merge_bench <input folder> <work folder> <repetitions>
+#include <wx/app.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/app.h"
+#include "dialogs/security.h"
+#include "frame/ids.h"
+#include "frame/main_frame.h"
+#include "merge/command_line.h"
+#include "merge/command_split.h"
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+/// A message box during a timed run means the merge did not happen as it should.
+class FailOnDialog : public wxModalDialogHook
+{
+public:
+    bool seen = false;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        const auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+        fprintf(stderr, "unexpected dialog: %s\n", (box ? box->GetMessage() : dialog->GetTitle()).utf8_str().data());
+        seen = true;
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+double Seconds(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double ThroughProgram(const wxString& gs, const wxArrayString& inputs, const wxString& folder)
+{
+    auto* frame = new PDFQuormerFrame("ZAD Uzodave", wxPoint(50, 50), wxSize(-1, -1));
+    frame->GhostscriptPath = gs;
+    frame->GhostscriptArgs = DefaultGhostscriptArgs;
+    frame->LeaveOpen = true;
+    frame->AddSourceFiles(inputs);
+    frame->GetDestinationFolderField()->ChangeValue(folder);
+    frame->GetDestinationFileField()->ChangeValue("via-program");
+
+    const auto start = Clock::now();
+    wxCommandEvent event(wxEVT_MENU, ID_QUORM);
+    event.SetEventObject(frame);
+    frame->ProcessWindowEvent(event);
+    const double seconds = Seconds(start);
+
+    frame->Destroy();
+    wxTheApp->ProcessIdle();
+    return seconds;
+}
+
+/// Ghostscript alone: the same argument vector, started with fork and exec, its
+/// output thrown away.
+double Direct(const wxString& gs, const wxArrayString& inputs, const wxString& folder)
+{
+    const wxArrayString args = SplitCommandLine(BuildCommandLine(
+        gs, DefaultGhostscriptArgs, SecuritySettings(), folder + "/direct.pdf", inputs));
+    std::vector<wxCharBuffer> buffers;
+    for (const auto& a : args)
+        buffers.push_back(a.fn_str());
+    std::vector<char*> argv;
+    for (auto& b : buffers)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double seconds = Seconds(start);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        fprintf(stderr, "Ghostscript alone failed\n");
+    return seconds;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4)
+    {
+        fprintf(stderr, "usage: %s <input folder> <work folder> <repetitions>\n", argv[0]);
+        return 2;
+    }
+    wxApp::SetInstance(new PDFQuormerApp);
+    if (!wxEntryStart(argc, argv))
+    {
+        fprintf(stderr, "cannot initialise the GUI (no display?)\n");
+        return 2;
+    }
+    int result = 0;
+    {
+        wxLogNull noLog;
+        wxArrayString inputs;
+        wxDir::GetAllFiles(wxString::FromUTF8(argv[1]), &inputs, wxEmptyString, wxDIR_FILES);
+        inputs.Sort();
+        const wxString folder = wxFileName::DirName(wxString::FromUTF8(argv[2])).GetPath();
+        const int repetitions = std::max(1, atoi(argv[3]));
+        wxPathList searchPath;
+        searchPath.AddEnvList("PATH");
+        const wxString gs = searchPath.FindAbsoluteValidPath("gs");
+        // The settings file goes to the working directory.
+        wxSetWorkingDirectory(folder);
+
+        FailOnDialog hook;
+        hook.Register();
+        printf("%zu inputs, %d repetitions\n", inputs.size(), repetitions);
+        std::vector<double> program, direct;
+        for (int i = 0; i < repetitions; ++i)
+        {
+            wxRemoveFile(folder + "/via-program.pdf");
+            wxRemoveFile(folder + "/direct.pdf");
+            // Alternating the order spreads any drift of the machine over both.
+            if (i % 2 == 0)
+            {
+                program.push_back(ThroughProgram(gs, inputs, folder));
+                direct.push_back(Direct(gs, inputs, folder));
+            }
+            else
+            {
+                direct.push_back(Direct(gs, inputs, folder));
+                program.push_back(ThroughProgram(gs, inputs, folder));
+            }
+            printf("run %d: program %.3f s, Ghostscript alone %.3f s\n", i + 1, program.back(), direct.back());
+            fflush(stdout);
+        }
+        hook.Unregister();
+        const double p = Median(program), d = Median(direct);
+        printf("median: program %.3f s, Ghostscript alone %.3f s, ratio %.4f (overhead %+.2f %%)\n", p, d, p / d,
+               (p / d - 1) * 100);
+        if (hook.seen || !wxFileExists(folder + "/via-program.pdf") || !wxFileExists(folder + "/direct.pdf"))
+        {
+            fprintf(stderr, "a merge did not produce its document\n");
+            result = 1;
+        }
+    }
+    wxEntryCleanup();
+    return result;
+}
