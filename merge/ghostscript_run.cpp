@@ -172,9 +172,12 @@ GhostscriptRun RunGhostscript(const wxArrayString& argv)
     // It would add switches behind the program's back.
     env.env.erase("GS_OPTIONS");
 
-    std::vector<const wchar_t*> pointers;
+    std::vector<std::wstring> wide;
     for (const wxString& arg : args)
-        pointers.push_back(arg.wc_str());
+        wide.push_back(arg.ToStdWstring());
+    std::vector<const wchar_t*> pointers;
+    for (const std::wstring& arg : wide)
+        pointers.push_back(arg.c_str());
     pointers.push_back(nullptr);
 
     wxProcess process;

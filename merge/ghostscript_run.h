@@ -15,9 +15,11 @@ struct GhostscriptRun
 /// from its environment; password switches (-sUserPassword / -sOwnerPassword) are passed
 /// through a private argument file that is removed afterwards.
 ///
-/// Details: `messages` holds the standard output's lines, then the standard error's,
-/// each stream in its own order. Switches written with "#" are given with "=" (see
-/// SwitchWithEqualsSign). Ghostscript's standard input is closed once it runs, so a
-/// prompt cannot wait for ever. When it is not started, `messages` holds only this
-/// program's reason, if it has one (never a password or the command line).
+/// Details: -sPDFPassword (the password of encrypted inputs) travels the same way, and
+/// a password the file cannot carry unchanged is refused. `messages` holds the standard
+/// output's lines, then the standard error's, each stream in its own order. Switches
+/// written with "#" are given with "=" (see SwitchWithEqualsSign). Ghostscript's standard
+/// input is closed once it runs, so a prompt cannot wait for ever. When it is not
+/// started, `messages` holds only this program's reason, if it has one (never a password
+/// or the command line).
 GhostscriptRun RunGhostscript(const wxArrayString& argv);

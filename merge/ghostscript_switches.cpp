@@ -11,10 +11,14 @@ bool IsDefineSwitch(const wxString& argument)
         && wxString("sSdD").Find(argument[1]) != wxNOT_FOUND;
 }
 
-/// Ghostscript hands every argument after these to the PostScript program it runs.
-bool StartsProgramArguments(const wxString& argument)
+/// Index behind the last argument Ghostscript reads as its own: it hands every
+/// argument after "--", "-+" or "-@" to the PostScript program it runs.
+size_t SwitchesEnd(const wxArrayString& argv)
 {
-    return argument == "--" || argument == "-+" || argument == "-@";
+    for (size_t i = 1; i < argv.size(); ++i)
+        if (argv[i] == "--" || argv[i] == "-+" || argv[i] == "-@")
+            return i + 1;
+    return argv.size();
 }
 
 } // namespace
@@ -52,28 +56,24 @@ bool IsPasswordSwitch(const wxString& argument)
 wxArrayString WithEqualsSigns(const wxArrayString& argv)
 {
     wxArrayString rewritten;
-    bool programArguments = false;
+    const size_t end = SwitchesEnd(argv);
+    // argv[0] is the executable, never a switch.
     for (size_t i = 0; i < argv.size(); ++i)
-    {
-        // argv[0] is the executable, never a switch.
-        rewritten.Add(i == 0 || programArguments ? argv[i] : SwitchWithEqualsSign(argv[i]));
-        programArguments = programArguments || (i > 0 && StartsProgramArguments(argv[i]));
-    }
+        rewritten.Add(i > 0 && i < end ? SwitchWithEqualsSign(argv[i]) : argv[i]);
     return rewritten;
 }
 
 PasswordSwitchSplit MovePasswordSwitches(const wxArrayString& argv, const wxString& folder)
 {
     PasswordSwitchSplit split;
-    bool programArguments = false;
+    const size_t end = SwitchesEnd(argv);
     bool inRun = false;
     for (size_t i = 0; i < argv.size(); ++i)
     {
         const wxString& argument = argv[i];
-        if (i == 0 || programArguments || !IsPasswordSwitch(argument))
+        if (i == 0 || i >= end || !IsPasswordSwitch(argument))
         {
             split.argv.Add(argument);
-            programArguments = programArguments || (i > 0 && StartsProgramArguments(argument));
             inRun = false;
             continue;
         }

@@ -13,26 +13,11 @@
 
 #include "merge/ghostscript_run.h"
 #include "support/fixtures.h"
+#include "support/string_lists.h"
 #include "support/temp_dir.h"
 
 namespace
 {
-
-wxArrayString Args(const std::vector<std::string>& args)
-{
-    wxArrayString out;
-    for (const auto& a : args)
-        out.Add(wxString::FromUTF8(a));
-    return out;
-}
-
-std::vector<std::string> Strings(const wxArrayString& lines)
-{
-    std::vector<std::string> out;
-    for (const auto& line : lines)
-        out.push_back(line.utf8_string());
-    return out;
-}
 
 /// Sets an environment variable for one test and puts the old value back.
 class ScopedEnv
@@ -112,7 +97,7 @@ TEST(RunGhostscript, PassesPasswordsThroughAPrivateFileThatIsRemovedAfterwards)
         ScopedEnv tmp("TMPDIR", dir / "tmp");
         const std::string fake = WriteFakeGhostscript(dir, "", exitCode);
 
-        const GhostscriptRun run = RunGhostscript(Args(
+        const GhostscriptRun run = RunGhostscript(ToArrayString(
             {fake, "-dCompatibilityLevel#1.4", "-sUserPassword#open sesame", "-sOwnerPassword#keeper",
              "-dPermissions#-4", "-sOutputFile#/out/a=b.pdf", "-f", "in.pdf"}));
 
@@ -141,7 +126,8 @@ TEST(RunGhostscript, RefusesAPasswordItCannotPassUnchangedWithoutStartingGhostsc
     ScopedEnv tmp("TMPDIR", dir / "tmp");
     const std::string fake = WriteFakeGhostscript(dir, "", 0);
 
-    const GhostscriptRun run = RunGhostscript(Args({fake, "-sUserPassword#line\n#comment", "-f", "in.pdf"}));
+    const GhostscriptRun run =
+        RunGhostscript(ToArrayString({fake, "-sUserPassword#line\n#comment", "-f", "in.pdf"}));
 
     EXPECT_FALSE(run.started);
     ASSERT_EQ(run.messages.size(), 1u);
@@ -163,12 +149,12 @@ TEST(RunGhostscript, KeepsEveryOutputLineAndRemovesGhostscriptOptions)
                                                   "echo out last; echo err last >&2",
                                                   3);
 
-    const GhostscriptRun run = RunGhostscript(Args({fake, "-q"}));
+    const GhostscriptRun run = RunGhostscript(ToArrayString({fake, "-q"}));
 
     EXPECT_TRUE(run.started);
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_EQ(ReadFileText(dir / "record/gs_options"), "(unset)");
-    const std::vector<std::string> lines = Strings(run.messages);
+    const std::vector<std::string> lines = ToUtf8Strings(run.messages);
     ASSERT_EQ(lines.size(), 2u + 200000 + 1 + 3 + 200000 + 1);
     const std::vector<std::string> head(lines.begin(), lines.begin() + 3);
     EXPECT_EQ(head, (std::vector<std::string>{"out 1", "out 2", "o1"}));
@@ -184,9 +170,9 @@ TEST(RunGhostscript, ClosesTheInputSoThatAPromptDoesNotWaitForEver)
     // Without end-of-file on its input the fake would wait the full 20 seconds.
     const std::string fake = WriteFakeGhostscript(dir, "timeout 20 cat; echo \"read ended $?\"", 0);
 
-    const GhostscriptRun run = RunGhostscript(Args({fake}));
+    const GhostscriptRun run = RunGhostscript(ToArrayString({fake}));
 
-    EXPECT_EQ(Strings(run.messages), (std::vector<std::string>{"read ended 0"}));
+    EXPECT_EQ(ToUtf8Strings(run.messages), (std::vector<std::string>{"read ended 0"}));
 }
 
 TEST(RunGhostscript, MissingOrUnrunnableExecutableIsNotStarted)
@@ -195,7 +181,7 @@ TEST(RunGhostscript, MissingOrUnrunnableExecutableIsNotStarted)
     WriteFileText(dir / "not-executable", "#!/bin/sh\nexit 0\n");
     for (const std::string& program : {dir / "missing", dir / "not-executable", dir.Path()})
     {
-        const GhostscriptRun run = RunGhostscript(Args({program, "-sUserPassword#secret"}));
+        const GhostscriptRun run = RunGhostscript(ToArrayString({program, "-sUserPassword#secret"}));
         EXPECT_FALSE(run.started) << program;
         EXPECT_TRUE(run.messages.empty()) << program;
     }
@@ -223,7 +209,7 @@ TEST(RunGhostscript, EncryptsWithEveryPasswordExactlyAsTyped)
         const std::string owner = "own:" + password;
         const std::string output = dir / ("out-" + std::to_string(++index) + ".pdf");
 
-        const GhostscriptRun run = RunGhostscript(Args(
+        const GhostscriptRun run = RunGhostscript(ToArrayString(
             {gs, "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE#pdfwrite", "-dEncryptionR#3",
              "-dKeyLength#128", "-sUserPassword#" + password, "-sOwnerPassword#" + owner,
              "-sOutputFile#" + output, "-f", input}));

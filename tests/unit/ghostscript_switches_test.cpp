@@ -4,27 +4,7 @@
 #include <vector>
 
 #include "merge/ghostscript_switches.h"
-
-namespace
-{
-
-wxArrayString Args(const std::vector<std::string>& args)
-{
-    wxArrayString out;
-    for (const auto& a : args)
-        out.Add(wxString::FromUTF8(a));
-    return out;
-}
-
-std::vector<std::string> Strings(const wxArrayString& args)
-{
-    std::vector<std::string> out;
-    for (const auto& a : args)
-        out.push_back(a.utf8_string());
-    return out;
-}
-
-} // namespace
+#include "support/string_lists.h"
 
 TEST(SwitchWithEqualsSign, GivesHashSwitchesTheEqualsSpelling)
 {
@@ -50,7 +30,8 @@ TEST(SwitchWithEqualsSign, GivesHashSwitchesTheEqualsSpelling)
 
 TEST(SwitchWithEqualsSign, LeavesTheExecutableAndProgramArgumentsAlone)
 {
-    EXPECT_EQ(Strings(WithEqualsSigns(Args({"/opt/-sgs#x", "-sA#1", "--", "prog.ps", "-sB#2"}))),
+    const wxArrayString argv = ToArrayString({"/opt/-sgs#x", "-sA#1", "--", "prog.ps", "-sB#2"});
+    EXPECT_EQ(ToUtf8Strings(WithEqualsSigns(argv)),
               (std::vector<std::string>{"/opt/-sgs#x", "-sA=1", "--", "prog.ps", "-sB#2"}));
 }
 
@@ -76,27 +57,27 @@ TEST(IsPasswordSwitch, KnowsThePasswordSwitchesInBothSpellings)
 TEST(MovePasswordSwitches, PutsEachRunOfPasswordSwitchesInOneFileInItsPlace)
 {
     const PasswordSwitchSplit split = MovePasswordSwitches(
-        Args({"gs", "-dCompatibilityLevel#1.4", "-dEncryptionR#3", "-sUserPassword#u 1",
+        ToArrayString({"gs", "-dCompatibilityLevel#1.4", "-dEncryptionR#3", "-sUserPassword#u 1",
               "-sOwnerPassword#o\"2", "-dPermissions#-4", "-sPDFPassword=in", "-f", "a.pdf"}),
         "/tmp/private");
-    EXPECT_EQ(Strings(split.argv),
+    EXPECT_EQ(ToUtf8Strings(split.argv),
               (std::vector<std::string>{"gs", "-dCompatibilityLevel#1.4", "-dEncryptionR#3",
                                         "@/tmp/private/arguments-1", "-dPermissions#-4",
                                         "@/tmp/private/arguments-2", "-f", "a.pdf"}));
     ASSERT_EQ(split.files.size(), 2u);
     EXPECT_EQ(split.files[0].first, "/tmp/private/arguments-1");
-    EXPECT_EQ(Strings(split.files[0].second),
+    EXPECT_EQ(ToUtf8Strings(split.files[0].second),
               (std::vector<std::string>{"-sUserPassword#u 1", "-sOwnerPassword#o\"2"}));
     EXPECT_EQ(split.files[1].first, "/tmp/private/arguments-2");
-    EXPECT_EQ(Strings(split.files[1].second), (std::vector<std::string>{"-sPDFPassword=in"}));
+    EXPECT_EQ(ToUtf8Strings(split.files[1].second), (std::vector<std::string>{"-sPDFPassword=in"}));
 }
 
 TEST(MovePasswordSwitches, LeavesOtherArgumentsAlone)
 {
     // argv[0] is the executable; after "-+" the arguments belong to a PostScript program.
     const wxArrayString argv =
-        Args({"-sUserPassword=gs", "-q", "-f", "a.pdf", "-+", "prog.ps", "-sUserPassword=data"});
+        ToArrayString({"-sUserPassword=gs", "-q", "-f", "a.pdf", "-+", "prog.ps", "-sUserPassword=data"});
     const PasswordSwitchSplit split = MovePasswordSwitches(argv, "/tmp/p");
-    EXPECT_EQ(Strings(split.argv), Strings(argv));
+    EXPECT_EQ(ToUtf8Strings(split.argv), ToUtf8Strings(argv));
     EXPECT_TRUE(split.files.empty());
 }
