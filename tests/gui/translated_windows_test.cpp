@@ -1,5 +1,5 @@
-// The main window under the built catalogs: translated texts arrive, menus stay usable,
-// and longer translations still fit their controls.
+// The main window and the dialogs under the built catalogs: translated texts arrive, menus stay
+// usable, and longer translations still fit their controls.
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "app/app.h"
+#include "dialogs/preferences_dialog.h"
 #include "dialogs/security.h"
+#include "dialogs/security_dialog.h"
 #include "frame/ids.h"
 #include "frame/main_frame.h"
 #include "support/temp_dir.h"
@@ -112,12 +114,20 @@ void ExpectUniqueMnemonics(wxMenuBar* bar)
     }
 }
 
-/// Buttons, labels and check boxes are at least as wide as their text needs.
+/// Labels and check boxes are at least as wide as their text needs; a button's text fits
+/// inside it with a little room (its best size adds the theme's generous padding and a
+/// minimum width, which the fixed-size buttons of the dialogs do not need).
 void ExpectLabelsFit(wxWindow* parent)
 {
+    constexpr int ButtonTextRoom = 8;
     for (wxWindow* child : parent->GetChildren())
     {
-        if (dynamic_cast<wxButton*>(child) || dynamic_cast<wxStaticText*>(child) || dynamic_cast<wxCheckBox*>(child))
+        if (dynamic_cast<wxButton*>(child))
+        {
+            const int textWidth = child->GetTextExtent(wxStripMenuCodes(child->GetLabel())).x;
+            EXPECT_LE(textWidth + ButtonTextRoom, child->GetSize().x) << "cut off: " << Utf8(child->GetLabel());
+        }
+        else if (dynamic_cast<wxStaticText*>(child) || dynamic_cast<wxCheckBox*>(child))
         {
             EXPECT_GE(child->GetSize().x, child->GetBestSize().x) << "cut off: " << Utf8(child->GetLabel());
         }
@@ -204,6 +214,17 @@ TEST_P(TranslatedMainWindowTest, ShowsTheLanguageWithUsableMenusAndWholeLabels)
 
     ExpectUniqueMnemonics(frame->GetMenuBar());
     ExpectLabelsFit(frame);
+    {
+        SCOPED_TRACE("Preferences");
+        PreferencesDialog preferences(frame, wxID_ANY, "Preferences");
+        ExpectLabelsFit(&preferences);
+    }
+    {
+        SCOPED_TRACE("Document Security");
+        SecurityDialog security(frame, wxID_ANY, "Document Security");
+        security.SetLevel(SECURITY_128BIT);
+        ExpectLabelsFit(&security);
+    }
     delete frame;
 }
 
