@@ -63,14 +63,16 @@ std::string WindowLabel(PDFQuormerFrame* frame, int id)
     return window ? Utf8(window->GetLabel()) : "(no window)";
 }
 
-std::vector<std::string> StaticBoxLabels(wxWindow* parent)
+/// Labels of all windows of type T below `parent`, in creation order.
+template <typename T>
+std::vector<std::string> LabelsOf(wxWindow* parent)
 {
     std::vector<std::string> labels;
     for (wxWindow* child : parent->GetChildren())
     {
-        if (auto* box = dynamic_cast<wxStaticBox*>(child))
-            labels.push_back(Utf8(box->GetLabel()));
-        for (const auto& label : StaticBoxLabels(child))
+        if (dynamic_cast<T*>(child))
+            labels.push_back(Utf8(child->GetLabel()));
+        for (const auto& label : LabelsOf<T>(child))
             labels.push_back(label);
     }
     return labels;
@@ -163,12 +165,12 @@ TEST(TranslatedMainWindow, ComesUpInGerman)
     EXPECT_EQ(Utf8(bar->GetMenuLabel(0)), "&Datei");
     EXPECT_EQ(Utf8(bar->GetMenuLabel(1)), "&Bearbeiten");
     EXPECT_EQ(Utf8(bar->GetMenuLabel(2)), "&Hilfe");
-    EXPECT_EQ(ItemLabel(frame, ID_ADD_FILES), "Dateien &hinzufügen\tCtrl+A");
-    EXPECT_EQ(ItemLabel(frame, ID_SECURITY), "Dokument&sicherheit\tCtrl+S");
-    EXPECT_EQ(ItemLabel(frame, ID_PREFERENCES), "Einstellungen\tAlt+ENTER");
-    EXPECT_EQ(ItemLabel(frame, ID_EXIT), "&Beenden\tAlt+F4");
-    EXPECT_EQ(ItemLabel(frame, ID_MOVE_DOWN), "Nach &unten\tCtrl+D");
-    EXPECT_EQ(ItemLabel(frame, ID_ABOUT), "Ü&ber");
+    const std::pair<int, const char*> menuItems[] = {
+        {ID_ADD_FILES, "Dateien &hinzufügen\tCtrl+A"}, {ID_SECURITY, "Dokument&sicherheit\tCtrl+S"},
+        {ID_PREFERENCES, "Einstellungen\tAlt+ENTER"},   {ID_EXIT, "&Beenden\tAlt+F4"},
+        {ID_MOVE_DOWN, "Nach &unten\tCtrl+D"},         {ID_ABOUT, "Ü&ber"}};
+    for (const auto& [id, label] : menuItems)
+        EXPECT_EQ(ItemLabel(frame, id), label);
     EXPECT_EQ(ItemHelp(frame, ID_REMOVE), "Ausgewählte Datei entfernen");
     EXPECT_EQ(ItemHelp(frame, ID_PREFERENCES), "Einstellungen von ZAD Uzodave");
 
@@ -183,13 +185,22 @@ TEST(TranslatedMainWindow, ComesUpInGerman)
         EXPECT_EQ(Utf8(frame->GetStatusBar()->GetStatusText(1)), text);
     }
 
-    EXPECT_EQ(WindowLabel(frame, ID_ADD_FILES), "Hinzufügen...");
-    EXPECT_EQ(WindowLabel(frame, ID_REMOVE), "Entfernen");
-    EXPECT_EQ(WindowLabel(frame, ID_MOVE_UP), "Nach oben");
-    EXPECT_EQ(WindowLabel(frame, ID_QUORM), "Quormen");
-    EXPECT_EQ(WindowLabel(frame, ID_PREFERENCES), "Einstellungen");
-    EXPECT_EQ(WindowLabel(frame, ID_DEST_FILENAME), "Durchsuchen...");
-    EXPECT_EQ(StaticBoxLabels(frame), (std::vector<std::string>{"Quelle", "Ziel"}));
+    const std::pair<int, const char*> buttons[] = {
+        {ID_ADD_FILES, "Hinzufügen..."}, {ID_REMOVE, "Entfernen"},         {ID_MOVE_UP, "Nach oben"},
+        {ID_QUORM, "Quormen"},           {ID_PREFERENCES, "Einstellungen"}, {ID_DEST_FILENAME, "Durchsuchen..."}};
+    for (const auto& [id, label] : buttons)
+        EXPECT_EQ(WindowLabel(frame, id), label);
+    EXPECT_EQ(LabelsOf<wxStaticBox>(frame), (std::vector<std::string>{"Quelle", "Ziel"}));
+
+    {
+        // Two buttons of the Preferences dialog read the same in every language.
+        PreferencesDialog preferences(frame, wxID_ANY, _("Preferences"));
+        EXPECT_EQ(Utf8(preferences.GetTitle()), "Einstellungen");
+        EXPECT_EQ(LabelsOf<wxStaticBox>(&preferences), (std::vector<std::string>{"Ghostscript", "Optionen"}));
+        EXPECT_EQ(Utf8(preferences.GetLeaveOpenBox()->GetLabel()), "ZAD Uzodave nach dem Quormen geöffnet lassen");
+        EXPECT_EQ(LabelsOf<wxButton>(&preferences),
+                  (std::vector<std::string>{"Browse...", "Defaults", "&Speichern", "&Abbrechen"}));
+    }
     delete frame;
 }
 
