@@ -176,6 +176,15 @@ protected:
         frame->ShowSecurityStatus();
     }
 
+    /// Options under which a finished run opens the viewer, resets everything and closes.
+    void ChooseEveryFollowUpAndClosing()
+    {
+        frame->LeaveOpen = false;
+        frame->ResetSourceList = true;
+        frame->ResetSecurity = true;
+        frame->OpenFile = true;
+    }
+
     std::string Status(int field) const { return frame->GetStatusBar()->GetStatusText(field).utf8_string(); }
 
     bool Closing() const { return wxTheApp->IsScheduledForDestruction(frame); }
@@ -303,10 +312,7 @@ TEST_F(MergeTest, FailingGhostscriptLeavesTheOldDestinationAndTellsWhyWithoutPas
     const std::string good = Pdf("good.pdf", {"A1"});
     SetSecurity(SECURITY_128BIT, "s3cret", "", -4);
     SetDestination(dir.Path(), "merged");
-    frame->LeaveOpen = false;
-    frame->ResetSourceList = true;
-    frame->ResetSecurity = true;
-    frame->OpenFile = true;
+    ChooseEveryFollowUpAndClosing();
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.input);
@@ -491,10 +497,7 @@ TEST_F(MergeTest, NotLeftOpenTheViewerStartsAndTheWindowClosesWithoutResets)
     AddSources({Pdf("in.pdf", {"A1"})});
     SetSecurity(SECURITY_40BIT, "u", "o", -4);
     SetDestination(dir.Path(), "merged");
-    frame->LeaveOpen = false;
-    frame->ResetSourceList = true;
-    frame->ResetSecurity = true;
-    frame->OpenFile = true;
+    ChooseEveryFollowUpAndClosing();
 
     Quorm();
 
