@@ -116,18 +116,6 @@ wxArrayString XdgDirs(const char* name, const wxString& fallback)
     return dirs;
 }
 
-bool IsProgramFound(const wxString& program)
-{
-    if (program.Contains("/"))
-        return wxFileExists(program) && wxFileName::IsFileExecutable(program);
-    wxString path;
-    wxGetEnv("PATH", &path);
-    for (const wxString& dir : wxStringTokenize(path, ":", wxTOKEN_STRTOK))
-        if (IsProgramFound(dir + "/" + program))
-            return true;
-    return false;
-}
-
 /// Exec line of a desktop entry that can start its program now; empty when the entry
 /// is hidden, is no application, or its program is not installed.
 wxString UsableExec(const KeyFile& entry)
@@ -137,10 +125,10 @@ wxString UsableExec(const KeyFile& entry)
     const wxString tryExec = Unescape(Value(entry, EntryGroup, "TryExec"));
     if (Value(entry, EntryGroup, "Hidden") == "true" || (!type.empty() && type != "Application"))
         return wxString();
-    if (!tryExec.empty() && !IsProgramFound(tryExec))
+    if (!tryExec.empty() && !IsProgramInstalled(tryExec))
         return wxString();
     const wxArrayString argv = ExpandExecLine(exec, wxString());
-    return !argv.empty() && IsProgramFound(argv[0]) ? exec : wxString();
+    return !argv.empty() && IsProgramInstalled(argv[0]) ? exec : wxString();
 }
 
 /// Installed desktop files by desktop file id ("kde/okular.desktop" is "kde-okular.desktop");
@@ -223,6 +211,18 @@ wxArrayString SplitExecLine(const wxString& exec)
 }
 
 } // namespace
+
+bool IsProgramInstalled(const wxString& program)
+{
+    if (program.Contains("/"))
+        return wxFileExists(program) && wxFileName::IsFileExecutable(program);
+    wxString path;
+    wxGetEnv("PATH", &path);
+    for (const wxString& dir : wxStringTokenize(path, ":", wxTOKEN_STRTOK))
+        if (IsProgramInstalled(dir + "/" + program))
+            return true;
+    return false;
+}
 
 wxString DefaultApplicationExec(const wxString& mimeType)
 {

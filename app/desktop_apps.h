@@ -12,3 +12,7 @@ wxString DefaultApplicationExec(const wxString& mimeType);
 /// (%f %F %u %U with the target, %% to %, %i %c %k and deprecated codes dropped) for one file or URL.
 /// A line without a file or URL code gets the target as its last argument.
 wxArrayString ExpandExecLine(const wxString& exec, const wxString& target);
+
+/// Whether the program an Exec line names (a path, or a name on the search path) is an
+/// executable file now.
+bool IsProgramInstalled(const wxString& program);
