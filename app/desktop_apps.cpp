@@ -65,33 +65,34 @@ wxString Value(const KeyFile& file, const wxString& group, const wxString& key)
     return v == g->second.end() ? wxString() : v->second;
 }
 
+/// Copies a text, handing each code (the lead character and the one after it) to
+/// `decode`; a lead character at the very end stays literal.
+template <class Decode>
+wxString DecodeCodes(const wxString& text, wxUniChar lead, Decode decode)
+{
+    wxString out;
+    for (size_t i = 0; i < text.length(); ++i)
+    {
+        if (text[i] == lead && i + 1 < text.length())
+            decode(out, text[++i]);
+        else
+            out += text[i];
+    }
+    return out;
+}
+
 /// Decodes the escapes of a string value. Unknown ones stay as written: "\$" and
 /// "\"" belong to the Exec line's own quoting.
 wxString Unescape(const wxString& value)
 {
-    wxString out;
-    for (size_t i = 0; i < value.length(); ++i)
-    {
-        if (value[i] != '\\' || i + 1 == value.length())
-        {
-            out += value[i];
-            continue;
-        }
-        const wxUniChar c = value[++i];
-        if (c == 's')
-            out += ' ';
-        else if (c == 'n')
-            out += '\n';
-        else if (c == 't')
-            out += '\t';
-        else if (c == 'r')
-            out += '\r';
-        else if (c == '\\')
-            out += '\\';
+    static const wxString codes = "sntr\\", meanings = " \n\t\r\\";
+    return DecodeCodes(value, '\\', [](wxString& out, wxUniChar c) {
+        const size_t known = codes.find(c);
+        if (known != wxString::npos)
+            out += meanings[known];
         else
             out << '\\' << c;
-    }
-    return out;
+    });
 }
 
 wxArrayString SplitList(const wxString& value)
@@ -302,24 +303,16 @@ wxArrayString ExpandExecLine(const wxString& exec, const wxString& target)
     bool targetPlaced = false;
     for (const wxString& raw : SplitExecLine(exec))
     {
-        wxString arg;
-        for (size_t i = 0; i < raw.length(); ++i)
-        {
-            if (raw[i] != '%' || i + 1 == raw.length())
-            {
-                arg += raw[i];
-                continue;
-            }
-            const wxUniChar code = raw[++i];
+        const wxString arg = DecodeCodes(raw, '%', [&](wxString& out, wxUniChar code) {
             if (code == '%')
-                arg += '%';
+                out += '%';
             else if (targetCodes.find(code) != wxString::npos)
             {
-                arg += target;
+                out += target;
                 targetPlaced = true;
             }
             // Every other code (%i %c %k and the deprecated ones) is dropped.
-        }
+        });
         // An argument made of dropped codes alone vanishes; an empty quoted one stays.
         if (!arg.empty() || raw.empty())
             args.Add(arg);

@@ -2,7 +2,6 @@
 
 #include <wx/app.h>
 #include <wx/mimetype.h>
-#include <wx/modalhook.h>
 #include <wx/testing.h>
 #include <wx/utils.h>
 
@@ -14,6 +13,7 @@
 #include "app/desktop_apps.h"
 #include "frame/main_frame.h"
 #include "support/expect_message.h"
+#include "support/no_other_dialogs.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
@@ -22,23 +22,6 @@ namespace fs = std::filesystem;
 namespace
 {
 
-/// Turns a message box that should not appear into a failure instead of a wait for a click.
-class FailOnDialog : public wxModalDialogHook
-{
-public:
-    FailOnDialog() { Register(); }
-    ~FailOnDialog() override { Unregister(); }
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        const auto* box = dynamic_cast<wxMessageDialog*>(dialog);
-        ADD_FAILURE() << "unexpected dialog: " << (box ? box->GetMessage() : dialog->GetTitle()).utf8_string();
-        return wxID_OK;
-    }
-    void Exit(wxDialog*) override {}
-};
-
 /// A desktop of its own: every XDG folder, the home folder and the search path point
 /// into a temporary folder, where fake viewers write the arguments they were given.
 class OpenInViewerTest : public ::testing::Test
@@ -46,20 +29,15 @@ class OpenInViewerTest : public ::testing::Test
 protected:
     TempDir dir{true};
     ScopedEnv env;
-    FailOnDialog noOtherDialog;
+    NoOtherDialogs noOtherDialogs;
 
     void SetUp() override
     {
-        for (const char* sub : {"config", "sysconfig", "data/applications", "sys/applications", "home", "bin"})
+        for (const char* sub : {"home", "bin"})
             fs::create_directories(dir / sub);
-        env.Set("XDG_CONFIG_HOME", dir / "config");
-        env.Set("XDG_CONFIG_DIRS", dir / "sysconfig");
-        env.Set("XDG_DATA_HOME", dir / "data");
-        env.Set("XDG_DATA_DIRS", dir / "sys");
+        UseOwnXdgFolders(env, dir.Path(), {"sys"});
         env.Set("HOME", dir / "home");
         env.Set("PATH", dir / "bin" + ":/usr/bin:/bin");
-        env.Unset("XDG_CURRENT_DESKTOP");
-        // The library reads its file types once per process: read them from these folders.
     }
 
     /// The library reads its file types once per process: have it read this desktop's.

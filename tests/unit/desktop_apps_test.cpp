@@ -33,13 +33,8 @@ protected:
 
     void SetUp() override
     {
-        for (const char* sub : {"config", "sysconfig", "data", "sys1", "sys2", "bin"})
-            fs::create_directories(dir / sub);
-        env.Set("XDG_CONFIG_HOME", dir / "config");
-        env.Set("XDG_CONFIG_DIRS", dir / "sysconfig");
-        env.Set("XDG_DATA_HOME", dir / "data");
-        env.Set("XDG_DATA_DIRS", dir / "sys1" + ":" + dir / "sys2/");
-        env.Unset("XDG_CURRENT_DESKTOP");
+        fs::create_directories(dir / "bin");
+        UseOwnXdgFolders(env, dir.Path(), {"sys1", "sys2/"});
     }
 
     /// Exec line of the application `name`.
