@@ -321,3 +321,14 @@ wxArrayString ExpandExecLine(const wxString& exec, const wxString& target)
         args.Add(target);
     return args;
 }
+
+bool StartDetached(const wxArrayString& argv)
+{
+    if (argv.empty())
+        return false;
+    std::vector<const wchar_t*> pointers;
+    for (const wxString& arg : argv)
+        pointers.push_back(arg.wc_str());
+    pointers.push_back(nullptr);
+    return wxExecute(pointers.data(), wxEXEC_ASYNC) != 0;
+}

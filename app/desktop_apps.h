@@ -16,3 +16,7 @@ wxArrayString ExpandExecLine(const wxString& exec, const wxString& target);
 /// Whether the program an Exec line names (a path, or a name on the search path) is an
 /// executable file now.
 bool IsProgramInstalled(const wxString& program);
+
+/// Starts a program with an argument vector, without a shell and without waiting for it.
+/// True when a process was started.
+bool StartDetached(const wxArrayString& argv);

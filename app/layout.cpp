@@ -1,6 +1,9 @@
 #include "app/layout.h"
 
 #include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/intl.h>
+#include <wx/sizer.h>
 
 wxButton* MakeButton(wxWindow* parent, wxWindowID id, const wxString& label)
 {
@@ -9,4 +12,17 @@ wxButton* MakeButton(wxWindow* parent, wxWindowID id, const wxString& label)
     const wxSize best = button->GetBestSize();
     button->SetMinSize(wxSize(std::max(ButtonMinSize.x, best.x), std::max(ButtonMinSize.y, best.y)));
     return button;
+}
+
+void AddSaveCancelRow(wxDialog* dialog, wxSizer* top)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(MakeButton(dialog, wxID_OK, _("&Save")), 0, 0, 0);
+    row->Add(0, 0, 1, wxEXPAND);
+    // With the stock Cancel id GTK draws its own label in the system's language,
+    // not in the one chosen for the program; Escape and the close box still cancel.
+    const wxWindowID cancelId = wxWindow::NewControlId();
+    row->Add(MakeButton(dialog, cancelId, _("&Cancel")), 0, 0, 0);
+    dialog->SetEscapeId(cancelId);
+    top->Add(row, 1, wxEXPAND | wxALL, 5);
 }

@@ -4,9 +4,15 @@
 #include <wx/window.h>
 
 class wxButton;
+class wxDialog;
+class wxSizer;
 
 /// Smallest size of the program's buttons.
 inline const wxSize ButtonMinSize(76, 23);
 
 /// A button at least ButtonMinSize, grown where the theme or a translation needs more room.
 wxButton* MakeButton(wxWindow* parent, wxWindowID id, const wxString& label);
+
+/// The row closing the program's dialogs: Save (the OK action) at the left edge,
+/// Cancel at the right, added to the dialog's top-level sizer.
+void AddSaveCancelRow(wxDialog* dialog, wxSizer* top);

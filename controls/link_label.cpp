@@ -9,7 +9,6 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
-#include <vector>
 
 #include "app/desktop_apps.h"
 #include "controls/browser_command.h"
@@ -111,43 +110,15 @@ void LinkLabel::OnCopy(wxCommandEvent&)
     wxTheClipboard->Close();
 }
 
-namespace
-{
-
-/// Whether `program` names an executable file, directly or through the search path.
-/// Needed because an asynchronous start reports success before the program is looked for.
-bool IsRunnable(const wxString& program)
-{
-    if (program.empty())
-        return false;
-    if (program.Contains("/"))
-        return wxFileName::FileExists(program) && wxFileName::IsFileExecutable(program);
-    wxString searchPath;
-    wxGetEnv("PATH", &searchPath);
-    for (const wxString& folder : wxSplit(searchPath, ':', '\0'))
-    {
-        const wxString candidate = wxFileName(folder.empty() ? "." : folder, program).GetFullPath();
-        if (wxFileName::FileExists(candidate) && wxFileName::IsFileExecutable(candidate))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 bool LaunchRegisteredBrowser(const wxString& address)
 {
     const wxString command = BrowserCommandFromExec(DefaultApplicationExec("x-scheme-handler/http"));
     const wxArrayString args = SplitCommandLine(BrowserCommandLine(command, address));
-    if (args.empty() || !IsRunnable(args[0]))
+    // A program that is not there would still get a process id, and fail unseen.
+    if (args.empty() || !IsProgramInstalled(args[0]))
         return false;
-
-    std::vector<const wchar_t*> argv;
-    for (const wxString& arg : args)
-        argv.push_back(arg.wc_str());
-    argv.push_back(nullptr);
     wxLogNull noLog;
-    return wxExecute(argv.data(), wxEXEC_ASYNC) != 0;
+    return StartDetached(args);
 }
 
 bool LaunchBrowser(const wxString& address)

@@ -12,6 +12,7 @@
 #include <wx/textctrl.h>
 
 #include "app/error_box.h"
+#include "app/layout.h"
 #include "app/settings.h"
 #include "frame/main_frame.h"
 #include "merge/command_line.h"
@@ -28,7 +29,6 @@ enum
 };
 
 const wxSize FieldSize(220, 22);
-const wxSize ButtonSize(76, 23);
 // Indents the reset boxes under the leave-open box.
 const int ResetIndent = 20;
 // The console executable a Ghostscript installation provides.
@@ -77,7 +77,7 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, wxWindowID id, const wxSt
     m_pathField = new wxTextCtrl(box, wxID_ANY, wxEmptyString, wxDefaultPosition, FieldSize);
     row->Add(m_pathField, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     // "Browse..." and "Defaults" read the same in every language.
-    row->Add(new wxButton(box, ID_BROWSE_GHOSTSCRIPT, "Browse...", wxDefaultPosition, ButtonSize), 0,
+    row->Add(MakeButton(box, ID_BROWSE_GHOSTSCRIPT, "Browse..."), 0,
              wxLEFT | wxRIGHT | wxBOTTOM, 5);
     AddRow(ghostscriptGroup)
         ->Add(new wxStaticText(box, ID_ARGUMENTS_LABEL, _("Arguments:  Note: %OUTFILE% and %INFILES% required.")), 0,
@@ -85,7 +85,7 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, wxWindowID id, const wxSt
     row = AddRow(ghostscriptGroup);
     m_argumentsField = new wxTextCtrl(box, wxID_ANY, wxEmptyString, wxDefaultPosition, FieldSize);
     row->Add(m_argumentsField, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
-    row->Add(new wxButton(box, ID_DEFAULTS, "Defaults", wxDefaultPosition, ButtonSize), 0,
+    row->Add(MakeButton(box, ID_DEFAULTS, "Defaults"), 0,
              wxLEFT | wxRIGHT | wxBOTTOM, 5);
 
     auto* optionsGroup = new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, _("Options")), wxVERTICAL);
@@ -105,11 +105,7 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, wxWindowID id, const wxSt
     m_openFile = new wxCheckBox(box, wxID_ANY, _("When complete, open quormed document in default viewer"));
     AddRow(optionsGroup)->Add(m_openFile, 0, wxALL, 5);
 
-    auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
-    buttonRow->Add(new wxButton(this, wxID_OK, _("&Save"), wxDefaultPosition, ButtonSize), 0, 0, 0);
-    buttonRow->Add(0, 0, 1, wxEXPAND);
-    buttonRow->Add(new wxButton(this, wxID_CANCEL, _("&Cancel"), wxDefaultPosition, ButtonSize), 0, 0, 0);
-    top->Add(buttonRow, 1, wxEXPAND | wxALL, 5);
+    AddSaveCancelRow(this, top);
 
     SetSizerAndFit(top);
     CentreOnParent();

@@ -10,6 +10,7 @@
 #include <wx/textctrl.h>
 
 #include "app/error_box.h"
+#include "app/layout.h"
 #include "frame/main_frame.h"
 
 namespace
@@ -85,11 +86,7 @@ SecurityDialog::SecurityDialog(wxWindow* parent, wxWindowID id, const wxString& 
         grid->Add(m_permissionBoxes[i], 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 40);
     }
 
-    auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
-    buttonRow->Add(new wxButton(this, wxID_OK, _("&Save")), 0, 0, 0);
-    buttonRow->Add(0, 0, 1, wxEXPAND);
-    buttonRow->Add(new wxButton(this, wxID_CANCEL, _("&Cancel")), 0, 0, 0);
-    top->Add(buttonRow, 1, wxEXPAND | wxALL, 5);
+    AddSaveCancelRow(this, top);
 
     SetSizerAndFit(top);
     CentreOnParent();

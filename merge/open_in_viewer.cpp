@@ -3,10 +3,8 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/mimetype.h>
-#include <wx/utils.h>
 
 #include <memory>
-#include <vector>
 
 #include "app/desktop_apps.h"
 #include "app/error_box.h"
@@ -65,9 +63,5 @@ bool PDFQuormerFrame::OpenInViewer(const wxString& path)
         ShowCentredErrorBox(_("Unable to retrieve command information"));
         return false;
     }
-    std::vector<const wchar_t*> pointers;
-    for (const wxString& arg : argv)
-        pointers.push_back(arg.wc_str());
-    pointers.push_back(nullptr);
-    return wxExecute(pointers.data(), wxEXEC_ASYNC) != 0;
+    return StartDetached(argv);
 }

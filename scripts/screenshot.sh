@@ -13,17 +13,19 @@ cat > "$WORK/PDFQuormer.ini" <<INI
 [MainFrame]
 x=0
 y=0
-w=520
-h=420
+w=540
+h=460
 LangID=$LANGID
 [Destination]
 Folder=$HOME/Documents
 File=merged.pdf
 INI
 cd "$WORK"
-xvfb-run -a -s "-screen 0 520x420x24" bash -c "
+xvfb-run -a -s "-screen 0 800x600x24" bash -c "
   '$BUILD/pdfquormer' & pid=\$!
   sleep 3
-  import -window root '$OUT'
+  # Only the main window: without a window manager it has no frame of its own.
+  id=\$(xwininfo -root -tree | awk '/\"ZAD Uzodave\"|\"ZAD Uzodave\": / {print \$1; exit}')
+  import -window \"\${id:-root}\" '$OUT'
   kill \$pid"
 echo "wrote $OUT"

@@ -25,6 +25,7 @@
 #include "frame/source_list.h"
 #include "merge/command_line.h"
 #include "support/fixtures.h"
+#include "support/no_other_dialogs.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
@@ -59,25 +60,6 @@ protected:
 private:
     SeenBox* m_seen;
     int m_answer;
-};
-
-/// Fails the test on any dialog no expectation answered, and dismisses it, so a
-/// surprise never leaves the test waiting for a click.
-class NoOtherDialogs : public wxModalDialogHook
-{
-public:
-    NoOtherDialogs() { Register(); }
-    ~NoOtherDialogs() override { Unregister(); }
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        const auto* box = dynamic_cast<wxMessageDialog*>(dialog);
-        ADD_FAILURE() << "unexpected dialog: "
-                      << (box ? box->GetMessage() : dialog->GetTitle()).utf8_string();
-        return wxID_CANCEL;
-    }
-    void Exit(wxDialog*) override {}
 };
 
 std::vector<std::string> FolderEntries(const std::string& folder)

@@ -127,7 +127,7 @@ TEST_F(SecurityDialogTest, IsAFittedMaskedDialogCentredOnTheFrame)
                       EXPECT_EQ(dialog->GetLevelChoice()->GetString(2), "128-bit (Acrobat 5.x or greater)");
                       EXPECT_EQ(dialog->GetPermissionBox(7)->GetLabel(), "Low Resolution Printing");
                       EXPECT_NE(dialog->FindWindow(wxID_OK), nullptr);
-                      EXPECT_NE(dialog->FindWindow(wxID_CANCEL), nullptr);
+                      EXPECT_NE(dialog->FindWindow(dialog->GetEscapeId()), nullptr);
                       // Fitted and centred again, whatever the 340x120 start box was.
                       ExpectFittedAndCentred(dialog, frameRect);
                       return wxID_CANCEL;
