@@ -162,7 +162,8 @@ void PDFQuormerFrame::BuildPanel()
         {ID_MOVE_DOWN, _("Move Down")},
     };
     for (const auto& [id, label] : sourceButtons)
-        buttonColumn->Add(MakeButton(panel, id, label), 0, wxALL, 5);
+        // Stretched to the widest, so the column reads as one block whatever the language.
+        buttonColumn->Add(MakeButton(panel, id, label), 0, wxALL | wxEXPAND, 5);
     buttonColumn->Add(0, 0, 1, wxEXPAND);
     sourceBox->Add(buttonColumn, 0, wxEXPAND | wxALL, 0);
     top->Add(sourceBox, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
