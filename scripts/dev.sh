@@ -43,7 +43,8 @@ test)
     build
     # Tests must never reach a user's desktop or viewer, and need a display of their own.
     unset DISPLAY WAYLAND_DISPLAY
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" \
+    # -noreset: a test starting just as the last one disconnects would find the server resetting.
+    exec xvfb-run -a -s "-noreset -screen 0 1280x1024x24" \
         ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)" --timeout 300
     ;;
 *)

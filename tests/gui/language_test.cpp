@@ -67,7 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LanguageCase{"87", true, "Willkommen bei ZAD Uzodave", "&Datei"},
                       LanguageCase{"1", true, "Welcome to ZAD Uzodave", "&File"},
                       LanguageCase{"87", false, "Welcome to ZAD Uzodave", "&File"},
-                      LanguageCase{"999", true, "Welcome to ZAD Uzodave", "&File"}));
+                      LanguageCase{"999", true, "Welcome to ZAD Uzodave", "&File"}),
+    [](const ::testing::TestParamInfo<LanguageCase>& info) {
+        return std::string("LangID") + info.param.langId + (info.param.withCatalog ? "WithCatalog" : "WithoutCatalog");
+    });
 
 TEST(LanguageCatalogFolders, NerdyEnglishFallsBackToTheLanguagePartOfItsName)
 {
