@@ -14,15 +14,6 @@
 #include "controls/link_label.h"
 #include "frame/main_frame.h"
 
-namespace
-{
-
-// The box the About command starts from, before the dialog fits itself to its content.
-constexpr int InitialWidth = 340;
-constexpr int InitialHeight = 120;
-
-} // namespace
-
 wxBEGIN_EVENT_TABLE(AboutDialog, wxDialog)
     EVT_BUTTON(wxID_OK, AboutDialog::OnOK)
 wxEND_EVENT_TABLE()
@@ -94,11 +85,8 @@ void AboutDialog::OnOK(wxCommandEvent& event)
 
 void PDFQuormerFrame::OnAbout(wxCommandEvent&)
 {
-    const wxPoint framePos = GetPosition();
-    const wxSize frameSize = GetSize();
-    const wxPoint dialogPos(framePos.x + (frameSize.x - InitialWidth) / 2,
-                            framePos.y + (frameSize.y - InitialHeight) / 2);
-    AboutDialog dialog(this, wxID_ANY, _("About ZAD Uzodave"), dialogPos, wxSize(InitialWidth, InitialHeight),
+    const wxRect start = InitialDialogRect();
+    AboutDialog dialog(this, wxID_ANY, _("About ZAD Uzodave"), start.GetPosition(), start.GetSize(),
                        wxDEFAULT_DIALOG_STYLE);
     dialog.ShowModal();
 }

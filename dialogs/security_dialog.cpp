@@ -25,7 +25,6 @@ enum
 
 const wxSize LabelSize(80, -1);
 const wxSize PasswordSize(120, -1);
-const wxSize InitialDialogSize(340, 120);
 
 /// A group box holding a two-column grid; the grid's controls are the box's children.
 wxFlexGridSizer* AddGroup(wxWindow* dialog, wxSizer* top, int id, const wxString& label, wxStaticBox** box)
@@ -169,11 +168,8 @@ void PDFQuormerFrame::OnDocumentSecurity(wxCommandEvent&)
 {
     // Where a dialog of the initial size would sit centred on the frame; the dialog
     // then fits its contents and centres itself again.
-    const wxPoint framePosition = GetPosition();
-    const wxSize frameSize = GetSize();
-    const wxPoint position(framePosition.x + (frameSize.x - InitialDialogSize.x) / 2,
-                           framePosition.y + (frameSize.y - InitialDialogSize.y) / 2);
-    SecurityDialog dialog(this, wxID_ANY, _("Document Security"), position, InitialDialogSize);
+    const wxRect start = InitialDialogRect();
+    SecurityDialog dialog(this, wxID_ANY, _("Document Security"), start.GetPosition(), start.GetSize());
 
     dialog.SetLevel(Security.level);
     dialog.SetOpenPassword(Security.openPassword);

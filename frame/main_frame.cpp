@@ -222,6 +222,14 @@ void PDFQuormerFrame::ApplyChosenDestinationFile(const wxString& path)
     m_destinationFile->SetValue(chosen.GetFullName());
 }
 
+wxRect PDFQuormerFrame::InitialDialogRect() const
+{
+    const wxSize size(340, 120);
+    const wxRect frame = GetRect();
+    // Integer division truncating toward zero, also for a frame smaller than the box.
+    return wxRect(wxPoint(frame.x + (frame.width - size.x) / 2, frame.y + (frame.height - size.y) / 2), size);
+}
+
 void PDFQuormerFrame::ShowSecurityStatus()
 {
     static const char* const texts[] = {

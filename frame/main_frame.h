@@ -29,6 +29,10 @@ public:
     /// Starts the desktop's viewer on a file; true when a viewer process was started.
     bool OpenInViewer(const wxString& path);
 
+    /// The 340x120 box centred on the frame that the About and Document Security
+    /// dialogs start from, before they fit themselves to their content.
+    wxRect InitialDialogRect() const;
+
     /// Shows the security level in the status bar's second field.
     void ShowSecurityStatus();
 
