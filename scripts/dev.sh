@@ -9,7 +9,7 @@ ROOT=$(pwd)
 BUILD=${PDFQ_BUILD_DIR:-$ROOT/build}
 
 PACKAGES=(build-essential cmake libwxgtk3.2-dev libgtest-dev gettext ghostscript qpdf
-          poppler-utils xvfb xauth imagemagick librsvg2-bin fonts-dejavu-core)
+          poppler-utils xvfb xauth x11-utils imagemagick librsvg2-bin fonts-dejavu-core)
 
 install_missing() {
     local missing=()
