@@ -9,6 +9,8 @@ class wxSizer;
 
 /// Smallest size of the program's buttons.
 inline const wxSize ButtonMinSize(76, 23);
+/// Initial, and smallest, size of the program's single-line text fields.
+inline const wxSize FieldSize(220, 22);
 
 /// A button at least ButtonMinSize, grown where the theme or a translation needs more room.
 wxButton* MakeButton(wxWindow* parent, wxWindowID id, const wxString& label);

@@ -28,7 +28,6 @@ enum
     ID_LEAVE_OPEN = 104
 };
 
-const wxSize FieldSize(220, 22);
 // Indents the reset boxes under the leave-open box.
 const int ResetIndent = 20;
 // The console executable a Ghostscript installation provides.

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "merge/command_line.h"
 #include "merge/command_split.h"
 
 // clang-format off
@@ -24,7 +25,6 @@ const std::array<Permission, PermissionCount> Permissions = {{
 
 namespace
 {
-const wxString CompatibilityToken = "-dCompatibilityLevel#";
 // The level is read from this many characters after the token.
 constexpr size_t CompatibilityValueLength = 3;
 
@@ -141,10 +141,11 @@ double ParseLeadingDecimal(const wxString& text, size_t* used)
 CompatibilityProblem CheckCompatibilityLevel(const wxString& argumentTemplate, int32_t level)
 {
     double value = 0;
-    const size_t token = argumentTemplate.find(CompatibilityToken);
+    const wxString switchName(CompatibilityLevelSwitch);
+    const size_t token = argumentTemplate.find(switchName);
     if (token != wxString::npos)
     {
-        const wxString taken = argumentTemplate.Mid(token + CompatibilityToken.length(), CompatibilityValueLength);
+        const wxString taken = argumentTemplate.Mid(token + switchName.length(), CompatibilityValueLength);
         size_t used = 0;
         value = ParseLeadingDecimal(taken, &used);
         // A number cut short by a blank or letters is not compared with the thresholds.

@@ -52,7 +52,6 @@ wxEND_EVENT_TABLE()
 
 namespace
 {
-const wxSize FieldSize(220, 22);
 const wxSize LabelSize(220, 16);
 
 /// The path of Ghostscript on the search path, or empty when there is none.
