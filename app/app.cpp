@@ -1,12 +1,11 @@
 #include "app/app.h"
 
-#include <wx/choicdlg.h>
 #include <wx/log.h>
-#include <wx/msgdlg.h>
 
-#include "app/catalog.h"
-#include "app/languages.h"
-#include "app/settings.h"
+#include "core/catalog.h"
+#include "core/languages.h"
+#include "core/settings.h"
+#include "dialogs/language_choice.h"
 #include "frame/main_frame.h"
 
 wxIMPLEMENT_APP_NO_MAIN(PDFQuormerApp);
@@ -68,26 +67,7 @@ void PDFQuormerApp::AddProgramCatalog()
 
 void PDFQuormerApp::SelectLanguage(wxWindow* parent)
 {
-    wxLogNull noLog;
-    wxArrayString choices;
-    for (size_t i = 0; i < LanguageTableSize; ++i)
-        choices.Add(LanguageTable[i].listText);
-
-    // The list stays English, so a user who picked a language they cannot read can find the way back.
-    const int index = wxGetSingleChoiceIndex("Select language:", "Language", choices, parent, wxDefaultCoord,
-                                             wxDefaultCoord, true, 260, 300);
-    if (index < 0)
-        return;
-
-    const long chosen = LanguageTable[index].storedCode;
-    Settings settings(SettingsKeys::MainFrameGroup);
-    if (settings.ReadInteger(SettingsKeys::LangID, NoStoredLanguage) == chosen)
-        return;
-    settings.WriteInteger(SettingsKeys::LangID, chosen);
-
-    if (parent)
-        wxMessageBox(_("Please restart ZAD Uzodave for changes to take effect."), _("ZAD Uzodave"),
-                     wxOK | wxICON_INFORMATION, parent);
-    else
+    const long chosen = ChooseLanguage(parent);
+    if (!parent && chosen != NoStoredLanguage)
         ApplyStoredLanguage(chosen);
 }

@@ -23,11 +23,11 @@
 #include <unistd.h>
 
 #include "app/app.h"
-#include "dialogs/security.h"
+#include "document/security.h"
 #include "frame/ids.h"
 #include "frame/main_frame.h"
 #include "merge/command_line.h"
-#include "merge/command_split.h"
+#include "core/command_split.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "controls/browser_command.h"
 
-#include "merge/command_split.h"
+#include "core/command_split.h"
 
 namespace
 {

@@ -10,9 +10,9 @@
 #include <wx/utils.h>
 
 
-#include "app/desktop_apps.h"
+#include "core/desktop_apps.h"
 #include "controls/browser_command.h"
-#include "merge/command_split.h"
+#include "core/command_split.h"
 
 wxBEGIN_EVENT_TABLE(LinkLabel, wxGenericStaticText)
     EVT_MOUSE_EVENTS(LinkLabel::OnMouse)

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 
-#include "app/app_icon.h"
-#include "app/product_info.h"
+#include "core/app_icon.h"
+#include "core/product_info.h"
 #include "controls/link_label.h"
 #include "frame/main_frame.h"
 

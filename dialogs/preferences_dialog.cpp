@@ -11,11 +11,11 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
-#include "app/error_box.h"
-#include "app/layout.h"
-#include "app/settings.h"
+#include "core/error_box.h"
+#include "core/layout.h"
+#include "core/settings.h"
 #include "frame/main_frame.h"
-#include "merge/command_line.h"
+#include "document/argument_template.h"
 
 namespace
 {

@@ -9,8 +9,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "app/error_box.h"
-#include "app/layout.h"
+#include "core/error_box.h"
+#include "core/layout.h"
 #include "frame/main_frame.h"
 
 namespace

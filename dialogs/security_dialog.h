@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "dialogs/security.h"
+#include "document/security.h"
 
 class wxCheckBox;
 class wxChoice;

@@ -12,15 +12,15 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
-#include "app/app.h"
-#include "app/app_icon.h"
-#include "app/layout.h"
-#include "app/settings.h"
+#include "core/app_icon.h"
+#include "core/layout.h"
+#include "core/settings.h"
+#include "dialogs/language_choice.h"
 #include "frame/destination.h"
 #include "frame/drop_target.h"
 #include "frame/ids.h"
 #include "frame/source_list.h"
-#include "merge/command_line.h"
+#include "document/argument_template.h"
 
 wxIMPLEMENT_CLASS(PDFQuormerFrame, wxFrame);
 
@@ -292,7 +292,7 @@ void PDFQuormerFrame::OnBrowseFilename(wxCommandEvent&)
 
 void PDFQuormerFrame::OnSelectLanguage(wxCommandEvent&)
 {
-    wxGetApp().SelectLanguage(this);
+    ChooseLanguage(this);
 }
 
 void PDFQuormerFrame::OnQuit(wxCommandEvent&)

@@ -2,7 +2,7 @@
 
 #include <wx/frame.h>
 
-#include "dialogs/security.h"
+#include "document/security.h"
 
 class wxTextCtrl;
 class PDFQuormerListBox;

@@ -1,7 +1,7 @@
 #include "merge/command_line.h"
 
-#include "dialogs/security.h"
-#include "merge/command_split.h"
+#include "document/security.h"
+#include "core/command_split.h"
 
 namespace
 {

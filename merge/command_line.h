@@ -3,19 +3,9 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include "document/argument_template.h"
+
 struct SecuritySettings;
-
-/// The default Ghostscript argument template.
-inline constexpr const char DefaultGhostscriptArgs[] =
-    "-dCompatibilityLevel#1.4 -sstdout=%stderr -q -dSAFER -dNOPAUSE -dBATCH -dAutoRotatePages=/None "
-    "-sDEVICE#pdfwrite -sOutputFile#\"%OUTFILE%\" -f %INFILES%";
-
-/// Placeholder of the template replaced by the output path.
-inline constexpr const char OutputFilePlaceholder[] = "%OUTFILE%";
-/// Placeholder of the template replaced by the input list.
-inline constexpr const char InputFilesPlaceholder[] = "%INFILES%";
-/// The switch whose value the security switches follow.
-inline constexpr const char CompatibilityLevelSwitch[] = "-dCompatibilityLevel#";
 
 /// The input list: for each path, in order, a blank and the path between double quotes.
 wxString BuildInputList(const wxArrayString& sourcePaths);

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
-#include "dialogs/security.h"
+#include "core/settings.h"
+#include "document/security.h"
 #include "frame/ids.h"
 #include "frame/main_frame.h"
 #include "frame/source_list.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/product_info.h"
+#include "core/product_info.h"
 #include "controls/link_label.h"
 #include "dialogs/about_dialog.h"
 #include "frame/ids.h"

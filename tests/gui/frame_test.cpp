@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "app/app.h"
-#include "app/settings.h"
+#include "core/settings.h"
 #include "frame/drop_target.h"
 #include "frame/ids.h"
 #include "frame/main_frame.h"

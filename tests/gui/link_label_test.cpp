@@ -12,7 +12,7 @@
 #include <optional>
 #include <sys/stat.h>
 
-#include "app/desktop_apps.h"
+#include "core/desktop_apps.h"
 #include "controls/link_label.h"
 #include "support/expect_message.h"
 #include "support/temp_dir.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop_apps.h"
+#include "core/desktop_apps.h"
 #include "frame/main_frame.h"
 #include "support/expect_message.h"
 #include "support/no_other_dialogs.h"

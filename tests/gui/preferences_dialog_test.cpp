@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "dialogs/preferences_dialog.h"
 #include "frame/ids.h"
 #include "frame/main_frame.h"

@@ -18,7 +18,7 @@
 
 #include "app/app.h"
 #include "dialogs/preferences_dialog.h"
-#include "dialogs/security.h"
+#include "document/security.h"
 #include "dialogs/security_dialog.h"
 #include "frame/ids.h"
 #include "frame/main_frame.h"

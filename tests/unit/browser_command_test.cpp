@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/browser_command.h"
-#include "merge/command_split.h"
+#include "core/command_split.h"
 
 namespace
 {

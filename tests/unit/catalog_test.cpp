@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/languages.h"
-#include "app/product_info.h"
+#include "core/languages.h"
+#include "core/product_info.h"
 #include "support/temp_dir.h"
 
 namespace

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/security.h"
+#include "document/security.h"
 #include "merge/command_line.h"
-#include "merge/command_split.h"
+#include "core/command_split.h"
 
 namespace
 {

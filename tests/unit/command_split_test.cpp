@@ -3,7 +3,7 @@
 #include <random>
 #include <vector>
 
-#include "merge/command_split.h"
+#include "core/command_split.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop_apps.h"
+#include "core/desktop_apps.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 

@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "dialogs/security.h"
-#include "merge/command_split.h"
+#include "document/security.h"
+#include "core/command_split.h"
 #include "support/temp_dir.h"
 
 namespace

@@ -4,8 +4,8 @@
 
 #include <wx/intl.h>
 
-#include "app/languages.h"
-#include "app/settings.h"
+#include "core/languages.h"
+#include "core/settings.h"
 #include "support/temp_dir.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "app/app_icon.h"
+#include "core/app_icon.h"
 
 #include <wx/icon.h>
 #include <wx/image.h>

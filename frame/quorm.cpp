@@ -6,12 +6,12 @@
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 
-#include "app/error_box.h"
-#include "app/settings.h"
+#include "core/error_box.h"
+#include "core/settings.h"
 #include "frame/destination.h"
 #include "frame/source_list.h"
 #include "merge/command_line.h"
-#include "merge/command_split.h"
+#include "core/command_split.h"
 #include "merge/ghostscript_run.h"
 #include "merge/pending_output.h"
 #include "merge/run_outcome.h"

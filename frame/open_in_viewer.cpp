@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "app/desktop_apps.h"
-#include "app/error_box.h"
+#include "core/desktop_apps.h"
+#include "core/error_box.h"
 
 namespace
 {

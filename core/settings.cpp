@@ -1,4 +1,4 @@
-#include "app/settings.h"
+#include "core/settings.h"
 
 #include <wx/fileconf.h>
 #include <wx/filename.h>

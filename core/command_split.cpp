@@ -1,4 +1,4 @@
-#include "merge/command_split.h"
+#include "core/command_split.h"
 
 wxArrayString SplitCommandLine(const wxString& commandLine)
 {

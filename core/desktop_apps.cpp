@@ -1,4 +1,4 @@
-#include "app/desktop_apps.h"
+#include "core/desktop_apps.h"
 
 #include <wx/dir.h>
 #include <wx/ffile.h>

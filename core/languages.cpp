@@ -1,4 +1,4 @@
-#include "app/languages.h"
+#include "core/languages.h"
 
 #include <wx/filename.h>
 #include <wx/intl.h>

@@ -1,4 +1,4 @@
-#include "app/layout.h"
+#include "core/layout.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>

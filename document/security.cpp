@@ -1,4 +1,4 @@
-#include "dialogs/security.h"
+#include "document/security.h"
 
 #include <wx/intl.h>
 
@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "merge/command_line.h"
-#include "merge/command_split.h"
+#include "document/argument_template.h"
+#include "core/command_split.h"
 
 // clang-format off
 const std::array<Permission, PermissionCount> Permissions = {{
