@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 BUILD=${PDFQ_BUILD_DIR:-$ROOT/build}
 
-PACKAGES=(build-essential cmake libwxgtk3.2-dev libgtest-dev gettext ghostscript qpdf
+PACKAGES=(build-essential cmake libwxgtk3.2-dev libgtest-dev gettext ghostscript qpdf libqpdf-dev pkg-config
           poppler-utils xvfb xauth x11-utils imagemagick librsvg2-bin fonts-dejavu-core)
 
 install_missing() {
