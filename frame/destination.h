@@ -14,3 +14,26 @@ wxFileName ComposeDestination(const wxString& folderText, const wxString& fileTe
 wxString DestinationFolderForm(const wxFileName& destination);
 /// Name and extension, without folder.
 wxString DestinationFileForm(const wxFileName& destination);
+
+/// What keeps a destination from being used.
+enum class DestinationProblem
+{
+    None,
+    EmptyFolder,
+    EmptyFileName
+};
+
+/// The one path a merge writes, decided once before anything runs.
+struct ResolvedDestination
+{
+    DestinationProblem problem = DestinationProblem::None;
+    /// Absolute, with "~" expanded and the folder's symbolic links and ".." resolved the
+    /// way the file system resolves them (as far as the folder exists).
+    wxString path;
+};
+
+/// Resolves the two fields' texts to the file that will really be written: a folder of
+/// "~" or starting with "~/" is in `home`, a relative one in `cwd`. Blank fields, or a
+/// file text without a name, are refused.
+ResolvedDestination ResolveDestination(const wxString& folderText, const wxString& fileText, const wxString& home,
+                                       const wxString& cwd);

@@ -52,3 +52,65 @@ TEST(Destination, RelativeFolderIsRelativeToWorkingDirectory)
     d.MakeAbsolute();
     EXPECT_EQ(d.GetFullPath(), wxFileName::GetCwd() + "/out/merged.pdf");
 }
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/temp_dir.h"
+
+namespace
+{
+
+struct ResolutionCase
+{
+    const char* name;
+    const char* folder; // "$T" stands for the test's folder
+    const char* file;
+    DestinationProblem problem;
+    const char* path;   // expected, with "$T" for the test's real folder
+};
+
+const ResolutionCase Resolutions[] = {
+    {"tilde is home", "~", "merged", DestinationProblem::None, "$T/home/merged.pdf"},
+    {"tilde slash is below home", "~/sub", "merged", DestinationProblem::None, "$T/home/sub/merged.pdf"},
+    {"tilde inside a name stays", "x~", "merged", DestinationProblem::None, "$T/cwd/x~/merged.pdf"},
+    {"relative is below the cwd", "out", "m", DestinationProblem::None, "$T/cwd/out/m.pdf"},
+    // The disk resolves the link before "..": the real parent of the link's target.
+    {"dot-dot after a link follows the disk", "$T/link/..", "m", DestinationProblem::None, "$T/deep/m.pdf"},
+    {"link folder resolved", "$T/link", "m", DestinationProblem::None, "$T/deep/target/m.pdf"},
+    {"missing folder kept as typed", "$T/missing", "m", DestinationProblem::None, "$T/missing/m.pdf"},
+    {"empty folder", "", "m", DestinationProblem::EmptyFolder, ""},
+    {"blank folder", "   ", "m", DestinationProblem::EmptyFolder, ""},
+    {"empty file", "$T", "", DestinationProblem::EmptyFileName, ""},
+    {"file of only a folder", "$T", "sub/", DestinationProblem::EmptyFileName, ""},
+    {"file of only the extension", "$T", ".pdf", DestinationProblem::None, "$T/.pdf.pdf"},
+};
+
+std::string Expand(std::string text, const std::string& root)
+{
+    for (size_t at; (at = text.find("$T")) != std::string::npos;)
+        text.replace(at, 2, root);
+    return text;
+}
+
+} // namespace
+
+TEST(ResolveDestination, DecidesTheOnePathThatIsWritten)
+{
+    TempDir dir;
+    char real[PATH_MAX];
+    ASSERT_NE(realpath(dir.Path().c_str(), real), nullptr);
+    const std::string root = real;
+    for (const char* sub : {"/home", "/home/sub", "/cwd", "/cwd/out", "/cwd/x~", "/deep", "/deep/target"})
+        ASSERT_EQ(mkdir((root + sub).c_str(), 0700), 0);
+    ASSERT_EQ(symlink((root + "/deep/target").c_str(), (root + "/link").c_str()), 0);
+
+    for (const auto& c : Resolutions)
+    {
+        SCOPED_TRACE(c.name);
+        const ResolvedDestination resolved = ResolveDestination(
+            Expand(c.folder, root), c.file, root + "/home", root + "/cwd");
+        EXPECT_EQ(resolved.problem, c.problem);
+        EXPECT_EQ(resolved.path.ToStdString(), Expand(c.path, root));
+    }
+}
