@@ -4,14 +4,27 @@
 
 namespace
 {
-const char Mask[] = "********";
-
-wxString Masked(wxString line, const wxArrayString& secrets)
+bool HoldsSecret(const wxString& line, const wxArrayString& secrets)
 {
     for (const auto& secret : secrets)
-        if (!secret.empty())
-            line.Replace(secret, Mask);
-    return line;
+        if (!secret.empty() && line.Contains(secret))
+            return true;
+    return false;
+}
+
+/// A line no longer than `limit` characters, cut with an ellipsis.
+wxString Cut(const wxString& line, size_t limit)
+{
+    if (line.length() <= limit)
+        return line;
+    return line.Left(limit - 1) + wxString::FromUTF8("\xE2\x80\xA6");
+}
+
+wxString LeftOutNote(size_t count)
+{
+    return wxString::Format(wxPLURAL("(%zu line that contains a password was left out)",
+                                     "(%zu lines that contain a password were left out)", count),
+                            count);
 }
 
 wxString CouldNotCreate()
@@ -60,9 +73,27 @@ RunOutcome JudgeRun(bool started, int exitCode, long long outputSize, const wxAr
         return outcome;
     }
 
-    const size_t first = kept.size() > ShownMessageLines ? kept.size() - ShownMessageLines : 0;
-    for (size_t i = first; i < kept.size(); ++i)
-        outcome.shownLines.Add(Masked(kept[i], secrets));
+    // Replacing a password inside a line would still tell where it stands and how
+    // long it is: a line that holds one is not shown at all.
+    size_t leftOut = 0;
+    wxArrayString shown;
+    for (const auto& line : kept)
+    {
+        if (HoldsSecret(line, secrets))
+            ++leftOut;
+        else
+            shown.Add(line);
+    }
+    const size_t first = shown.size() > ShownMessageLines ? shown.size() - ShownMessageLines : 0;
+    for (size_t i = first; i < shown.size(); ++i)
+        outcome.shownLines.Add(Cut(shown[i], ShownLineLength));
+    for (const auto& line : shown)
+        outcome.details.Add(Cut(line, DetailLineLength));
+    if (leftOut > 0)
+    {
+        outcome.shownLines.Add(LeftOutNote(leftOut));
+        outcome.details.Add(LeftOutNote(leftOut));
+    }
     return outcome;
 }
 

@@ -19,17 +19,23 @@ struct RunOutcome
 {
     RunVerdict verdict = RunVerdict::Failed;
     bool started = false;
-    /// The last lines of the messages (when not started: the reason, if any), with the
-    /// passwords masked; empty on plain success.
+    /// The last lines of the messages (when not started: the reason, if any), cut to a
+    /// length a message box can show; lines that hold a password are left out and
+    /// counted instead. Empty on plain success.
     wxArrayString shownLines;
+    /// Every kept line, for the box's details, with the same rule for passwords.
+    wxArrayString details;
 };
 
 /// How many of Ghostscript's last message lines a report shows.
 inline constexpr size_t ShownMessageLines = 10;
+/// Longest line, in characters, in a report's text and in its details.
+inline constexpr size_t ShownLineLength = 160;
+inline constexpr size_t DetailLineLength = 1000;
 
 /// Judges a finished run by whether it started, its exit code, the size of the file it
 /// wrote (negative when there is none) and its messages. `secrets` (the passwords) are
-/// masked in the lines shown.
+/// never shown.
 RunOutcome JudgeRun(bool started, int exitCode, long long outputSize, const wxArrayString& messages,
                     const wxArrayString& secrets);
 

@@ -68,18 +68,37 @@ TEST(RunOutcome, SuccessNeedsStartExitZeroAndAnOutputFile)
     }
 }
 
-TEST(RunOutcome, ShowsTheLastTenNonBlankLinesWithPasswordsMasked)
+TEST(RunOutcome, ShowsTheLastTenNonBlankLinesAndNoneThatHoldsAPassword)
 {
     std::vector<std::string> messages;
     for (int i = 1; i <= 14; ++i)
-        messages.push_back("line " + std::to_string(i) + (i % 2 ? " said s3cret" : " owner pw: Own"));
+        messages.push_back("line " + std::to_string(i) + (i % 4 ? " plain" : " said s3cret"));
     messages.insert(messages.begin() + 12, "   ");
     messages.push_back("");
-    const RunOutcome outcome = JudgeRun(true, 1, 0, Strings(messages), Strings({"s3cret", "Own", ""}));
+    // A one-letter password occurs inside ordinary words: masking would spell out where.
+    messages.push_back("temporary");
+    const RunOutcome outcome = JudgeRun(true, 1, 0, Strings(messages), Strings({"s3cret", "o", ""}));
     std::vector<std::string> expected;
-    for (int i = 5; i <= 14; ++i)
-        expected.push_back("line " + std::to_string(i) + (i % 2 ? " said ********" : " owner pw: ********"));
+    for (int i : {3, 5, 6, 7, 9, 10, 11, 13, 14})
+        expected.push_back("line " + std::to_string(i) + " plain");
+    expected.insert(expected.begin(), "line 2 plain");
+    expected.push_back("(4 lines that contain a password were left out)");
     EXPECT_EQ(Lines(outcome.shownLines), expected);
+    for (const auto& line : outcome.details)
+    {
+        EXPECT_FALSE(line.Contains("s3cret")) << line;
+        EXPECT_FALSE(line.Contains("temporary")) << line;
+    }
+}
+
+TEST(RunOutcome, LongLinesAreCutSoTheBoxFitsTheScreen)
+{
+    const std::string huge(100000, 'x');
+    const RunOutcome outcome = JudgeRun(true, 1, 0, Strings({huge, "short"}), {});
+    ASSERT_EQ(outcome.shownLines.size(), 2u);
+    EXPECT_EQ(outcome.shownLines[0].length(), ShownLineLength);
+    EXPECT_EQ(outcome.details[0].length(), DetailLineLength);
+    EXPECT_EQ(outcome.shownLines[1], "short");
 }
 
 TEST(RunOutcome, ReportsSayWhatHappenedAndQuoteOnlyTheShownLines)
@@ -89,7 +108,7 @@ TEST(RunOutcome, ReportsSayWhatHappenedAndQuoteOnlyTheShownLines)
     const wxArrayString reason = Strings({"A password is too long: pw"});
     EXPECT_EQ(FailureReport(JudgeRun(false, -1, 0, reason, Strings({"pw"}))),
               "The merged document could not be created.\n\nGhostscript could not be started.\n"
-              "A password is too long: ********");
+              "(1 line that contains a password was left out)");
 
     const RunOutcome failed = JudgeRun(true, 1, 0, Strings({"Error: /undefined in notpdf", "exit code 1"}), {});
     EXPECT_EQ(FailureReport(failed), "The merged document could not be created.\n\n"
