@@ -7,13 +7,26 @@
 #include "core/settings.h"
 #include "dialogs/language_choice.h"
 #include "frame/main_frame.h"
+#include "merge/ghostscript_process.h"
+
+#include <csignal>
 
 wxIMPLEMENT_APP_NO_MAIN(PDFQuormerApp);
 
 namespace
 {
 constexpr int DefaultFramePosition = 50;
+
+/// A request to stop from outside (logout, kill, Ctrl+C in a terminal) ends a running
+/// merge cleanly and closes the window the usual way, so the geometry is stored.
+void OnStopSignal(int)
+{
+    if (auto* frame = wxDynamicCast(wxTheApp->GetTopWindow(), PDFQuormerFrame))
+        frame->ShutDown();
+    else
+        wxTheApp->ExitMainLoop();
 }
+} // namespace
 
 PDFQuormerApp::PDFQuormerApp() = default;
 
@@ -23,6 +36,8 @@ bool PDFQuormerApp::OnInit()
 {
     // The base class is not called: arguments on the command line are ignored.
     RegisterCustomLanguages();
+    // A run of an earlier instance that was killed may have left its private folder.
+    SweepStalePrivateFolders();
 
     wxLogNull noLog;
     Settings settings(SettingsKeys::MainFrameGroup);
@@ -41,6 +56,8 @@ bool PDFQuormerApp::OnInit()
     auto* frame = new PDFQuormerFrame(_("ZAD Uzodave"), wxPoint(x, y), wxSize(w, h));
     frame->Show(true);
     SetTopWindow(frame);
+    for (int signal : {SIGTERM, SIGHUP, SIGINT})
+        SetSignalHandler(signal, OnStopSignal);
     return true;
 }
 

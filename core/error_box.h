@@ -8,3 +8,8 @@ void ShowErrorBox(const wxString& message);
 void ShowCentredErrorBox(const wxString& message);
 /// A warning with the same caption, for a result that was kept despite problems.
 void ShowWarningBox(const wxString& message);
+
+/// The error box with `details` (Ghostscript's messages) behind an expander, so the box
+/// stays small whatever they hold; without details, the plain box.
+void ShowErrorBox(const wxString& message, const wxString& details);
+void ShowWarningBox(const wxString& message, const wxString& details);

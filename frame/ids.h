@@ -16,5 +16,7 @@ enum CommandId
     ID_MOVE_UP = 12,
     ID_MOVE_DOWN = 13,
     ID_ABOUT = 14,
-    ID_SOURCE_LIST = 15
+    ID_SOURCE_LIST = 15,
+    /// The Cancel button shown while a merge runs.
+    ID_CANCEL_MERGE = 40
 };

@@ -19,6 +19,7 @@
 #include "frame/destination.h"
 #include "frame/drop_target.h"
 #include "frame/ids.h"
+#include "frame/merge_progress.h"
 #include "frame/source_list.h"
 #include "document/argument_template.h"
 
@@ -47,6 +48,9 @@ wxBEGIN_EVENT_TABLE(PDFQuormerFrame, wxFrame)
     EVT_BUTTON(ID_DEST_DIRECTORY, PDFQuormerFrame::OnBrowseDirectory)
     EVT_BUTTON(ID_DEST_FILENAME, PDFQuormerFrame::OnBrowseFilename)
     EVT_BUTTON(ID_QUORM, PDFQuormerFrame::OnQuorm)
+    EVT_BUTTON(ID_CANCEL_MERGE, PDFQuormerFrame::OnCancelMerge)
+    EVT_CLOSE(PDFQuormerFrame::OnClose)
+    EVT_CHAR_HOOK(PDFQuormerFrame::OnCharHook)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -91,6 +95,8 @@ PDFQuormerFrame::PDFQuormerFrame(const wxString& title, const wxPoint& pos, cons
     settings.SetGroup(SettingsKeys::DestinationGroup);
     m_destinationFolder->ChangeValue(settings.ReadText(SettingsKeys::Folder));
     m_destinationFile->ChangeValue(settings.ReadText(SettingsKeys::File));
+
+    m_merge = std::make_unique<MergeJob>(*this);
 
     SetDropTarget(new PDFQuormerDropTarget(this));
     // Text fields are drop sites of their own in GTK and would take a dropped file's
@@ -194,17 +200,25 @@ void PDFQuormerFrame::BuildPanel()
                     0, 0);
     top->Add(commandRow, 0, wxEXPAND | wxALL, 5);
 
+    m_progress = new MergeProgressPanel(panel);
+    top->Add(m_progress, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+
     panel->SetSizer(top);
     top->Fit(panel);
     top->Layout();
     const wxSize remembered = GetSize();
-    // The frame's minimum size is what shows the whole panel; the stored size then applies on top.
+    // The frame's minimum size is what shows the whole panel, the progress row included,
+    // so that showing it during a merge never squeezes the rest; the stored size then applies on top.
     top->SetSizeHints(this);
+    m_progress->Hide();
     SetSize(remembered);
 }
 
 void PDFQuormerFrame::AddSourceFiles(const wxArrayString& paths)
 {
+    // The running merge has its list; a drop meanwhile must not look as if it joined.
+    if (IsMerging())
+        return;
     for (const auto& path : paths)
         m_sourceList->AddFile(path);
 }
@@ -297,5 +311,6 @@ void PDFQuormerFrame::OnSelectLanguage(wxCommandEvent&)
 
 void PDFQuormerFrame::OnQuit(wxCommandEvent&)
 {
-    Close(true);
+    if (MayStopMerge())
+        Close(true);
 }

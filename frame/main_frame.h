@@ -1,15 +1,20 @@
 #pragma once
 
+#include <wx/filename.h>
 #include <wx/frame.h>
 
+#include <memory>
+
 #include "document/security.h"
+#include "merge/merge_job.h"
 
 class wxTextCtrl;
+class MergeProgressPanel;
 class PDFQuormerListBox;
 
 /// The program's only top-level window. It holds the values that govern a merge;
 /// the command handlers read and change them directly.
-class PDFQuormerFrame : public wxFrame
+class PDFQuormerFrame : public wxFrame, private MergeListener
 {
 public:
     PDFQuormerFrame(const wxString& title, const wxPoint& pos, const wxSize& size);
@@ -35,6 +40,12 @@ public:
 
     /// Shows the security level in the status bar's second field.
     void ShowSecurityStatus();
+
+    /// True while a merge runs; the commands that change the job are off meanwhile.
+    bool IsMerging() const;
+    MergeProgressPanel* GetProgressPanel() const { return m_progress; }
+    /// Ends a running merge without asking and closes the window (the program is told to stop).
+    void ShutDown();
 
     // Working values, loaded from the settings file when the frame is built.
     wxString GhostscriptPath;
@@ -65,10 +76,25 @@ private:
     void OnMoveUp(wxCommandEvent& event);
     void OnMoveDown(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
+    void OnCancelMerge(wxCommandEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+
+    // The Quorm run, in frame/quorm.cpp.
+    void OnMergeProgress(const MergeProgress& progress) override;
+    void OnMergeFinished(const MergeResult& result) override;
+    void EnableJobCommands(bool enable);
+    /// Asks whether to stop a running merge; true when there is none or the user agrees.
+    bool MayStopMerge();
 
     PDFQuormerListBox* m_sourceList = nullptr;
     wxTextCtrl* m_destinationFolder = nullptr;
     wxTextCtrl* m_destinationFile = nullptr;
+    MergeProgressPanel* m_progress = nullptr;
+    std::unique_ptr<MergeJob> m_merge;
+    /// The destination of the running merge, as typed (remembered) and as resolved (written).
+    wxFileName m_mergeTyped;
+    wxString m_mergeDestination;
 
     wxDECLARE_CLASS(PDFQuormerFrame);
     wxDECLARE_EVENT_TABLE();

@@ -1,85 +1,27 @@
-// The Quorm command: checks, the Ghostscript run and its follow-ups.
+// The Quorm command: checks, the merge beside the event loop, and its follow-ups.
 #include "frame/main_frame.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include "core/error_box.h"
 #include "core/settings.h"
 #include "frame/destination.h"
+#include "frame/ids.h"
+#include "frame/merge_progress.h"
 #include "frame/source_list.h"
 #include "merge/command_line.h"
-#include "core/command_split.h"
-#include "merge/ghostscript_run.h"
-#include "merge/pending_output.h"
-#include "merge/run_outcome.h"
 
 namespace
 {
-/// The wait cursor on a window for as long as the object lives.
-class WaitCursor
-{
-public:
-    explicit WaitCursor(wxWindow& window) : m_window(window) { m_window.SetCursor(*wxHOURGLASS_CURSOR); }
-    ~WaitCursor() { m_window.SetCursor(*wxSTANDARD_CURSOR); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    wxWindow& m_window;
-};
-
-wxArrayString Passwords(const SecuritySettings& security)
-{
-    wxArrayString passwords;
-    passwords.Add(security.openPassword);
-    passwords.Add(security.permissionsPassword);
-    return passwords;
-}
-
-void Fail(PDFQuormerFrame& frame, const wxString& report)
-{
-    frame.SetStatusText(_("Quorming failed"), 0);
-    ShowErrorBox(report);
-}
-
-/// Runs Ghostscript into a private file that takes the destination's name only when
-/// the run produced a document; tells the user when it did not, or when Ghostscript
-/// reported errors on the way. True when the destination now holds the new document.
-bool Merge(PDFQuormerFrame& frame, const wxString& destination, const wxArrayString& sources)
-{
-    RunOutcome outcome;
-    wxString failure;
-    {
-        PendingOutput output(destination);
-        if (!output.IsCreated())
-        {
-            Fail(frame, NoOutputFileReport(wxFileName(destination).GetPath()));
-            return false;
-        }
-        const wxString commandLine = BuildCommandLine(frame.GhostscriptPath, frame.GhostscriptArgs,
-                                                      frame.Security, output.GetPath(), sources);
-
-        WaitCursor wait(frame);
-        frame.SetStatusText(_("Quorming files now..."), 0);
-        const GhostscriptRun run = RunGhostscript(SplitCommandLine(commandLine));
-        outcome = JudgeRun(run.started, run.exitCode, output.GetSize(), run.messages, Passwords(frame.Security));
-        if (outcome.verdict == RunVerdict::Failed)
-            failure = FailureReport(outcome);
-        else if (!output.Commit())
-            failure = NotRenamedReport(destination);
-    }
-    if (!failure.empty())
-    {
-        Fail(frame, failure);
-        return false;
-    }
-    if (outcome.verdict == RunVerdict::SucceededWithReports)
-        ShowWarningBox(WarningReport(outcome));
-    return true;
-}
+/// The commands that change what a merge does, or start one: off while one runs.
+const int JobCommands[] = {ID_ADD_FILES,       ID_QUORM,  ID_DEST_DIRECTORY, ID_DEST_FILENAME,
+                           ID_SECURITY,        ID_PREFERENCES, ID_SELECT_LANGUAGE, ID_REMOVE,
+                           ID_REMOVE_ALL,      ID_MOVE_UP, ID_MOVE_DOWN};
 
 void SaveDestination(const wxFileName& destination)
 {
@@ -91,6 +33,8 @@ void SaveDestination(const wxFileName& destination)
 
 void PDFQuormerFrame::OnQuorm(wxCommandEvent&)
 {
+    if (IsMerging())
+        return;
     if (!wxFileName::FileExists(GhostscriptPath))
     {
         ShowErrorBox(_("Path to gswin32c.exe is invalid.\nPlease verify the path to Ghostscript in the "
@@ -98,12 +42,28 @@ void PDFQuormerFrame::OnQuorm(wxCommandEvent&)
         return;
     }
 
-    const wxFileName destination = ComposeDestination(m_destinationFolder->GetValue(), m_destinationFile->GetValue());
-    if (wxFileName::FileExists(destination.GetFullPath()))
+    const wxString folderText = m_destinationFolder->GetValue();
+    const wxString fileText = m_destinationFile->GetValue();
+    const ResolvedDestination destination =
+        ResolveDestination(folderText, fileText, wxGetHomeDir(), wxFileName::GetCwd());
+    if (destination.problem == DestinationProblem::EmptyFolder)
     {
-        const wxString question =
-            wxString::Format(_("File \"%s\" already exists.\nDo you wish to overwrite this file?"),
-                             destination.GetFullPath());
+        ShowErrorBox(_("The destination folder is empty.\nPlease enter the folder the merged document goes to."));
+        return;
+    }
+    if (destination.problem == DestinationProblem::EmptyFileName)
+    {
+        ShowErrorBox(_("The destination file name is empty.\nPlease enter a name for the merged document."));
+        return;
+    }
+
+    // Anything but a folder at that name is replaced, a link or a special file included.
+    if (wxFileName::Exists(destination.path, wxFILE_EXISTS_REGULAR | wxFILE_EXISTS_SYMLINK | wxFILE_EXISTS_NO_FOLLOW)
+        || (wxFileName::Exists(destination.path, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW)
+            && !wxFileName::DirExists(destination.path)))
+    {
+        const wxString question = wxString::Format(
+            _("File \"%s\" already exists.\nDo you wish to overwrite this file?"), destination.path);
         if (wxMessageBox(question, _("ZAD Uzodave"), wxYES_NO | wxICON_QUESTION) != wxYES)
             return;
     }
@@ -115,18 +75,84 @@ void PDFQuormerFrame::OnQuorm(wxCommandEvent&)
         return;
     }
 
-    // A failed start is reported in the program's own box, not again by the library.
-    wxLogNull noLog;
-    // An absolute name never starts with a "%" that Ghostscript would take for a device.
-    wxFileName absolute(destination);
-    absolute.MakeAbsolute();
-    const bool merged = Merge(*this, absolute.GetFullPath(), sources);
-    SaveDestination(destination);
-    if (!merged)
+    // Security that cannot be applied is never dropped without a word.
+    if (SecurityWithoutPlace(GhostscriptArgs, Security))
+    {
+        ShowErrorBox(_("Document security is on, but the Ghostscript arguments have no "
+                       "\"-dCompatibilityLevel#\" switch to place it behind.\n\nAdd one in the Preferences "
+                       "(for example -dCompatibilityLevel#1.4), or set Document Security to none."));
         return;
+    }
+
+    MergeRequest request;
+    request.ghostscriptPath = GhostscriptPath;
+    request.argsTemplate = GhostscriptArgs;
+    request.security = Security;
+    request.sources = sources;
+    request.destination = destination.path;
+    m_mergeTyped = ComposeDestination(folderText, fileText);
+    m_mergeDestination = destination.path;
+
+    EnableJobCommands(false);
+    SetStatusText(_("Quorming files now..."), 0);
+    m_progress->Begin();
+    m_progress->Show();
+    m_progress->GetParent()->Layout();
+    m_merge->Start(request);
+}
+
+bool PDFQuormerFrame::IsMerging() const
+{
+    return m_merge && m_merge->IsRunning();
+}
+
+void PDFQuormerFrame::EnableJobCommands(bool enable)
+{
+    for (int id : JobCommands)
+    {
+        if (wxMenuBar* menus = GetMenuBar(); menus && menus->FindItem(id))
+            menus->Enable(id, enable);
+        if (wxWindow* button = FindWindow(id))
+            button->Enable(enable);
+    }
+    m_sourceList->Enable(enable);
+    m_destinationFolder->Enable(enable);
+    m_destinationFile->Enable(enable);
+}
+
+void PDFQuormerFrame::OnMergeProgress(const MergeProgress& progress)
+{
+    m_progress->Update(progress);
+}
+
+void PDFQuormerFrame::OnMergeFinished(const MergeResult& result)
+{
+    m_progress->End();
+    m_progress->Hide();
+    m_progress->GetParent()->Layout();
+    EnableJobCommands(true);
+
+    if (result.end == MergeEnd::Cancelled)
+    {
+        SetStatusText(_("Quorming cancelled"), 0);
+        return;
+    }
+    if (result.ghostscriptRan)
+    {
+        wxLogNull noLog;
+        SaveDestination(m_mergeTyped);
+    }
+    if (result.end == MergeEnd::Failed)
+    {
+        SetStatusText(_("Quorming failed"), 0);
+        ShowErrorBox(result.report, result.details);
+        return;
+    }
+    if (result.end == MergeEnd::CompletedWithReports)
+        ShowWarningBox(result.report, result.details);
 
     if (OpenFile)
-        OpenInViewer(absolute.GetFullPath());
+        OpenInViewer(m_mergeDestination);
     if (LeaveOpen)
     {
         if (ResetSourceList)
@@ -142,4 +168,51 @@ void PDFQuormerFrame::OnQuorm(wxCommandEvent&)
     {
         Close();
     }
+}
+
+void PDFQuormerFrame::OnCancelMerge(wxCommandEvent&)
+{
+    m_merge->Cancel();
+}
+
+void PDFQuormerFrame::OnCharHook(wxKeyEvent& event)
+{
+    if (IsMerging() && event.GetKeyCode() == WXK_ESCAPE)
+    {
+        m_merge->Cancel();
+        return;
+    }
+    event.Skip();
+}
+
+bool PDFQuormerFrame::MayStopMerge()
+{
+    if (!IsMerging())
+        return true;
+    const int answer = wxMessageBox(_("A merge is running.\nDo you wish to stop it and close ZAD Uzodave?"),
+                                    _("ZAD Uzodave"), wxYES_NO | wxICON_QUESTION);
+    if (answer != wxYES || !IsMerging())
+        return answer == wxYES;
+    m_merge->CancelAndWait();
+    return true;
+}
+
+void PDFQuormerFrame::OnClose(wxCloseEvent& event)
+{
+    if (event.CanVeto() && !MayStopMerge())
+    {
+        event.Veto();
+        return;
+    }
+    // A forced close never leaves Ghostscript or a private file behind either.
+    if (IsMerging())
+        m_merge->CancelAndWait();
+    event.Skip();
+}
+
+void PDFQuormerFrame::ShutDown()
+{
+    if (IsMerging())
+        m_merge->CancelAndWait();
+    Close(true);
 }

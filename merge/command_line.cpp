@@ -67,11 +67,22 @@ size_t SecuritySwitchPosition(const wxString& argsTemplate)
     return q;
 }
 
+bool SecurityWithoutPlace(const wxString& argsTemplate, const SecuritySettings& security)
+{
+    const bool secured = security.level == SECURITY_40BIT || security.level == SECURITY_128BIT;
+    return secured && SecuritySwitchPosition(argsTemplate) == wxString::npos;
+}
+
 wxString BuildArgumentText(const wxString& argsTemplate, const SecuritySettings& security,
                            const wxString& outputPath, const wxArrayString& sourcePaths)
 {
+    return BuildArgumentTextWithInputs(argsTemplate, security, outputPath, BuildInputList(sourcePaths));
+}
+
+wxString BuildArgumentTextWithInputs(const wxString& argsTemplate, const SecuritySettings& security,
+                                     const wxString& outputPath, const wxString& inputList)
+{
     const wxString outputText = QuoteOutputPath(outputPath);
-    const wxString inputList = BuildInputList(sourcePaths);
     const bool secured = security.level == SECURITY_40BIT || security.level == SECURITY_128BIT;
     const size_t q = secured ? SecuritySwitchPosition(argsTemplate) : wxString::npos;
     if (q == wxString::npos)

@@ -28,6 +28,14 @@ size_t SecuritySwitchPosition(const wxString& argsTemplate);
 wxString BuildArgumentText(const wxString& argsTemplate, const SecuritySettings& security,
                            const wxString& outputPath, const wxArrayString& sourcePaths);
 
+/// The same with a ready input list in place of the paths.
+wxString BuildArgumentTextWithInputs(const wxString& argsTemplate, const SecuritySettings& security,
+                                     const wxString& outputPath, const wxString& inputList);
+
+/// True when security is on but the template has no compatibility level to put its
+/// switches behind: the run would write an unprotected document.
+bool SecurityWithoutPlace(const wxString& argsTemplate, const SecuritySettings& security);
+
 /// The whole command line: the executable between double quotes, a blank, the argument text.
 wxString BuildCommandLine(const wxString& ghostscriptPath, const wxString& argsTemplate,
                           const SecuritySettings& security, const wxString& outputPath,

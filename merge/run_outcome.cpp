@@ -87,8 +87,9 @@ RunOutcome JudgeRun(bool started, int exitCode, long long outputSize, const wxAr
     const size_t first = shown.size() > ShownMessageLines ? shown.size() - ShownMessageLines : 0;
     for (size_t i = first; i < shown.size(); ++i)
         outcome.shownLines.Add(Cut(shown[i], ShownLineLength));
-    for (const auto& line : shown)
-        outcome.details.Add(Cut(line, DetailLineLength));
+    const size_t firstDetail = shown.size() > DetailLines ? shown.size() - DetailLines : 0;
+    for (size_t i = firstDetail; i < shown.size(); ++i)
+        outcome.details.Add(Cut(shown[i], DetailLineLength));
     if (leftOut > 0)
     {
         outcome.shownLines.Add(LeftOutNote(leftOut));

@@ -32,6 +32,8 @@ inline constexpr size_t ShownMessageLines = 10;
 /// Longest line, in characters, in a report's text and in its details.
 inline constexpr size_t ShownLineLength = 160;
 inline constexpr size_t DetailLineLength = 1000;
+/// How many of the last lines the details keep.
+inline constexpr size_t DetailLines = 200;
 
 /// Judges a finished run by whether it started, its exit code, the size of the file it
 /// wrote (negative when there is none) and its messages. `secrets` (the passwords) are

@@ -11,6 +11,9 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <sys/mount.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +28,7 @@
 #include "frame/source_list.h"
 #include "merge/command_line.h"
 #include "support/fixtures.h"
+#include "support/merge_wait.h"
 #include "support/no_other_dialogs.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -43,13 +47,13 @@ struct SeenBox
 };
 
 /// Answers a message box and keeps what it showed for the test to check.
-class CaptureMessage : public wxExpectModalBase<wxMessageDialog, CaptureMessage>
+class CaptureMessage : public wxExpectModalBase<wxMessageDialogBase, CaptureMessage>
 {
 public:
     explicit CaptureMessage(SeenBox* seen, int answer = wxID_OK) : m_seen(seen), m_answer(answer) {}
 
 protected:
-    int OnInvoked(wxMessageDialog* dialog) const override
+    int OnInvoked(wxMessageDialogBase* dialog) const override
     {
         m_seen->message = dialog->GetMessage();
         m_seen->caption = dialog->GetTitle();
@@ -140,12 +144,13 @@ protected:
         frame->GetDestinationFileField()->ChangeValue(wxString::FromUTF8(file));
     }
 
-    /// Sends Quorm the way the menu item does.
+    /// Sends Quorm the way the menu item does and waits until the merge has ended.
     void Quorm()
     {
         wxCommandEvent event(wxEVT_MENU, ID_QUORM);
         event.SetEventObject(frame);
         frame->ProcessWindowEvent(event);
+        ASSERT_TRUE(WaitForMerge(frame));
     }
 
     void SetSecurity(int32_t level, const wxString& open, const wxString& permissions, int32_t flags)
@@ -283,14 +288,15 @@ TEST_F(MergeTest, FailingGhostscriptLeavesTheOldDestinationAndTellsWhyWithoutPas
     struct Case
     {
         const char* input;
+        const char* content;
         const char* reported;
     };
-    // Ghostscript quotes the name of a missing input, which here holds the open password.
-    const Case cases[] = {{"not a pdf.pdf", "Error: /undefined in this"},
-                          {"missing s3cret.pdf", "missing ********.pdf"}};
+    // PostScript that fails at once; the second leaves the open password on the stack,
+    // where Ghostscript's report would show it.
+    const Case cases[] = {{"broken.ps", "%!PS\nthis is no postscript\n", "Error: /undefined in this"},
+                          {"telling.ps", "%!PS\n/s3cret nosuchop\n", "line that contains a password was left out"}};
     const std::string destination = dir / "merged.pdf";
     WriteFileText(destination, "old content");
-    WriteFileText(dir / "not a pdf.pdf", "this is no PDF at all\n");
     const std::string good = Pdf("good.pdf", {"A1"});
     SetSecurity(SECURITY_128BIT, "s3cret", "", -4);
     SetDestination(dir.Path(), "merged");
@@ -299,6 +305,7 @@ TEST_F(MergeTest, FailingGhostscriptLeavesTheOldDestinationAndTellsWhyWithoutPas
     {
         SCOPED_TRACE(c.input);
         frame->GetSourceList()->RemoveAllFiles();
+        WriteFileText(dir / c.input, c.content);
         AddSources({good, dir / c.input});
 
         SeenBox question, error;
@@ -316,7 +323,7 @@ TEST_F(MergeTest, FailingGhostscriptLeavesTheOldDestinationAndTellsWhyWithoutPas
 
         EXPECT_EQ(ReadFileText(destination), "old content");
         EXPECT_EQ(FolderEntries(dir.Path()),
-                  (std::vector<std::string>{"PDFQuormer.ini", "good.pdf", "merged.pdf", "not a pdf.pdf"}));
+                  (std::vector<std::string>{"PDFQuormer.ini", c.input, "good.pdf", "merged.pdf"}));
         EXPECT_EQ(Status(0), "Quorming failed");
         // No follow-up: the window stays, the list and the security are kept.
         EXPECT_FALSE(Closing());
@@ -344,26 +351,62 @@ TEST_F(MergeTest, MissingDestinationFolderIsReportedAndNotCreated)
     EXPECT_FALSE(Closing());
 }
 
-TEST_F(MergeTest, ErrorsReportedOnTheWayAreShownAndTheResultKept)
+TEST_F(MergeTest, UnreadableInputsAreNamedAndNothingRunsUntilTheyAreGone)
 {
     const std::string plain = Pdf("plain.pdf", {"E1"});
     const std::string locked = dir / "locked.pdf";
     RunCapture("qpdf --encrypt secret secret 256 -- " + ShellQuote(plain) + " " + ShellQuote(locked));
     ASSERT_TRUE(FileExists(locked));
-    AddSources({Pdf("good.pdf", {"A1"}), locked});
+    const std::string good = Pdf("good.pdf", {"A1", "A2"});
+    // Damaged beyond repair: a PDF header and nothing a reader could rebuild pages from.
+    const std::string damaged = dir / "damaged.pdf";
+    WriteFileText(damaged, "%PDF-1.4\n1 0 obj\n<< /Type /Catalog\ntruncated");
+    // Repairable: the cross-reference table points nowhere, the objects are all there.
+    std::string text = ReadFileText(Pdf("repairable source.pdf", {"R1", "R2", "R3"}));
+    const size_t startxref = text.rfind("startxref");
+    ASSERT_NE(startxref, std::string::npos);
+    text = text.substr(0, startxref) + "startxref\n999999\n%%EOF\n";
+    const std::string repairable = dir / "repairable.pdf";
+    WriteFileText(repairable, text);
+    const std::string notes = dir / "notes.pdf";
+    WriteFileText(notes, "just some notes\n");
+    const std::string empty = dir / "empty.pdf";
+    WriteFileText(empty, "");
+    const std::string pipe = dir / "pipe.pdf";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string gone = dir / "gone.pdf";
+    const std::string destination = dir / "merged.pdf";
+    WriteFileText(destination, "old content");
+
+    AddSources({good, locked, damaged, repairable, notes, empty, pipe, gone});
     SetDestination(dir.Path(), "merged");
+    SeenBox question, error;
+    wxTEST_DIALOG(Quorm(), CaptureMessage(&question, wxID_YES), CaptureMessage(&error));
 
-    SeenBox warning;
-    wxTEST_DIALOG(Quorm(), CaptureMessage(&warning));
+    const std::string message = error.message.utf8_string();
+    for (const auto& [file, reason] : std::vector<std::pair<std::string, std::string>>{
+             {locked, "needs a password"},
+             {damaged, "is damaged"},
+             {notes, "is not a PDF or PostScript file"},
+             {empty, "is not a PDF or PostScript file"},
+             {pipe, ""},
+             {gone, "can no longer be found"}})
+    {
+        const size_t at = message.find(file);
+        ASSERT_NE(at, std::string::npos) << file << " not named in: " << message;
+        EXPECT_NE(message.find(reason, at), std::string::npos) << reason << " in: " << message;
+    }
+    for (const auto& fine : {good, repairable})
+        EXPECT_EQ(message.find(fine + "\""), std::string::npos) << fine << " named in: " << message;
+    EXPECT_EQ(Status(0), "Quorming failed");
+    EXPECT_EQ(ReadFileText(destination), "old content");
+    EXPECT_EQ(StoredDestination(SettingsKeys::File), "(none)") << "Ghostscript never ran";
 
-    EXPECT_EQ(warning.message.rfind("The merged document was created, but Ghostscript reported errors; pages may be "
-                                    "missing or wrong.\n\nGhostscript's last messages:\n",
-                                    0),
-              0u)
-        << warning.message;
-    EXPECT_NE(warning.message.find("requires a password"), wxString::npos) << warning.message;
-    EXPECT_TRUE(warning.style & wxICON_WARNING);
-    EXPECT_EQ(PageLabels(dir / "merged.pdf"), (Labels{"A1"}));
+    frame->GetSourceList()->RemoveAllFiles();
+    AddSources({good, repairable, good});
+    SeenBox again, report;
+    wxTEST_DIALOG(Quorm(), CaptureMessage(&again, wxID_YES), CaptureMessage(&report));
+    EXPECT_EQ(PageLabels(destination), (Labels{"A1", "A2", "R1", "R2", "R3", "A1", "A2"})) << report.message;
     EXPECT_EQ(Status(0), "Quorming completed");
 }
 
@@ -489,4 +532,121 @@ TEST_F(MergeTest, NotLeftOpenTheViewerStartsAndTheWindowClosesWithoutResets)
     for (int i = 0; i < 200 && !FileExists(dir / "viewed"); ++i)
         wxMilliSleep(50);
     EXPECT_EQ(ReadFileText(dir / "viewed"), dir / "merged.pdf");
+}
+
+TEST_F(MergeTest, TildeMeansTheHomeFolderForTheQuestionAndTheWrite)
+{
+    ScopedEnv env;
+    fs::create_directories(dir / "home/sub");
+    env.Set("HOME", dir / "home");
+    const std::string destination = dir / "home/sub/merged.pdf";
+    WriteFileText(destination, "old content");
+    AddSources({Pdf("in.pdf", {"A1"})});
+    SetDestination("~/sub", "merged");
+
+    SeenBox question;
+    wxTEST_DIALOG(Quorm(), CaptureMessage(&question, wxID_NO));
+    EXPECT_EQ(question.message, "File \"" + destination + "\" already exists.\nDo you wish to overwrite this file?");
+    EXPECT_EQ(ReadFileText(destination), "old content");
+
+    wxTEST_DIALOG(Quorm(), CaptureMessage(&question, wxID_YES));
+    EXPECT_EQ(PageLabels(destination), (Labels{"A1"}));
+    EXPECT_FALSE(FileExists(dir / "~"));
+    EXPECT_EQ(StoredDestination(SettingsKeys::Folder), "~/sub") << "the folder is kept as typed";
+    EXPECT_EQ(frame->GetDestinationFolderField()->GetValue(), "~/sub");
+}
+
+TEST_F(MergeTest, BlankFieldsAreRefusedBeforeAnythingIsWritten)
+{
+    const struct
+    {
+        const char* folder;
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"", "merged", "The destination folder is empty.\nPlease enter the folder the merged document goes to."},
+        {"  ", "merged", "The destination folder is empty.\nPlease enter the folder the merged document goes to."},
+        {"$DIR", "", "The destination file name is empty.\nPlease enter a name for the merged document."},
+        {"$DIR", "sub/", "The destination file name is empty.\nPlease enter a name for the merged document."},
+    };
+    AddSources({Pdf("in.pdf", {"A1"})});
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.folder) + "|" + c.file);
+        SetDestination(std::string(c.folder) == "$DIR" ? dir.Path() : c.folder, c.file);
+        SeenBox error;
+        wxTEST_DIALOG(Quorm(), CaptureMessage(&error));
+        EXPECT_EQ(error.message, c.message);
+        EXPECT_EQ(Status(0), "Welcome to ZAD Uzodave");
+        EXPECT_EQ(StoredDestination(SettingsKeys::Folder), "(none)");
+        EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"in.pdf"}));
+    }
+    EXPECT_FALSE(FileExists("/merged.pdf"));
+}
+
+TEST_F(MergeTest, SecurityThatHasNoPlaceInTheTemplateIsRefusedNotDropped)
+{
+    AddSources({Pdf("in.pdf", {"A1"})});
+    SetDestination(dir.Path(), "merged");
+    SetSecurity(SECURITY_128BIT, "open", "owner", -4);
+    for (const char* args : {"-dCompatibilityLevel=1.4 -dNOPAUSE -dBATCH -sDEVICE#pdfwrite -sOutputFile#\"%OUTFILE%\" -f %INFILES%",
+                             "-dNOPAUSE -dBATCH -sDEVICE#pdfwrite -sOutputFile#\"%OUTFILE%\" -f %INFILES%"})
+    {
+        SCOPED_TRACE(args);
+        frame->GhostscriptArgs = args;
+        SeenBox error;
+        wxTEST_DIALOG(Quorm(), CaptureMessage(&error));
+        EXPECT_NE(error.message.find("Document security is on"), wxString::npos) << error.message;
+        EXPECT_FALSE(FileExists(dir / "merged.pdf"));
+        EXPECT_EQ(Status(0), "Welcome to ZAD Uzodave");
+    }
+}
+
+TEST_F(MergeTest, NamesThatAreNotUtf8AndLongNamesArriveByteForByte)
+{
+    // A file manager hands over whatever bytes the file system holds.
+    const std::string latin1 = dir / "caf\xe9.pdf";
+    ASSERT_TRUE(WritePdf(latin1, {"L1", "L2"}));
+    wxArrayString sources;
+    sources.Add(wxString(latin1.c_str(), *wxConvFileName));
+    ASSERT_EQ(std::string(sources[0].fn_str()), latin1) << "the name survives the list";
+    frame->AddSourceFiles(sources);
+    // The longest name a folder takes, the private file beside it must not make it too long.
+    const std::string longName(251, 'n');
+    SetDestination(dir.Path(), longName);
+
+    Quorm();
+
+    EXPECT_EQ(PageLabels(dir / (longName + ".pdf")), (Labels{"L1", "L2"}));
+    EXPECT_EQ(Status(0), "Quorming completed");
+}
+
+TEST_F(MergeTest, AFullDiskLeavesTheOldDestinationByteForByte)
+{
+    const std::string small = dir / "small";
+    fs::create_directory(small);
+    if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=96k") != 0)
+        GTEST_SKIP() << "mounting a small file system needs root; the check of a truncated result is tested alone";
+    struct Unmount
+    {
+        std::string path;
+        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+    } unmount{small};
+    const std::string destination = small + "/merged.pdf";
+    const std::string old(20000, 'o');
+    WriteFileText(destination, old);
+    // Many pages of text need far more than the room left.
+    std::vector<std::string> labels;
+    for (int i = 0; i < 400; ++i)
+        labels.push_back("Page" + std::to_string(i) + "-with-a-label-long-enough-to-need-its-own-room");
+    AddSources({Pdf("big.pdf", labels)});
+    SetDestination(small, "merged");
+
+    SeenBox question, error;
+    wxTEST_DIALOG(Quorm(), CaptureMessage(&question, wxID_YES), CaptureMessage(&error));
+
+    EXPECT_TRUE(error.message.StartsWith("The merged document could not be created.")) << error.message;
+    EXPECT_EQ(Status(0), "Quorming failed");
+    EXPECT_EQ(ReadFileText(destination), old);
+    EXPECT_EQ(FolderEntries(small), (std::vector<std::string>{"merged.pdf"}));
 }

@@ -12,6 +12,7 @@
 #include "merge/command_line.h"
 #include "support/answer_dialog.h"
 #include "support/fixtures.h"
+#include "support/merge_wait.h"
 #include "support/no_other_dialogs.h"
 #include "support/temp_dir.h"
 
@@ -48,6 +49,7 @@ TEST(SecuredMerge, PasswordsAndRestrictionsChosenInTheDialogReachTheDocumentExac
     frame->GetDestinationFolderField()->ChangeValue(wxString::FromUTF8(dir.Path()));
     frame->GetDestinationFileField()->ChangeValue("locked");
     SendCommand(frame, wxEVT_MENU, ID_QUORM);
+    ASSERT_TRUE(WaitForMerge(frame));
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Quorming completed");
 
     const std::string result = dir / "locked.pdf";

@@ -4,7 +4,7 @@
 #include <wx/testing.h>
 
 /// Answers a message box and checks its text and caption on the way.
-class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage>
+class ExpectMessage : public wxExpectModalBase<wxMessageDialogBase, ExpectMessage>
 {
 public:
     ExpectMessage(const wxString& message, int answer = wxID_OK, const wxString& caption = wxString())
@@ -13,7 +13,7 @@ public:
     }
 
 protected:
-    int OnInvoked(wxMessageDialog* dialog) const override
+    int OnInvoked(wxMessageDialogBase* dialog) const override
     {
         if (dialog->GetMessage() != m_message)
             wxFAIL_MSG("unexpected message: \"" + dialog->GetMessage() + "\", expected \"" + m_message + "\"");
@@ -26,4 +26,29 @@ private:
     wxString m_message;
     int m_answer;
     wxString m_caption;
+};
+
+/// What a message box said.
+struct SeenMessage
+{
+    wxString message;
+    wxString caption;
+};
+
+/// Answers any message box with OK and keeps its text for the test to check.
+class CaptureAnyMessage : public wxExpectModalBase<wxMessageDialogBase, CaptureAnyMessage>
+{
+public:
+    explicit CaptureAnyMessage(SeenMessage* seen) : m_seen(seen) {}
+
+protected:
+    int OnInvoked(wxMessageDialogBase* dialog) const override
+    {
+        m_seen->message = dialog->GetMessage();
+        m_seen->caption = dialog->GetTitle();
+        return wxID_OK;
+    }
+
+private:
+    SeenMessage* m_seen;
 };

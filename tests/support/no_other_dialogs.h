@@ -17,7 +17,7 @@ public:
 protected:
     int Enter(wxDialog* dialog) override
     {
-        const auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+        const auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
         ADD_FAILURE() << "unexpected dialog: " << (box ? box->GetMessage() : dialog->GetTitle()).utf8_string();
         return wxID_CANCEL;
     }

@@ -1,0 +1,410 @@
+#include "merge/merge_job.h"
+
+#include <wx/filename.h>
+#include <wx/intl.h>
+
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdlib>
+#include <algorithm>
+#include <numeric>
+
+#include "core/command_split.h"
+#include "document/output_check.h"
+#include "merge/command_line.h"
+#include "merge/ghostscript_process.h"
+#include "merge/page_markers.h"
+#include "merge/pending_output.h"
+#include "merge/read_position.h"
+#include "merge/run_outcome.h"
+
+namespace
+{
+constexpr int ProgressIntervalMs = 200;
+
+wxArrayString Passwords(const SecuritySettings& security)
+{
+    wxArrayString passwords;
+    passwords.Add(security.openPassword);
+    passwords.Add(security.permissionsPassword);
+    return passwords;
+}
+
+/// Ghostscript's output as lines, without our page markers.
+wxArrayString MessageLines(const std::string& output)
+{
+    wxArrayString lines;
+    size_t start = 0;
+    while (start < output.size())
+    {
+        size_t end = output.find('\n', start);
+        if (end == std::string::npos)
+            end = output.size();
+        std::string line = output.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!IsPageMarkerLine(line))
+        {
+            wxString text = wxString::FromUTF8(line.data(), line.size());
+            // File names in Ghostscript's reports need not be UTF-8.
+            if (text.empty() && !line.empty())
+                text = wxString(line.data(), wxConvISO8859_1, line.size());
+            lines.Add(text);
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
+wxString Joined(const wxArrayString& lines)
+{
+    wxString text;
+    for (const auto& line : lines)
+        text << line << '\n';
+    return text;
+}
+
+std::string RealPath(const wxString& path)
+{
+    char resolved[PATH_MAX];
+    if (!realpath(path.fn_str(), resolved))
+        return std::string();
+    return resolved;
+}
+
+long long FileSize(const wxString& path)
+{
+    struct stat info;
+    return stat(path.fn_str(), &info) == 0 ? info.st_size : 0;
+}
+
+wxString CouldNotCreate()
+{
+    return _("The merged document could not be created.");
+}
+
+/// The inputs whose pages did not all arrive, as the page markers tell.
+wxArrayString InputsMissingPages(const wxArrayString& sources, const std::vector<InputInspection>& inspections,
+                                 const std::vector<int>& markers)
+{
+    wxArrayString missing;
+    int before = 0;
+    for (size_t i = 0; i < sources.size(); ++i)
+    {
+        if (i >= markers.size())
+        {
+            // Ghostscript never finished this input.
+            missing.Add(sources[i]);
+            continue;
+        }
+        const int delivered = markers[i] - before;
+        before = markers[i];
+        if (inspections[i].kind == InputKind::Pdf && inspections[i].pages >= 0 && delivered != inspections[i].pages)
+            missing.Add(sources[i]);
+    }
+    return missing;
+}
+
+wxString MissingPagesReport(const wxArrayString& missing)
+{
+    wxString report = CouldNotCreate() + "\n\n" + _("Pages of these files are missing from the result:");
+    const size_t shown = std::min<size_t>(missing.size(), 15);
+    for (size_t i = 0; i < shown; ++i)
+        report << "\n" << missing[i];
+    if (missing.size() > shown)
+        report << "\n" << wxString::Format(_("and %zu more"), missing.size() - shown);
+    return report;
+}
+} // namespace
+
+MergeJob::MergeJob(MergeListener& listener) : m_listener(listener), m_timer(this)
+{
+    Bind(wxEVT_TIMER, &MergeJob::OnTimer, this);
+}
+
+MergeJob::~MergeJob()
+{
+    m_cancelled = true;
+    if (m_inspector.joinable())
+        m_inspector.join();
+    m_timer.Stop();
+    // The process first: its end callback must not reach a half-destroyed job.
+    m_ghostscript.reset();
+    m_output.reset();
+}
+
+bool MergeJob::Start(const MergeRequest& request)
+{
+    if (m_running)
+        return false;
+    m_running = true;
+    ++m_run;
+    m_cancelled = false;
+    m_request = request;
+    m_inspections.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_markersLock);
+        m_markers.clear();
+    }
+    if (m_inspector.joinable())
+        m_inspector.join();
+
+    MergeProgress progress;
+    progress.inputs = request.sources.size();
+    m_listener.OnMergeProgress(progress);
+    m_inspector = std::thread([this] { Inspect(); });
+    return true;
+}
+
+void MergeJob::Inspect()
+{
+    std::vector<InputInspection> inspections;
+    inspections.reserve(m_request.sources.size());
+    for (const auto& source : m_request.sources)
+    {
+        if (m_cancelled)
+            break;
+        inspections.push_back(InspectInput(source));
+    }
+    m_inspections = std::move(inspections);
+    const unsigned run = m_run;
+    CallAfter([this, run] {
+        if (run == m_run && m_running)
+            OnInspected();
+    });
+}
+
+void MergeJob::OnInspected()
+{
+    if (m_inspector.joinable())
+        m_inspector.join();
+    MergeResult result;
+    result.inspections = m_inspections;
+    if (m_cancelled)
+    {
+        result.end = MergeEnd::Cancelled;
+        Finish(result);
+        return;
+    }
+    const wxString problems = InputProblemsReport(m_request.sources, m_inspections);
+    if (!problems.empty())
+    {
+        result.report = problems;
+        Finish(result);
+        return;
+    }
+
+    m_output = std::make_unique<PendingOutput>(m_request.destination);
+    if (!m_output->IsCreated())
+    {
+        result.report = NoOutputFileReport(wxFileName(m_request.destination).GetPath());
+        Finish(result);
+        return;
+    }
+
+    m_inputSizes.clear();
+    m_inputRealPaths.clear();
+    for (const auto& source : m_request.sources)
+    {
+        m_inputSizes.push_back(FileSize(source));
+        m_inputRealPaths.push_back(RealPath(source));
+    }
+
+    const wxString commandLine =
+        '"' + EscapeQuotes(m_request.ghostscriptPath) + "\" "
+        + BuildArgumentTextWithInputs(m_request.argsTemplate, m_request.security, m_output->GhostscriptPath(),
+                                      MarkedInputList(m_request.sources));
+    m_ghostscript = std::make_unique<GhostscriptProcess>();
+    if (m_output->ChildFd() >= 0)
+        m_ghostscript->InheritFd(m_output->ChildFd());
+    m_ghostscript->SetLineObserver([this](const std::string& line) {
+        if (!IsPageMarkerLine(line))
+            return;
+        const std::vector<int> count = ReadPageMarkers(line);
+        std::lock_guard<std::mutex> lock(m_markersLock);
+        m_markers.insert(m_markers.end(), count.begin(), count.end());
+    });
+    const bool started =
+        m_ghostscript->Start(SplitCommandLine(commandLine), [this, run = m_run] {
+            CallAfter([this, run] {
+                if (run == m_run && m_running)
+                    OnGhostscriptEnded();
+            });
+        });
+    if (!started)
+    {
+        const GhostscriptResult run = m_ghostscript->Result();
+        wxArrayString reason;
+        if (!run.notStartedReason.empty())
+            reason.Add(run.notStartedReason);
+        const RunOutcome outcome = JudgeRun(false, -1, -1, reason, Passwords(m_request.security));
+        result.report = FailureReport(outcome);
+        CleanUp();
+        Finish(result);
+        return;
+    }
+    m_timer.Start(ProgressIntervalMs);
+    ReportProgress();
+}
+
+void MergeJob::OnTimer(wxTimerEvent&)
+{
+    ReportProgress();
+}
+
+void MergeJob::ReportProgress()
+{
+    if (!m_ghostscript || !m_ghostscript->IsRunning())
+        return;
+    MergeProgress progress;
+    progress.merging = true;
+    progress.inputs = m_request.sources.size();
+    {
+        std::lock_guard<std::mutex> lock(m_markersLock);
+        progress.inputsDone = std::min(m_markers.size(), progress.inputs);
+    }
+    // Weighted by size: the bytes of the finished inputs and how far the current one is read.
+    const long long total = std::accumulate(m_inputSizes.begin(), m_inputSizes.end(), 0LL);
+    if (total > 0)
+    {
+        long long done = std::accumulate(m_inputSizes.begin(), m_inputSizes.begin() + progress.inputsDone, 0LL);
+        if (progress.inputsDone < progress.inputs)
+        {
+            const double share = ReadShare(m_ghostscript->Pid(), m_inputRealPaths[progress.inputsDone],
+                                           m_inputSizes[progress.inputsDone]);
+            if (share > 0)
+                done += (long long)(share * double(m_inputSizes[progress.inputsDone]));
+        }
+        progress.fraction = double(done) / double(total);
+    }
+    m_listener.OnMergeProgress(progress);
+}
+
+void MergeJob::OnGhostscriptEnded()
+{
+    m_timer.Stop();
+    MergeResult result = Judge();
+    CleanUp();
+    Finish(result);
+}
+
+MergeResult MergeJob::Judge()
+{
+    MergeResult result;
+    result.inspections = m_inspections;
+    const GhostscriptResult run = m_ghostscript->Result();
+    if (run.cancelled || m_cancelled)
+    {
+        result.end = MergeEnd::Cancelled;
+        return result;
+    }
+    result.ghostscriptRan = run.started;
+
+    wxArrayString messages = MessageLines(run.output);
+    for (auto& line : messages)
+        line = ForUser(line);
+    const RunOutcome outcome = JudgeRun(run.started, run.exitCode, m_output->GetSize(), messages,
+                                        Passwords(m_request.security));
+    result.details = Joined(outcome.details);
+    if (outcome.verdict == RunVerdict::Failed)
+    {
+        result.report = FailureReport(outcome);
+        return result;
+    }
+
+    // Ghostscript may end well and still write a broken or incomplete document
+    // (a full disk, an input it could not read): look before it replaces anything.
+    const OutputCheck check = CheckOutput(m_output->ReadablePath(), m_request.security);
+    if (check.problem != OutputProblem::None)
+    {
+        result.report = CouldNotCreate() + "\n\n" + OutputProblemText(check.problem);
+        return result;
+    }
+    std::vector<int> markers;
+    {
+        std::lock_guard<std::mutex> lock(m_markersLock);
+        markers = m_markers;
+    }
+    if (!TemplateSelectsPages(m_request.argsTemplate))
+    {
+        wxArrayString missing;
+        if (!markers.empty())
+            missing = InputsMissingPages(m_request.sources, m_inspections, markers);
+        const bool allPdf = std::all_of(m_inspections.begin(), m_inspections.end(),
+                                        [](const InputInspection& i) { return i.kind == InputKind::Pdf; });
+        const int expected = std::accumulate(m_inspections.begin(), m_inspections.end(), 0,
+                                             [](int sum, const InputInspection& i) { return sum + std::max(0, i.pages); });
+        if (!missing.empty())
+        {
+            result.report = MissingPagesReport(missing);
+            return result;
+        }
+        if ((!markers.empty() && markers.back() != check.pages) || (allPdf && expected != check.pages))
+        {
+            result.report = CouldNotCreate() + "\n\n"
+                            + wxString::Format(_("The result has %d pages, but its files have %d."), check.pages,
+                                               allPdf ? expected : markers.back());
+            return result;
+        }
+    }
+
+    if (!m_output->Commit())
+    {
+        result.report = NotRenamedReport(m_request.destination);
+        return result;
+    }
+    if (outcome.verdict == RunVerdict::SucceededWithReports)
+    {
+        result.end = MergeEnd::CompletedWithReports;
+        result.report = WarningReport(outcome);
+    }
+    else
+    {
+        result.end = MergeEnd::Completed;
+    }
+    return result;
+}
+
+wxString MergeJob::ForUser(const wxString& text) const
+{
+    // The user chose the destination; the private file's name means nothing to them.
+    wxString shown = text;
+    if (m_output && !m_output->GhostscriptPath().empty())
+        shown.Replace(m_output->GhostscriptPath(), m_request.destination);
+    return shown;
+}
+
+void MergeJob::Cancel()
+{
+    if (!m_running)
+        return;
+    m_cancelled = true;
+    if (m_ghostscript && m_ghostscript->IsRunning())
+        m_ghostscript->Cancel();
+}
+
+void MergeJob::CancelAndWait()
+{
+    if (!m_running)
+        return;
+    m_cancelled = true;
+    if (m_inspector.joinable())
+        m_inspector.join();
+    m_timer.Stop();
+    CleanUp();
+    m_running = false;
+}
+
+void MergeJob::CleanUp()
+{
+    // Destroying the process waits for Ghostscript to be gone; the uncommitted output goes with it.
+    m_ghostscript.reset();
+    m_output.reset();
+}
+
+void MergeJob::Finish(MergeResult result)
+{
+    m_running = false;
+    m_listener.OnMergeFinished(result);
+}

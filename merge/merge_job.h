@@ -1,0 +1,122 @@
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/event.h>
+#include <wx/string.h>
+#include <wx/timer.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "document/input_inspection.h"
+#include "document/security.h"
+
+class GhostscriptProcess;
+class PendingOutput;
+
+/// Everything one merge needs, copied when it starts so the window may change later.
+struct MergeRequest
+{
+    wxString ghostscriptPath;
+    wxString argsTemplate;
+    SecuritySettings security;
+    wxArrayString sources;
+    /// The resolved destination: the one file that is written.
+    wxString destination;
+};
+
+/// How far a merge has come.
+struct MergeProgress
+{
+    /// False while the inputs are inspected, true once Ghostscript runs.
+    bool merging = false;
+    /// Share of the work done, 0 to 1; negative when it cannot be told.
+    double fraction = -1;
+    /// Inputs finished so far, of `inputs`.
+    size_t inputsDone = 0;
+    size_t inputs = 0;
+};
+
+enum class MergeEnd
+{
+    Completed,
+    /// The document replaced the destination, but Ghostscript reported errors.
+    CompletedWithReports,
+    Failed,
+    Cancelled
+};
+
+struct MergeResult
+{
+    MergeEnd end = MergeEnd::Failed;
+    /// Ghostscript ran (the destination is remembered once it has).
+    bool ghostscriptRan = false;
+    /// The text of the box to show: the failure, or the warning; empty otherwise.
+    wxString report;
+    /// Ghostscript's kept messages, for the box's details.
+    wxString details;
+    /// What the inspection found, one per source, when it finished.
+    std::vector<InputInspection> inspections;
+};
+
+/// Receives a merge's news on the event loop's thread.
+class MergeListener
+{
+public:
+    virtual ~MergeListener() = default;
+    virtual void OnMergeProgress(const MergeProgress& progress) = 0;
+    virtual void OnMergeFinished(const MergeResult& result) = 0;
+};
+
+/// One merge, run beside the event loop: the inputs are inspected on a worker thread,
+/// Ghostscript runs as a child process, and the result is checked before it replaces
+/// the destination. Progress and the end reach the listener through the event loop.
+class MergeJob : public wxEvtHandler
+{
+public:
+    explicit MergeJob(MergeListener& listener);
+    /// Ends a run still going, without telling the listener.
+    ~MergeJob() override;
+    MergeJob(const MergeJob&) = delete;
+    MergeJob& operator=(const MergeJob&) = delete;
+
+    /// Starts a run; false when one is already running.
+    bool Start(const MergeRequest& request);
+    /// Ends the run; the listener hears MergeEnd::Cancelled once everything is cleaned up.
+    void Cancel();
+    /// Ends the run and returns only when Ghostscript is gone and no private file is left.
+    void CancelAndWait();
+    bool IsRunning() const { return m_running; }
+
+private:
+    void Inspect();
+    void OnInspected();
+    void OnGhostscriptEnded();
+    void OnTimer(wxTimerEvent& event);
+    void ReportProgress();
+    void Finish(MergeResult result);
+    void CleanUp();
+    MergeResult Judge();
+    wxString ForUser(const wxString& text) const;
+
+    MergeListener& m_listener;
+    MergeRequest m_request;
+    bool m_running = false;
+    /// Tells a late message of an earlier run from one of the current run.
+    unsigned m_run = 0;
+    std::atomic<bool> m_cancelled{false};
+    std::thread m_inspector;
+    std::vector<InputInspection> m_inspections;
+    std::unique_ptr<PendingOutput> m_output;
+    std::unique_ptr<GhostscriptProcess> m_ghostscript;
+    wxTimer m_timer;
+    std::vector<long long> m_inputSizes;
+    std::vector<std::string> m_inputRealPaths;
+
+    // Filled by Ghostscript's reader thread.
+    std::mutex m_markersLock;
+    std::vector<int> m_markers;
+};

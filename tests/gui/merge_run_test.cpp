@@ -1,0 +1,222 @@
+// A merge runs beside the event loop: progress while it lasts, Cancel, closing during a
+// run, and nothing left behind. Ghostscript is played by scripts that take their time.
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/gauge.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "document/argument_template.h"
+#include "frame/ids.h"
+#include "frame/main_frame.h"
+#include "frame/merge_progress.h"
+#include "support/answer_dialog.h"
+#include "support/expect_message.h"
+#include "support/fixtures.h"
+#include "support/merge_wait.h"
+#include "support/no_other_dialogs.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+std::vector<std::string> Entries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool ProcessAlive(const std::string& pidFile)
+{
+    const std::string text = ReadFileText(pidFile);
+    if (text.empty())
+        return false;
+    const pid_t pid = std::stoi(text);
+    // A zombie still answers kill(); its state in /proc tells it is gone.
+    const std::string stat = ReadFileText("/proc/" + std::to_string(pid) + "/stat");
+    return kill(pid, 0) == 0 && stat.find(") Z") == std::string::npos;
+}
+
+class MergeRunTest : public ::testing::Test
+{
+protected:
+    TempDir dir{true};
+    ScopedEnv env;
+    NoOtherDialogs guard;
+    PDFQuormerFrame* frame = nullptr;
+    std::string tmp, out, pidFile, input;
+
+    void SetUp() override
+    {
+        tmp = dir / "tmp";
+        out = dir / "out";
+        pidFile = dir / "gs.pid";
+        ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
+        ASSERT_EQ(mkdir(out.c_str(), 0700), 0);
+        env.Set("TMPDIR", tmp);
+        input = dir / "in.pdf";
+        ASSERT_TRUE(WritePdf(input, {"P1", "P2"}));
+        WriteFileText(out + "/merged.pdf", "the old result");
+
+        frame = new PDFQuormerFrame("ZAD Uzodave", wxPoint(50, 50), wxSize(-1, -1));
+        frame->Show();
+        frame->GhostscriptArgs = DefaultGhostscriptArgs;
+        frame->LeaveOpen = true;
+        frame->GetDestinationFolderField()->ChangeValue(out);
+        frame->GetDestinationFileField()->ChangeValue("merged");
+        wxArrayString sources;
+        sources.Add(input);
+        frame->AddSourceFiles(sources);
+    }
+
+    void TearDown() override
+    {
+        if (frame && !wxTheApp->IsScheduledForDestruction(frame))
+            frame->Destroy();
+        for (int i = 0; i < 5; ++i)
+            wxTheApp->ProcessIdle();
+    }
+
+    /// A Ghostscript stand-in that notes its process id, waits `seconds`, then writes
+    /// the input as the merged document and reports its two pages.
+    void FakeGhostscript(const std::string& seconds)
+    {
+        const std::string script = dir / "fake-gs";
+        WriteFileText(script, "#!/bin/sh\n"
+                              "echo $$ > " + ShellQuote(pidFile) + "\n"
+                              "for a in \"$@\"; do case \"$a\" in -sOutputFile=*) o=\"${a#-sOutputFile=}\";; esac; done\n"
+                              "sleep " + seconds + "\n"
+                              "cat " + ShellQuote(input) + " > \"$o\"\n"
+                              "echo 'ZADQ-PAGES 2'\n");
+        chmod(script.c_str(), 0700);
+        frame->GhostscriptPath = script;
+    }
+
+    void StartQuorm() { SendCommand(frame, wxEVT_MENU, ID_QUORM); }
+
+    bool Started()
+    {
+        return WaitUntil([&] { return ProcessAlive(pidFile); });
+    }
+
+    std::string Status() const { return frame->GetStatusBar()->GetStatusText(0).utf8_string(); }
+
+    bool CommandEnabled(int id) const { return frame->GetMenuBar()->IsEnabled(id); }
+};
+
+} // namespace
+
+TEST_F(MergeRunTest, ProgressShowsOnlyWhileTheMergeRunsAndTheJobCannotBeChanged)
+{
+    FakeGhostscript("1");
+    EXPECT_FALSE(frame->GetProgressPanel()->IsShown());
+    StartQuorm();
+    ASSERT_TRUE(Started());
+    EXPECT_TRUE(frame->IsMerging());
+    EXPECT_TRUE(frame->GetProgressPanel()->IsShown());
+    EXPECT_EQ(Status(), "Quorming files now...");
+    for (int id : {ID_QUORM, ID_ADD_FILES, ID_REMOVE, ID_MOVE_UP, ID_SECURITY, ID_PREFERENCES, ID_SELECT_LANGUAGE})
+        EXPECT_FALSE(CommandEnabled(id)) << id;
+    EXPECT_TRUE(CommandEnabled(ID_EXIT));
+    EXPECT_FALSE(frame->GetDestinationFolderField()->IsEnabled());
+    EXPECT_FALSE(frame->FindWindow(ID_QUORM)->IsEnabled());
+
+    // A second Quorm while one runs starts nothing.
+    StartQuorm();
+    ASSERT_TRUE(WaitForMerge(frame));
+    EXPECT_EQ(Status(), "Quorming completed");
+    EXPECT_FALSE(frame->GetProgressPanel()->IsShown());
+    EXPECT_TRUE(CommandEnabled(ID_QUORM));
+    EXPECT_TRUE(frame->GetDestinationFolderField()->IsEnabled());
+    EXPECT_EQ(ReadFileText(out + "/merged.pdf"), ReadFileText(input));
+    EXPECT_EQ(Entries(out), (std::vector<std::string>{"merged.pdf"}));
+    EXPECT_TRUE(Entries(tmp).empty());
+}
+
+TEST_F(MergeRunTest, CancelEndsGhostscriptAndLeavesEverythingAsItWas)
+{
+    const struct
+    {
+        const char* name;
+        bool escape;
+    } ways[] = {{"the Cancel button", false}, {"Escape", true}};
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE(way.name);
+        FakeGhostscript("30");
+        StartQuorm();
+        ASSERT_TRUE(Started());
+        if (way.escape)
+        {
+            wxKeyEvent key(wxEVT_CHAR_HOOK);
+            key.m_keyCode = WXK_ESCAPE;
+            key.SetEventObject(frame);
+            frame->ProcessWindowEvent(key);
+        }
+        else
+        {
+            PressButton(frame->FindWindow(ID_CANCEL_MERGE));
+        }
+        ASSERT_TRUE(WaitForMerge(frame, 3000)) << "the merge did not end within a few seconds";
+        EXPECT_FALSE(ProcessAlive(pidFile));
+        EXPECT_EQ(Status(), "Quorming cancelled");
+        EXPECT_EQ(ReadFileText(out + "/merged.pdf"), "the old result");
+        EXPECT_EQ(Entries(out), (std::vector<std::string>{"merged.pdf"}));
+        EXPECT_TRUE(Entries(tmp).empty());
+        EXPECT_EQ(frame->GetSourceList()->GetCount(), 1u);
+        EXPECT_FALSE(frame->GetProgressPanel()->IsShown());
+        EXPECT_TRUE(CommandEnabled(ID_QUORM));
+        fs::remove(pidFile);
+    }
+}
+
+TEST_F(MergeRunTest, ClosingDuringAMergeAsksThenStopsItCleanly)
+{
+    FakeGhostscript("30");
+    StartQuorm();
+    ASSERT_TRUE(Started());
+    const wxString question = "A merge is running.\nDo you wish to stop it and close ZAD Uzodave?";
+
+    wxTEST_DIALOG(frame->Close(), ExpectMessage(question, wxID_NO));
+    EXPECT_TRUE(frame->IsMerging());
+    EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(frame));
+    EXPECT_TRUE(ProcessAlive(pidFile));
+
+    wxTEST_DIALOG(SendCommand(frame, wxEVT_MENU, ID_EXIT), ExpectMessage(question, wxID_YES));
+    EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(frame));
+    EXPECT_FALSE(ProcessAlive(pidFile));
+    EXPECT_EQ(ReadFileText(out + "/merged.pdf"), "the old result");
+    EXPECT_EQ(Entries(out), (std::vector<std::string>{"merged.pdf"}));
+    EXPECT_TRUE(Entries(tmp).empty());
+}
+
+TEST_F(MergeRunTest, GhostscriptKilledMidRunIsAFailure)
+{
+    FakeGhostscript("30");
+    StartQuorm();
+    ASSERT_TRUE(Started());
+    kill(std::stoi(ReadFileText(pidFile)), SIGKILL);
+    SeenMessage seen;
+    wxTEST_DIALOG(ASSERT_TRUE(WaitForMerge(frame)), CaptureAnyMessage(&seen));
+    EXPECT_EQ(Status(), "Quorming failed");
+    EXPECT_TRUE(seen.message.StartsWith("The merged document could not be created.")) << seen.message;
+    EXPECT_EQ(ReadFileText(out + "/merged.pdf"), "the old result");
+    EXPECT_EQ(Entries(out), (std::vector<std::string>{"merged.pdf"}));
+}
