@@ -1,0 +1,229 @@
+#include "document/input_inspection.h"
+
+#include <wx/intl.h>
+
+// Only the shared_ptr interface is used; this silences the old PointerHolder notice.
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+// Viewers accept a PDF header anywhere in the first kilobyte; so does qpdf.
+constexpr size_t HeaderWindow = 1024;
+// Past this a bookmark chain is taken to be corrupt rather than counted further.
+constexpr int MaxCountedOutlines = 100000;
+// A path longer than this is shortened in the middle in a report, so that a line fits.
+constexpr size_t MaxShownPathLength = 200;
+
+InputKind KindFromHeader(const std::string& head)
+{
+    static const char DosEpsHeader[] = "\xC5\xD0\xD3\xC6";
+    // PostScript is recognised only at the very start, so a PostScript text that merely
+    // mentions a PDF header is not mistaken for a PDF.
+    if (head.compare(0, 2, "%!") == 0 || head.compare(0, 4, DosEpsHeader) == 0)
+        return InputKind::PostScript;
+    if (head.find("%PDF-") != std::string::npos)
+        return InputKind::Pdf;
+    return InputKind::Unknown;
+}
+
+int CountTopLevelOutlines(QPDF& pdf)
+{
+    QPDFObjectHandle outlines = pdf.getRoot().getKey("/Outlines");
+    if (!outlines.isDictionary())
+        return 0;
+    std::set<QPDFObjGen> seen;
+    int count = 0;
+    for (QPDFObjectHandle item = outlines.getKey("/First"); item.isDictionary() && count < MaxCountedOutlines;
+         item = item.getKey("/Next"))
+    {
+        // A /Next that points back into the chain would otherwise loop for ever.
+        if (item.isIndirect() && !seen.insert(item.getObjGen()).second)
+            break;
+        ++count;
+    }
+    return count;
+}
+
+/// Opens a PDF from an open descriptor, which it takes over, and fills in pages and bookmarks.
+void InspectPdf(int fd, const std::string& name, InputInspection* result)
+{
+    FILE* file = lseek(fd, 0, SEEK_SET) == 0 ? fdopen(fd, "rb") : nullptr;
+    if (!file)
+    {
+        close(fd);
+        result->problem = InputProblem::Unreadable;
+        return;
+    }
+    try
+    {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        // Ghostscript repairs broken cross-reference tables too, so repairable damage is no failure.
+        pdf.setAttemptRecovery(true);
+        pdf.processFile(name.c_str(), file, true);
+        result->pages = static_cast<int>(pdf.getAllPages().size());
+        if (result->pages == 0)
+        {
+            result->problem = InputProblem::Damaged;
+            return;
+        }
+        try
+        {
+            result->topLevelOutlines = CountTopLevelOutlines(pdf);
+        }
+        catch (const std::exception&)
+        {
+            // Broken bookmarks cost the bookmarks, not the pages.
+            result->topLevelOutlines = 0;
+        }
+    }
+    catch (const QPDFExc& e)
+    {
+        result->problem = e.getErrorCode() == qpdf_e_password ? InputProblem::NeedsPassword : InputProblem::Damaged;
+    }
+    catch (const std::exception&)
+    {
+        result->problem = InputProblem::Damaged;
+    }
+}
+
+wxString ShownPath(const wxString& path)
+{
+    if (path.length() <= MaxShownPathLength)
+        return path;
+    const size_t half = MaxShownPathLength / 2;
+    return path.Left(half) + wxString::FromUTF8("\xE2\x80\xA6") + path.Right(half);
+}
+} // namespace
+
+InputInspection InspectInput(const wxString& path)
+{
+    InputInspection result;
+    const wxCharBuffer buffer = path.fn_str();
+    const std::string name = buffer.data() ? std::string(buffer.data(), buffer.length()) : std::string();
+    if (name.empty())
+    {
+        result.problem = path.empty() ? InputProblem::Missing : InputProblem::Unreadable;
+        return result;
+    }
+
+    struct stat info;
+    if (stat(name.c_str(), &info) != 0)
+    {
+        result.problem = errno == ENOENT || errno == ENOTDIR ? InputProblem::Missing : InputProblem::Unreadable;
+        return result;
+    }
+    if (!S_ISREG(info.st_mode))
+    {
+        result.problem = InputProblem::NotRegularFile;
+        return result;
+    }
+
+    // Non-blocking, and checked again after opening, in case a FIFO took the file's place.
+    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+    {
+        result.problem = errno == ENOENT ? InputProblem::Missing : InputProblem::Unreadable;
+        return result;
+    }
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        close(fd);
+        result.problem = InputProblem::NotRegularFile;
+        return result;
+    }
+
+    std::string head(HeaderWindow, '\0');
+    size_t got = 0;
+    while (got < head.size())
+    {
+        const ssize_t n = read(fd, &head[got], head.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+        {
+            close(fd);
+            result.problem = InputProblem::Unreadable;
+            return result;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    head.resize(got);
+
+    result.kind = KindFromHeader(head);
+    switch (result.kind)
+    {
+    case InputKind::Pdf:
+        InspectPdf(fd, name, &result);
+        break;
+    case InputKind::PostScript:
+        close(fd);
+        break;
+    case InputKind::Unknown:
+        close(fd);
+        result.problem = InputProblem::NotPdfOrPostScript;
+        break;
+    }
+    return result;
+}
+
+wxString InputProblemText(InputProblem problem)
+{
+    switch (problem)
+    {
+    case InputProblem::Missing:
+        return _("can no longer be found");
+    case InputProblem::NotRegularFile:
+        return _("is not a regular file");
+    case InputProblem::Unreadable:
+        return _("cannot be read");
+    case InputProblem::NeedsPassword:
+        return _("needs a password");
+    case InputProblem::Damaged:
+        return _("is damaged");
+    case InputProblem::NotPdfOrPostScript:
+        return _("is not a PDF or PostScript file");
+    case InputProblem::None:
+        break;
+    }
+    return wxString();
+}
+
+wxString InputProblemsReport(const wxArrayString& paths, const std::vector<InputInspection>& inspections)
+{
+    wxString lines;
+    size_t bad = 0;
+    const size_t count = std::min(paths.size(), inspections.size());
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (inspections[i].problem == InputProblem::None)
+            continue;
+        if (++bad <= ListedBadInputs)
+            lines += wxString::Format(_("\"%s\" %s"), ShownPath(paths[i]), InputProblemText(inspections[i].problem))
+                     + "\n";
+    }
+    if (bad == 0)
+        return wxString();
+
+    wxString report = _("These files cannot be merged:") + "\n\n" + lines;
+    if (bad > ListedBadInputs)
+        report += "\n" + wxString::Format(_("Files not listed: %d"), static_cast<int>(bad - ListedBadInputs));
+    report.Trim();
+    return report;
+}

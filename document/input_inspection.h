@@ -1,0 +1,54 @@
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <vector>
+
+/// What an input file is, judged by its first bytes and never by its name.
+enum class InputKind
+{
+    Pdf,
+    PostScript,
+    Unknown
+};
+
+/// Why an input cannot be merged.
+enum class InputProblem
+{
+    None,
+    Missing,
+    NotRegularFile,
+    Unreadable,
+    NeedsPassword,
+    Damaged,
+    NotPdfOrPostScript
+};
+
+/// What inspecting one input found out.
+struct InputInspection
+{
+    InputKind kind = InputKind::Unknown;
+    InputProblem problem = InputProblem::None;
+    /// Page count of a PDF; -1 for PostScript, whose pages are only known once it runs.
+    int pages = -1;
+    /// Number of top-level bookmarks of a PDF; 0 otherwise.
+    int topLevelOutlines = 0;
+};
+
+/// Inspects one input before a merge: whether it is there, a regular readable file, a
+/// PDF or PostScript, and for a PDF whether it opens without a password and how many
+/// pages it has. Never opens anything that is not a regular file (a FIFO would hang).
+InputInspection InspectInput(const wxString& path);
+
+/// The translated reason for a problem, to follow a file name ("needs a password");
+/// empty for none.
+wxString InputProblemText(InputProblem problem);
+
+/// How many bad files a report lists by name; the rest are counted.
+inline constexpr size_t ListedBadInputs = 15;
+
+/// One translated message naming every bad input (full path) and why, bounded so that a
+/// message box fits on the screen; empty when no input has a problem. `inspections`
+/// holds the result for each path, in the same order.
+wxString InputProblemsReport(const wxArrayString& paths, const std::vector<InputInspection>& inspections);

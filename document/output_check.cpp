@@ -1,0 +1,176 @@
+#include "document/output_check.h"
+
+#include <wx/intl.h>
+
+// Only the shared_ptr interface is used; this silences the old PointerHolder notice.
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <cerrno>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "document/security.h"
+
+namespace
+{
+// The end-of-file marker must lie in this many last bytes.
+constexpr off_t TailLength = 1024;
+
+/// True when the file ends with the end-of-file marker, white space aside. A writer that
+/// stopped half way (a full disk) leaves it out even where the rest happens to parse.
+bool EndsWithEofMarker(const std::string& name)
+{
+    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    std::string tail;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+    {
+        const off_t start = info.st_size > TailLength ? info.st_size - TailLength : 0;
+        tail.resize(static_cast<size_t>(info.st_size - start));
+        size_t got = 0;
+        while (got < tail.size())
+        {
+            const ssize_t n = pread(fd, &tail[got], tail.size() - got, start + static_cast<off_t>(got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += static_cast<size_t>(n);
+        }
+        tail.resize(got);
+    }
+    close(fd);
+    const size_t end = tail.find_last_not_of(std::string(" \t\r\n\f\0", 6));
+    static const std::string Marker = "%%EOF";
+    return end != std::string::npos && end + 1 >= Marker.size()
+           && tail.compare(end + 1 - Marker.size(), Marker.size(), Marker) == 0;
+}
+
+/// Opens a finished document as it is: no repair, so a damaged one fails.
+void OpenUnrepaired(QPDF& pdf, const std::string& name, const std::string& password)
+{
+    pdf.setSuppressWarnings(true);
+    pdf.setAttemptRecovery(false);
+    pdf.processFile(name.c_str(), password.c_str());
+}
+
+bool IsPasswordError(const QPDFExc& e)
+{
+    return e.getErrorCode() == qpdf_e_password;
+}
+
+/// Checks encryption, passwords and permissions of a document opened with the open password.
+OutputProblem CheckSecurity(QPDF& pdf, const std::string& name, const SecuritySettings& security)
+{
+    int revision = 0;
+    int permissions = 0;
+    if (!pdf.isEncrypted(revision, permissions))
+        return OutputProblem::NotEncrypted;
+
+    // Without /Length the key has the original 40 bits.
+    int keyBits = 40;
+    QPDFObjectHandle encrypt = pdf.getTrailer().getKey("/Encrypt");
+    if (encrypt.isDictionary() && encrypt.getKey("/Length").isInteger())
+        keyBits = encrypt.getKey("/Length").getIntValueAsInt();
+    const bool rightLevel = security.level == SECURITY_40BIT ? revision == 2 && keyBits == 40
+                                                             : revision == 3 && keyBits == 128;
+    if (!rightLevel)
+        return OutputProblem::WrongEncryption;
+
+    if (!pdf.userPasswordMatched())
+        return OutputProblem::WrongPassword;
+    const wxString& owner = security.permissionsPassword.empty() ? security.openPassword
+                                                                  : security.permissionsPassword;
+    if (owner == security.openPassword)
+    {
+        if (!pdf.ownerPasswordMatched())
+            return OutputProblem::WrongPassword;
+    }
+    else
+    {
+        QPDF asOwner;
+        try
+        {
+            OpenUnrepaired(asOwner, name, std::string(owner.utf8_str()));
+        }
+        catch (const QPDFExc& e)
+        {
+            return IsPasswordError(e) ? OutputProblem::WrongPassword : OutputProblem::Incomplete;
+        }
+        if (!asOwner.ownerPasswordMatched())
+            return OutputProblem::WrongPassword;
+    }
+
+    // Ghostscript writes the permission value exactly as it was given.
+    if (permissions != security.permissions)
+        return OutputProblem::WrongPermissions;
+    return OutputProblem::None;
+}
+} // namespace
+
+OutputCheck CheckOutput(const wxString& path, const SecuritySettings& security)
+{
+    OutputCheck check;
+    const wxCharBuffer buffer = path.fn_str();
+    const std::string name = buffer.data() ? std::string(buffer.data(), buffer.length()) : std::string();
+    if (name.empty() || !EndsWithEofMarker(name))
+    {
+        check.problem = OutputProblem::Incomplete;
+        return check;
+    }
+
+    const bool secured = security.level == SECURITY_40BIT || security.level == SECURITY_128BIT;
+    try
+    {
+        QPDF pdf;
+        OpenUnrepaired(pdf, name, secured ? std::string(security.openPassword.utf8_str()) : std::string());
+        check.pages = static_cast<int>(pdf.getAllPages().size());
+        // Unrepaired reading of a complete document produces no warnings at all.
+        if (pdf.anyWarnings())
+            check.problem = OutputProblem::Incomplete;
+        else if (check.pages == 0)
+            check.problem = OutputProblem::NoPages;
+        else if (secured)
+            check.problem = CheckSecurity(pdf, name, security);
+    }
+    catch (const QPDFExc& e)
+    {
+        check.problem = IsPasswordError(e) ? OutputProblem::WrongPassword : OutputProblem::Incomplete;
+    }
+    catch (const std::exception&)
+    {
+        check.problem = OutputProblem::Incomplete;
+    }
+    return check;
+}
+
+wxString OutputProblemText(OutputProblem problem)
+{
+    switch (problem)
+    {
+    case OutputProblem::Incomplete:
+        return _("The merged document is incomplete. The disk may be full, or Ghostscript was stopped before it "
+                 "had finished.");
+    case OutputProblem::NoPages:
+        return _("The merged document has no pages.");
+    case OutputProblem::WrongPassword:
+        return _("The merged document does not carry the passwords chosen in Document Security.");
+    case OutputProblem::NotEncrypted:
+        return _("The merged document is not encrypted, although Document Security is on.");
+    case OutputProblem::WrongEncryption:
+        return _("The merged document is not encrypted at the level chosen in Document Security.");
+    case OutputProblem::WrongPermissions:
+        return _("The merged document does not carry the permissions chosen in Document Security.");
+    case OutputProblem::None:
+        break;
+    }
+    return wxString();
+}
