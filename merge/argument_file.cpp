@@ -16,19 +16,9 @@ bool IsLineBreak(char c)
     return c == '\n' || c == '\r';
 }
 
-ArgumentFileProblem EncodeArgument(const wxString& argument, std::string& out)
+/// Quotes bytes that passed the checks on their source text.
+ArgumentFileProblem EncodeBytes(const std::string& bytes, std::string& out)
 {
-    // An empty argument is skipped and one starting with "@" names another file.
-    if (!argument.StartsWith("-"))
-        return ArgumentFileProblem::Uncarried;
-    for (const wxUniChar c : argument)
-    {
-        const wxUint32 code = c.GetValue();
-        // NUL ends the text, U+FEFF is dropped, and no UTF-8 exists for the rest.
-        if (code == 0 || code == 0xFEFF || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
-            return ArgumentFileProblem::Uncarried;
-    }
-    const std::string bytes = argument.utf8_string();
     if (bytes.length() > MaxArgumentFileArgumentBytes)
         return ArgumentFileProblem::TooLong;
 
@@ -61,6 +51,21 @@ ArgumentFileProblem EncodeArgument(const wxString& argument, std::string& out)
     return ArgumentFileProblem::None;
 }
 
+ArgumentFileProblem EncodeArgument(const wxString& argument, std::string& out)
+{
+    // An empty argument is skipped and one starting with "@" names another file.
+    if (!argument.StartsWith("-"))
+        return ArgumentFileProblem::Uncarried;
+    for (const wxUniChar c : argument)
+    {
+        const wxUint32 code = c.GetValue();
+        // NUL ends the text, U+FEFF is dropped, and no UTF-8 exists for the rest.
+        if (code == 0 || code == 0xFEFF || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+            return ArgumentFileProblem::Uncarried;
+    }
+    return EncodeBytes(argument.utf8_string(), out);
+}
+
 } // namespace
 
 ArgumentFileProblem EncodeArgumentFile(const wxArrayString& arguments, std::string& text)
@@ -72,6 +77,31 @@ ArgumentFileProblem EncodeArgumentFile(const wxArrayString& arguments, std::stri
         if (problem != ArgumentFileProblem::None)
         {
             text.clear();
+            return problem;
+        }
+    }
+    text = encoded;
+    return ArgumentFileProblem::None;
+}
+
+ArgumentFileProblem EncodeArgumentFileBytes(const std::vector<std::string>& arguments, std::string& text,
+                                            size_t* problemIndex)
+{
+    static const std::string ByteOrderMark = "\xEF\xBB\xBF";
+    std::string encoded;
+    for (size_t i = 0; i < arguments.size(); ++i)
+    {
+        const std::string& argument = arguments[i];
+        ArgumentFileProblem problem = ArgumentFileProblem::Uncarried;
+        // Quoted or not, an argument starting with "@" names another file.
+        if (!argument.empty() && argument[0] != '@' && argument.find('\0') == std::string::npos
+            && argument.find(ByteOrderMark) == std::string::npos)
+            problem = EncodeBytes(argument, encoded);
+        if (problem != ArgumentFileProblem::None)
+        {
+            text.clear();
+            if (problemIndex)
+                *problemIndex = i;
             return problem;
         }
     }

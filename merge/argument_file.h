@@ -3,6 +3,7 @@
 #include <wx/arrstr.h>
 
 #include <string>
+#include <vector>
 
 /// Why a set of arguments cannot be written to a Ghostscript argument file.
 enum class ArgumentFileProblem
@@ -24,3 +25,10 @@ inline constexpr size_t MaxArgumentFileArgumentBytes = 2000;
 /// `arguments`, byte for byte, in order (UTF-8, one quoted argument a line).
 /// Returns the problem and leaves `text` empty when one argument cannot be carried.
 ArgumentFileProblem EncodeArgumentFile(const wxArrayString& arguments, std::string& text);
+
+/// The same for arguments given as the bytes Ghostscript is to receive (file names
+/// need not be UTF-8), switch or not: an empty argument, one starting with "@", or
+/// one holding NUL or the bytes of U+FEFF is Uncarried. On a problem `problemIndex`
+/// (when given) gets the index of the argument that has it.
+ArgumentFileProblem EncodeArgumentFileBytes(const std::vector<std::string>& arguments, std::string& text,
+                                            size_t* problemIndex = nullptr);

@@ -1,126 +1,17 @@
 #include "merge/ghostscript_run.h"
 
 #include <wx/app.h>
-#include <wx/filename.h>
 #include <wx/intl.h>
-#include <wx/log.h>
-#include <wx/process.h>
-#include <wx/stream.h>
+#include <wx/thread.h>
 #include <wx/utils.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "merge/argument_file.h"
-#include "merge/ghostscript_switches.h"
+#include "merge/ghostscript_process.h"
 
 namespace
 {
-
-/// A folder only this user can enter, removed with the files written into it
-/// when the object goes, whatever happened in between.
-class PrivateFolder
-{
-public:
-    PrivateFolder() = default;
-    PrivateFolder(const PrivateFolder&) = delete;
-    PrivateFolder& operator=(const PrivateFolder&) = delete;
-
-    ~PrivateFolder()
-    {
-        for (const std::string& file : m_files)
-            unlink(file.c_str());
-        if (!m_path.empty())
-            rmdir(m_path.c_str());
-    }
-
-    /// mkdtemp creates the folder with mode 0700.
-    bool Create()
-    {
-        std::string pattern = std::string(wxFileName::GetTempDir().fn_str()) + "/pdfquormer-XXXXXX";
-        if (!mkdtemp(pattern.data()))
-            return false;
-        m_path = pattern;
-        return true;
-    }
-
-    wxString Path() const { return wxString(m_path.c_str(), *wxConvFileName); }
-
-    /// Writes a new file readable only by this user.
-    bool WriteFile(const wxString& path, const std::string& content)
-    {
-        const std::string name(path.fn_str());
-        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0)
-            return false;
-        m_files.push_back(name);
-        size_t written = 0;
-        while (written < content.size())
-        {
-            const ssize_t n = write(fd, content.data() + written, content.size() - written);
-            if (n <= 0)
-                break;
-            written += size_t(n);
-        }
-        return close(fd) == 0 && written == content.size();
-    }
-
-private:
-    std::string m_path;
-    std::vector<std::string> m_files;
-};
-
-/// Takes the password switches out of `argv` into files in `folder`; returns the
-/// reason shown to the user when that cannot be done, or an empty text.
-wxString MovePasswordsToFiles(wxArrayString& argv, PrivateFolder& folder)
-{
-    if (std::none_of(argv.begin() + 1, argv.end(), IsPasswordSwitch))
-        return wxString();
-    if (!folder.Create())
-        return _("The private file for the passwords could not be created.");
-    PasswordSwitchSplit split = MovePasswordSwitches(argv, folder.Path());
-    for (const auto& [path, switches] : split.files)
-    {
-        std::string content;
-        switch (EncodeArgumentFile(switches, content))
-        {
-        case ArgumentFileProblem::Uncarried:
-            return _("A password contains a character that cannot be passed to Ghostscript unchanged.");
-        case ArgumentFileProblem::TooLong:
-            return _("A password is too long to be passed to Ghostscript.");
-        case ArgumentFileProblem::None:
-            break;
-        }
-        if (!folder.WriteFile(path, content))
-            return _("The private file for the passwords could not be created.");
-    }
-    argv = split.argv;
-    return wxString();
-}
-
-std::string ReadAll(wxInputStream* stream)
-{
-    std::string data;
-    if (!stream)
-        return data;
-    char buffer[65536];
-    for (;;)
-    {
-        stream->Read(buffer, sizeof buffer);
-        const size_t n = stream->LastRead();
-        if (n == 0)
-            break;
-        data.append(buffer, n);
-    }
-    return data;
-}
 
 void AddLines(const std::string& data, wxArrayString& lines)
 {
@@ -143,13 +34,6 @@ void AddLines(const std::string& data, wxArrayString& lines)
     }
 }
 
-/// wx's child process reports a failed exec on standard error and ends with -1.
-bool ExecFailed(long code, const wxArrayString& errorLines)
-{
-    return code == -1 && !errorLines.empty() && errorLines.Last().StartsWith("execvp(")
-        && errorLines.Last().Contains(") failed with error ");
-}
-
 } // namespace
 
 GhostscriptRun RunGhostscript(const wxArrayString& argv)
@@ -158,56 +42,38 @@ GhostscriptRun RunGhostscript(const wxArrayString& argv)
     if (argv.empty())
         return run;
 
-    wxArrayString args = WithEqualsSigns(argv);
-    PrivateFolder folder;
-    const wxString problem = MovePasswordsToFiles(args, folder);
-    if (!problem.empty())
+    GhostscriptProcess process;
+    if (!process.Start(argv, nullptr))
     {
-        run.messages.Add(problem);
+        // The caller's report already says that Ghostscript could not be started.
+        const wxString reason = process.Result().notStartedReason;
+        if (reason != _("Ghostscript could not be started."))
+            run.messages.Add(reason);
         return run;
     }
-
-    wxExecuteEnv env;
-    wxGetEnvMap(&env.env);
-    // It would add switches behind the program's back.
-    env.env.erase("GS_OPTIONS");
-
-    std::vector<std::wstring> wide;
-    for (const wxString& arg : args)
-        wide.push_back(arg.ToStdWstring());
-    std::vector<const wchar_t*> pointers;
-    for (const std::wstring& arg : wide)
-        pointers.push_back(arg.c_str());
-    pointers.push_back(nullptr);
-
-    wxProcess process;
-    process.Redirect();
-    // Closing its input once the nested event loop runs makes a prompt (a
-    // template without -dNOPAUSE) read end-of-file instead of waiting for ever.
-    auto waiting = std::make_shared<bool>(true);
-    if (wxTheApp)
-        wxTheApp->CallAfter([waiting, &process] {
-            if (*waiting)
-                process.CloseOutput();
-        });
-    long code;
     {
-        wxLogNull quiet;
-        code = wxExecute(pointers.data(), wxEXEC_SYNC, &process, &env);
+        // The windows take no input but keep repainting while it runs.
+        std::unique_ptr<wxWindowDisabler> disabler;
+        const bool yield = wxTheApp && wxIsMainThread();
+        if (yield)
+            disabler = std::make_unique<wxWindowDisabler>();
+        while (process.IsRunning())
+        {
+            if (yield)
+                wxTheApp->Yield(true);
+            wxMilliSleep(10);
+        }
     }
-    *waiting = false;
+    process.Wait();
 
-    wxArrayString errorLines;
-    AddLines(ReadAll(process.GetInputStream()), run.messages);
-    AddLines(ReadAll(process.GetErrorStream()), errorLines);
-    if (ExecFailed(code, errorLines))
-    {
-        run.messages.clear();
-        return run;
-    }
+    const GhostscriptResult result = process.Result();
     run.started = true;
-    run.exitCode = int(code);
-    for (const wxString& line : errorLines)
-        run.messages.Add(line);
+    run.exitCode = result.exitCode;
+    std::string output = result.output;
+    // The kept tail may begin inside a line.
+    const size_t firstBreak = output.find('\n');
+    if (result.outputCut && firstBreak != std::string::npos)
+        output.erase(0, firstBreak + 1);
+    AddLines(output, run.messages);
     return run;
 }

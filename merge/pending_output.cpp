@@ -2,7 +2,11 @@
 
 #include <wx/filename.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,47 +19,144 @@ mode_t NewFileMode()
     umask(mask);
     return 0666 & ~mask;
 }
+
+/// Short and of fixed length, so that it fits wherever the destination's name fits.
+const char HiddenPattern[] = ".pdfq-XXXXXX";
+
+wxString FromBytes(const std::string& bytes)
+{
+    return wxString(bytes.c_str(), *wxConvFileName);
+}
+
+/// A name of the hidden pattern's form, drawn at random.
+std::string RandomHiddenName()
+{
+    static const char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string name = HiddenPattern;
+    unsigned char bytes[6] = {};
+    if (getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes))
+        for (unsigned char& byte : bytes)
+            byte = static_cast<unsigned char>(std::rand());
+    for (size_t i = 0; i < sizeof bytes; ++i)
+        name[name.size() - sizeof bytes + i] = Letters[bytes[i] % (sizeof Letters - 1)];
+    return name;
+}
+
+std::string FdPath(const char* prefix, int fd)
+{
+    return prefix + std::to_string(fd);
+}
 } // namespace
 
-PendingOutput::PendingOutput(const wxString& destination) : m_destination(destination)
+int MakeHiddenFile(const std::string& folder, std::string& path)
 {
-    const wxFileName name(destination);
-    // Hidden, and named after the destination so a stray one explains itself.
-    wxString pattern = name.GetPathWithSep() + "." + name.GetFullName() + ".XXXXXX";
-    wxCharBuffer buffer = pattern.fn_str();
-    const int fd = mkstemp(buffer.data());
+    std::string pattern = folder + HiddenPattern;
+    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
-        return;
-    close(fd);
-    m_path = wxString(buffer.data(), *wxConvFileName);
+        return -1;
+    path = pattern;
+    return fd;
+}
+
+PendingOutput::PendingOutput(const wxString& destination, PendingFileKind kind) : m_destination(destination)
+{
+    m_folder = std::string(wxFileName(destination).GetPathWithSep().fn_str());
+    if (kind == PendingFileKind::Unnamed)
+    {
+        m_fd = open(m_folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        // A missing or closed folder is no reason to try a named file there.
+        if (m_fd >= 0 || errno == ENOENT || errno == EACCES || errno == ENOTDIR || errno == EROFS)
+            return;
+    }
+    m_fd = MakeHiddenFile(m_folder, m_path);
 }
 
 PendingOutput::~PendingOutput()
 {
-    if (IsCreated() && !m_committed)
-        unlink(m_path.fn_str());
+    if (!IsCreated())
+        return;
+    if (!m_path.empty() && !m_committed)
+        unlink(m_path.c_str());
+    // The unnamed kind vanishes with its last descriptor.
+    close(m_fd);
+}
+
+wxString PendingOutput::GhostscriptPath() const
+{
+    if (!IsCreated())
+        return wxString();
+    return IsUnnamed() ? wxString(FdPath("/dev/fd/", m_fd)) : FromBytes(m_path);
+}
+
+wxString PendingOutput::ReadablePath() const
+{
+    if (!IsCreated())
+        return wxString();
+    return IsUnnamed() ? wxString(FdPath("/proc/self/fd/", m_fd)) : FromBytes(m_path);
+}
+
+wxString PendingOutput::GetPath() const
+{
+    if (!IsUnnamed())
+        return ReadablePath();
+    return wxString(FdPath(("/proc/" + std::to_string(getpid()) + "/fd/").c_str(), m_fd));
 }
 
 long long PendingOutput::GetSize() const
 {
     struct stat info;
-    if (!IsCreated() || stat(m_path.fn_str(), &info) != 0)
+    if (!IsCreated() || m_committed)
         return -1;
-    return info.st_size;
+    // A named file may have been replaced by its writer, so look at the name.
+    const int result = IsUnnamed() ? fstat(m_fd, &info) : stat(m_path.c_str(), &info);
+    return result == 0 ? info.st_size : -1;
 }
 
 bool PendingOutput::Commit()
 {
     if (!IsCreated() || m_committed)
         return false;
+    const std::string destination(m_destination.fn_str());
     struct stat replaced;
-    const mode_t mode = stat(m_destination.fn_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)
+    const mode_t mode = stat(destination.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)
                             ? (replaced.st_mode & 07777)
                             : NewFileMode();
-    chmod(m_path.fn_str(), mode);
+    // On disk before it takes the name, so that a crash leaves the old or the new document.
+    fsync(m_fd);
+
+    std::string named = m_path;
+    if (IsUnnamed())
+    {
+        fchmod(m_fd, mode);
+        // linkat cannot replace a name, so the file gets a hidden one first.
+        const std::string source = FdPath("/proc/self/fd/", m_fd);
+        bool linked = false;
+        for (int attempt = 0; attempt < 100 && !linked; ++attempt)
+        {
+            const std::string candidate = m_folder + RandomHiddenName();
+            if (linkat(AT_FDCWD, source.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            {
+                named = candidate;
+                linked = true;
+            }
+            else if (errno != EEXIST)
+                return false;
+        }
+        if (!linked)
+            return false;
+    }
+    else
+    {
+        chmod(named.c_str(), mode);
+    }
+
     // rename() replaces the destination atomically: there is never a moment without one.
-    if (rename(m_path.fn_str(), m_destination.fn_str()) != 0)
+    if (rename(named.c_str(), destination.c_str()) != 0)
+    {
+        if (IsUnnamed())
+            unlink(named.c_str());
         return false;
+    }
     m_committed = true;
     return true;
 }

@@ -2,30 +2,59 @@
 
 #include <wx/string.h>
 
-/// The file Ghostscript writes a merge into: new, unique and private, made in the
-/// destination's folder so that it can take the destination's name in one rename.
-/// Unless committed it is removed when the object ends, so a failed run leaves
-/// neither a partial file nor a changed destination behind.
+/// Which kind of file a PendingOutput makes.
+enum class PendingFileKind
+{
+    /// An unnamed file (O_TMPFILE) where the file system has them, else a named one.
+    Unnamed,
+    /// A private file with a short hidden name, as on file systems without unnamed files.
+    Named,
+};
+
+/// The file Ghostscript writes a merge into, made in the destination's folder so
+/// that it can take the destination's name in one rename. It is unnamed until
+/// committed, so nothing is ever left beside the destination, even when the program
+/// is killed; where the file system has no unnamed files it is a private file with
+/// a short fixed-length hidden name, removed unless committed.
 class PendingOutput
 {
 public:
-    /// Makes the file next to `destination` (an absolute path).
-    explicit PendingOutput(const wxString& destination);
+    /// Makes the file for `destination` (an absolute path).
+    explicit PendingOutput(const wxString& destination, PendingFileKind kind = PendingFileKind::Unnamed);
     ~PendingOutput();
     PendingOutput(const PendingOutput&) = delete;
     PendingOutput& operator=(const PendingOutput&) = delete;
 
     /// False when no file could be made in the folder (missing, not writable).
-    bool IsCreated() const { return !m_path.empty(); }
-    const wxString& GetPath() const { return m_path; }
-    /// Size of the file as it is now; -1 when it is gone.
+    bool IsCreated() const { return m_fd >= 0; }
+    /// True for the unnamed kind.
+    bool IsUnnamed() const { return IsCreated() && m_path.empty(); }
+    /// What %OUTFILE% becomes: "/dev/fd/N" for an unnamed file (N = ChildFd(), which
+    /// the Ghostscript child must inherit), else the named file's path.
+    wxString GhostscriptPath() const;
+    /// The descriptor the Ghostscript child must inherit; -1 for a named file.
+    int ChildFd() const { return IsUnnamed() ? m_fd : -1; }
+    /// A path this process can open to check the finished file.
+    wxString ReadablePath() const;
+    /// A path any process of this user can open while this object lives, for a
+    /// Ghostscript started without inheriting ChildFd().
+    wxString GetPath() const;
+    /// Size of the file as it is now; -1 when there is none.
     long long GetSize() const;
-    /// Gives the file the permissions a new file gets (or those of the file it replaces)
-    /// and renames it over the destination. True when the destination is now the new file.
+    /// Gives the file the permissions a new file gets (or those of the file it replaces),
+    /// and puts it in the destination's place in one rename; a symbolic link there is
+    /// replaced, not written through. True when the destination is now the new file.
     bool Commit();
 
 private:
     wxString m_destination;
-    wxString m_path;
+    std::string m_folder; // bytes, with a trailing slash
+    std::string m_path;   // the named kind's path; empty for the unnamed kind
+    int m_fd = -1;
     bool m_committed = false;
 };
+
+/// Makes a new private (0600) file with a name of the form ".pdfq-XXXXXX" in
+/// `folder` (bytes, ending in "/"); returns its descriptor (close-on-exec) and its
+/// path in `path`, or -1.
+int MakeHiddenFile(const std::string& folder, std::string& path);
