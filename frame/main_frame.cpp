@@ -206,11 +206,10 @@ void PDFQuormerFrame::BuildPanel()
     panel->SetSizer(top);
     top->Fit(panel);
     top->Layout();
-    const wxSize remembered = GetSize();
-    // The frame's minimum size is what shows the whole panel, the progress row included,
-    // so that showing it during a merge never squeezes the rest; the stored size then applies on top.
-    top->SetSizeHints(this);
     m_progress->Hide();
+    const wxSize remembered = GetSize();
+    // The frame's minimum size is what shows the whole panel; the stored size then applies on top.
+    top->SetSizeHints(this);
     SetSize(remembered);
 }
 

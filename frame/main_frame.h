@@ -14,7 +14,7 @@ class PDFQuormerListBox;
 
 /// The program's only top-level window. It holds the values that govern a merge;
 /// the command handlers read and change them directly.
-class PDFQuormerFrame : public wxFrame, private MergeListener
+class PDFQuormerFrame : public wxFrame, public MergeListener
 {
 public:
     PDFQuormerFrame(const wxString& title, const wxPoint& pos, const wxSize& size);
@@ -84,6 +84,7 @@ private:
     void OnMergeProgress(const MergeProgress& progress) override;
     void OnMergeFinished(const MergeResult& result) override;
     void EnableJobCommands(bool enable);
+    void ShowProgressRow(bool show);
     /// Asks whether to stop a running merge; true when there is none or the user agrees.
     bool MayStopMerge();
 
@@ -95,6 +96,7 @@ private:
     /// The destination of the running merge, as typed (remembered) and as resolved (written).
     wxFileName m_mergeTyped;
     wxString m_mergeDestination;
+    wxSize m_idleMinSize;
 
     wxDECLARE_CLASS(PDFQuormerFrame);
     wxDECLARE_EVENT_TABLE();

@@ -21,7 +21,7 @@ public:
     void End();
 
     wxGauge* GetGauge() const { return m_gauge; }
-    wxStaticText* GetLabel() const { return m_label; }
+    wxStaticText* GetStatusLabel() const { return m_label; }
 
 private:
     void OnTimer(wxTimerEvent& event);

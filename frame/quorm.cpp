@@ -1,9 +1,11 @@
 // The Quorm command: checks, the merge beside the event loop, and its follow-ups.
 #include "frame/main_frame.h"
 
+#include <wx/cursor.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/menu.h>
+#include <wx/sizer.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
@@ -15,6 +17,8 @@
 #include "frame/merge_progress.h"
 #include "frame/source_list.h"
 #include "merge/command_line.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -95,9 +99,9 @@ void PDFQuormerFrame::OnQuorm(wxCommandEvent&)
 
     EnableJobCommands(false);
     SetStatusText(_("Quorming files now..."), 0);
+    SetCursor(wxCursor(wxCURSOR_ARROWWAIT));
     m_progress->Begin();
-    m_progress->Show();
-    m_progress->GetParent()->Layout();
+    ShowProgressRow(true);
     m_merge->Start(request);
 }
 
@@ -120,6 +124,30 @@ void PDFQuormerFrame::EnableJobCommands(bool enable)
     m_destinationFile->Enable(enable);
 }
 
+void PDFQuormerFrame::ShowProgressRow(bool show)
+{
+    wxWindow* panel = m_progress->GetParent();
+    if (show)
+    {
+        m_idleMinSize = GetMinSize();
+        m_progress->Show();
+        // The row joins below the rest; a window too small for both grows rather than squeezing the list.
+        const wxSize need = panel->GetSizer()->GetMinSize();
+        const wxSize client = GetClientSize();
+        if (client.x < need.x || client.y < need.y)
+            SetClientSize(wxSize(std::max(client.x, need.x), std::max(client.y, need.y)));
+        SetMinSize(GetMinSize().IsFullySpecified() ? wxSize(std::max(GetMinSize().x, GetSize().x - client.x + need.x),
+                                                            std::max(GetMinSize().y, GetSize().y - client.y + need.y))
+                                                   : GetMinSize());
+    }
+    else
+    {
+        m_progress->Hide();
+        SetMinSize(m_idleMinSize);
+    }
+    panel->Layout();
+}
+
 void PDFQuormerFrame::OnMergeProgress(const MergeProgress& progress)
 {
     m_progress->Update(progress);
@@ -128,8 +156,8 @@ void PDFQuormerFrame::OnMergeProgress(const MergeProgress& progress)
 void PDFQuormerFrame::OnMergeFinished(const MergeResult& result)
 {
     m_progress->End();
-    m_progress->Hide();
-    m_progress->GetParent()->Layout();
+    ShowProgressRow(false);
+    SetCursor(*wxSTANDARD_CURSOR);
     EnableJobCommands(true);
 
     if (result.end == MergeEnd::Cancelled)

@@ -127,6 +127,44 @@ pid_t FolderOwner(const std::string& name)
 }
 
 /// Keeps the last `limit` bytes of what is appended, in amortised constant time.
+/// Hands complete lines of one stream to an observer as the bytes come in.
+class LineSplitter
+{
+public:
+    explicit LineSplitter(const std::function<void(const std::string&)>& observer) : m_observer(observer) {}
+
+    void Feed(const char* data, size_t size)
+    {
+        if (!m_observer)
+            return;
+        for (size_t i = 0; i < size; ++i)
+        {
+            if (data[i] == '\n')
+            {
+                Flush();
+                continue;
+            }
+            // A line without end must not grow without bound.
+            if (m_line.size() < LineObserverLimit)
+                m_line += data[i];
+        }
+    }
+
+    void Flush()
+    {
+        if (!m_observer || m_line.empty())
+            return;
+        if (m_line.back() == '\r')
+            m_line.pop_back();
+        m_observer(m_line);
+        m_line.clear();
+    }
+
+private:
+    const std::function<void(const std::string&)>& m_observer;
+    std::string m_line;
+};
+
 class Tail
 {
 public:
@@ -514,6 +552,7 @@ void GhostscriptProcess::Work(std::unique_ptr<Launch> launch)
     int pidFd = int(syscall(SYS_pidfd_open, pid, 0));
     Tail tail(KeptGhostscriptOutputBytes);
     std::vector<char> buffer(64 * 1024);
+    LineSplitter outputLines(m_lineObserver), errorLines(m_lineObserver);
     using Clock = std::chrono::steady_clock;
     bool childEnded = false;
     bool cancelled = false;
@@ -570,7 +609,10 @@ void GhostscriptProcess::Work(std::unique_ptr<Launch> launch)
             int& fd = index == outIndex ? launch->output.read : launch->errors.read;
             const ssize_t n = read(fd, buffer.data(), buffer.size());
             if (n > 0)
+            {
                 tail.Append(buffer.data(), size_t(n));
+                (index == outIndex ? outputLines : errorLines).Feed(buffer.data(), size_t(n));
+            }
             else if (n == 0 || errno != EINTR)
                 CloseFd(fd);
         }
@@ -613,6 +655,9 @@ void GhostscriptProcess::Work(std::unique_ptr<Launch> launch)
     {
     }
     CloseFd(pidFd);
+
+    outputLines.Flush();
+    errorLines.Flush();
 
     GhostscriptResult result;
     result.started = true;
@@ -674,4 +719,9 @@ void GhostscriptProcess::Wait()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_changed.wait(lock, [this] { return m_settled; });
+}
+
+void GhostscriptProcess::SetLineObserver(std::function<void(const std::string&)> observer)
+{
+    m_lineObserver = std::move(observer);
 }

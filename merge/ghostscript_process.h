@@ -16,6 +16,9 @@
 /// How much of Ghostscript's output a run keeps: the last this many bytes.
 inline constexpr size_t KeptGhostscriptOutputBytes = 64 * 1024;
 
+/// Longest line, in bytes, a line observer is given.
+inline constexpr size_t LineObserverLimit = 4096;
+
 /// What became of one Ghostscript process.
 struct GhostscriptResult
 {
@@ -55,6 +58,11 @@ public:
     /// number. Call before Start; `fd` must be above 2 and stays owned by the caller.
     void InheritFd(int fd);
 
+    /// Has `observer` called, on the worker thread, with every line Ghostscript prints
+    /// (without its line break; a line is cut after LineObserverLimit bytes), so that
+    /// nothing it watches for is lost when the kept output is cut. Call before Start.
+    void SetLineObserver(std::function<void(const std::string&)> observer);
+
     /// Starts Ghostscript: argv[0] is the executable, the rest the arguments as the
     /// command line split gives them ("#" switches are given with "="). Each argument
     /// reaches it as the bytes of its file-name form, so a name that is not UTF-8
@@ -88,6 +96,7 @@ private:
     std::thread m_worker;
     std::vector<int> m_inherited;
     std::function<void()> m_onFinished;
+    std::function<void(const std::string&)> m_lineObserver;
     GhostscriptResult m_result;
     pid_t m_pid = 0;
     bool m_running = false;

@@ -10,6 +10,7 @@
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -98,6 +99,7 @@ protected:
     TempDir dir{true};
     NoOtherDialogs guard;
     PDFQuormerFrame* frame = nullptr;
+    wxWeakRef<wxFrame> alive;
 
     void SetUp() override
     {
@@ -106,11 +108,12 @@ protected:
         frame->GhostscriptPath = wxString::FromUTF8(GhostscriptPath());
         frame->GhostscriptArgs = DefaultGhostscriptArgs;
         frame->LeaveOpen = true;
+        alive = frame;
     }
 
     void TearDown() override
     {
-        if (frame && !wxTheApp->IsScheduledForDestruction(frame))
+        if (alive && !wxTheApp->IsScheduledForDestruction(frame))
             frame->Destroy();
         for (int i = 0; i < 5; ++i)
             wxTheApp->ProcessIdle();
@@ -174,7 +177,8 @@ protected:
 
     std::string Status(int field) const { return frame->GetStatusBar()->GetStatusText(field).utf8_string(); }
 
-    bool Closing() const { return wxTheApp->IsScheduledForDestruction(frame); }
+    /// The window closed, or is about to: the event loop that ran the merge may already have deleted it.
+    bool Closing() const { return !alive || wxTheApp->IsScheduledForDestruction(frame); }
 
     std::string StoredDestination(const char* key) const
     {
@@ -322,8 +326,9 @@ TEST_F(MergeTest, FailingGhostscriptLeavesTheOldDestinationAndTellsWhyWithoutPas
         EXPECT_TRUE(error.style & wxICON_ERROR);
 
         EXPECT_EQ(ReadFileText(destination), "old content");
-        EXPECT_EQ(FolderEntries(dir.Path()),
-                  (std::vector<std::string>{"PDFQuormer.ini", c.input, "good.pdf", "merged.pdf"}));
+        std::vector<std::string> expected{"PDFQuormer.ini", c.input, "good.pdf", "merged.pdf"};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(FolderEntries(dir.Path()), expected);
         EXPECT_EQ(Status(0), "Quorming failed");
         // No follow-up: the window stays, the list and the security are kept.
         EXPECT_FALSE(Closing());
@@ -331,6 +336,7 @@ TEST_F(MergeTest, FailingGhostscriptLeavesTheOldDestinationAndTellsWhyWithoutPas
         EXPECT_EQ(frame->Security.level, SECURITY_128BIT);
         EXPECT_EQ(Status(1), "Security: 128 bit");
         EXPECT_TRUE(frame->GetCursor().IsSameAs(*wxSTANDARD_CURSOR));
+        fs::remove(dir / c.input);
     }
 }
 
@@ -404,9 +410,9 @@ TEST_F(MergeTest, UnreadableInputsAreNamedAndNothingRunsUntilTheyAreGone)
 
     frame->GetSourceList()->RemoveAllFiles();
     AddSources({good, repairable, good});
-    SeenBox again, report;
-    wxTEST_DIALOG(Quorm(), CaptureMessage(&again, wxID_YES), CaptureMessage(&report));
-    EXPECT_EQ(PageLabels(destination), (Labels{"A1", "A2", "R1", "R2", "R3", "A1", "A2"})) << report.message;
+    SeenBox again;
+    wxTEST_DIALOG(Quorm(), CaptureMessage(&again, wxID_YES));
+    EXPECT_EQ(PageLabels(destination), (Labels{"A1", "A2", "R1", "R2", "R3", "A1", "A2"}));
     EXPECT_EQ(Status(0), "Quorming completed");
 }
 
@@ -523,12 +529,20 @@ TEST_F(MergeTest, NotLeftOpenTheViewerStartsAndTheWindowClosesWithoutResets)
     SetSecurity(SECURITY_40BIT, "u", "o", -4);
     SetDestination(dir.Path(), "merged");
     ChooseEveryFollowUpAndClosing();
+    // What the window holds when it closes, seen before the close goes on.
+    size_t listed = 0;
+    int32_t level = SECURITY_NONE;
+    frame->Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent& event) {
+        listed = frame->GetSourceList()->GetCount();
+        level = frame->Security.level;
+        event.Skip();
+    });
 
     Quorm();
 
     EXPECT_TRUE(Closing());
-    EXPECT_EQ(frame->GetSourceList()->GetCount(), 1u);
-    EXPECT_EQ(frame->Security.level, SECURITY_40BIT);
+    EXPECT_EQ(listed, 1u);
+    EXPECT_EQ(level, SECURITY_40BIT);
     for (int i = 0; i < 200 && !FileExists(dir / "viewed"); ++i)
         wxMilliSleep(50);
     EXPECT_EQ(ReadFileText(dir / "viewed"), dir / "merged.pdf");
@@ -606,7 +620,8 @@ TEST_F(MergeTest, NamesThatAreNotUtf8AndLongNamesArriveByteForByte)
 {
     // A file manager hands over whatever bytes the file system holds.
     const std::string latin1 = dir / "caf\xe9.pdf";
-    ASSERT_TRUE(WritePdf(latin1, {"L1", "L2"}));
+    ASSERT_TRUE(WritePdf(dir / "cafe.pdf", {"L1", "L2"}));
+    fs::rename(dir / "cafe.pdf", latin1);
     wxArrayString sources;
     sources.Add(wxString(latin1.c_str(), *wxConvFileName));
     ASSERT_EQ(std::string(sources[0].fn_str()), latin1) << "the name survives the list";

@@ -21,6 +21,7 @@
 #include "frame/ids.h"
 #include "frame/main_frame.h"
 #include "frame/merge_progress.h"
+#include "frame/source_list.h"
 #include "support/answer_dialog.h"
 #include "support/expect_message.h"
 #include "support/fixtures.h"
@@ -109,7 +110,12 @@ protected:
         frame->GhostscriptPath = script;
     }
 
-    void StartQuorm() { SendCommand(frame, wxEVT_MENU, ID_QUORM); }
+    /// Quorm, agreeing to replace the old result.
+    void StartQuorm()
+    {
+        SeenMessage question;
+        wxTEST_DIALOG(SendCommand(frame, wxEVT_MENU, ID_QUORM), CaptureAnyMessage(&question, wxID_YES));
+    }
 
     bool Started()
     {
@@ -138,8 +144,8 @@ TEST_F(MergeRunTest, ProgressShowsOnlyWhileTheMergeRunsAndTheJobCannotBeChanged)
     EXPECT_FALSE(frame->GetDestinationFolderField()->IsEnabled());
     EXPECT_FALSE(frame->FindWindow(ID_QUORM)->IsEnabled());
 
-    // A second Quorm while one runs starts nothing.
-    StartQuorm();
+    // A second Quorm while one runs starts nothing, and asks nothing.
+    SendCommand(frame, wxEVT_MENU, ID_QUORM);
     ASSERT_TRUE(WaitForMerge(frame));
     EXPECT_EQ(Status(), "Quorming completed");
     EXPECT_FALSE(frame->GetProgressPanel()->IsShown());

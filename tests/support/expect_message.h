@@ -35,20 +35,21 @@ struct SeenMessage
     wxString caption;
 };
 
-/// Answers any message box with OK and keeps its text for the test to check.
+/// Answers any message box (with OK unless told) and keeps its text for the test to check.
 class CaptureAnyMessage : public wxExpectModalBase<wxMessageDialogBase, CaptureAnyMessage>
 {
 public:
-    explicit CaptureAnyMessage(SeenMessage* seen) : m_seen(seen) {}
+    explicit CaptureAnyMessage(SeenMessage* seen, int answer = wxID_OK) : m_seen(seen), m_answer(answer) {}
 
 protected:
     int OnInvoked(wxMessageDialogBase* dialog) const override
     {
         m_seen->message = dialog->GetMessage();
         m_seen->caption = dialog->GetTitle();
-        return wxID_OK;
+        return m_answer;
     }
 
 private:
     SeenMessage* m_seen;
+    int m_answer;
 };
