@@ -215,6 +215,7 @@ wxString InputProblemsReport(const wxArrayString& paths, const std::vector<Input
         if (inspections[i].problem == InputProblem::None)
             continue;
         if (++bad <= ListedBadInputs)
+            // TRANSLATORS: a file's full path, then why it cannot be merged, such as "needs a password"
             lines += wxString::Format(_("\"%s\" %s"), ShownPath(paths[i]), InputProblemText(inspections[i].problem))
                      + "\n";
     }
