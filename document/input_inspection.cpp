@@ -58,6 +58,19 @@ int CountTopLevelOutlines(QPDF& pdf)
     return count;
 }
 
+/// Pages of a PDF as Ghostscript will find them. Walking the page tree parses every page
+/// object, which costs several times more than opening the file; a flat tree whose /Count
+/// agrees with its number of kids is taken at its word, anything else is walked.
+int CountPages(QPDF& pdf)
+{
+    QPDFObjectHandle pages = pdf.getRoot().getKey("/Pages");
+    QPDFObjectHandle kids = pages.getKey("/Kids");
+    QPDFObjectHandle count = pages.getKey("/Count");
+    if (kids.isArray() && count.isInteger() && kids.getArrayNItems() > 0 && count.getIntValue() == kids.getArrayNItems())
+        return kids.getArrayNItems();
+    return static_cast<int>(pdf.getAllPages().size());
+}
+
 /// Opens a PDF from an open descriptor, which it takes over, and fills in pages and bookmarks.
 void InspectPdf(int fd, const std::string& name, InputInspection* result)
 {
@@ -75,7 +88,7 @@ void InspectPdf(int fd, const std::string& name, InputInspection* result)
         // Ghostscript repairs broken cross-reference tables too, so repairable damage is no failure.
         pdf.setAttemptRecovery(true);
         pdf.processFile(name.c_str(), file, true);
-        result->pages = static_cast<int>(pdf.getAllPages().size());
+        result->pages = CountPages(pdf);
         if (result->pages == 0)
         {
             result->problem = InputProblem::Damaged;

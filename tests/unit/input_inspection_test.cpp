@@ -103,6 +103,13 @@ protected:
         WriteFileText(d / "no xref.pdf", good.substr(0, xref) + good.substr(trailer, good.rfind("startxref") - trailer)
                                              + "startxref\n123456\n%%EOF\n");
 
+        // A page count that disagrees with the pages there: Ghostscript counts the pages.
+        std::string miscounted = good;
+        const size_t count = miscounted.find("/Count 3");
+        ASSERT_NE(count, std::string::npos);
+        miscounted.replace(count, 8, "/Count 2");
+        WriteFileText(d / "miscounted.pdf", miscounted);
+
         // Viewers find the header in the first kilobyte, and only there.
         WriteFileText(d / "late header.pdf", std::string(500, ' ') + good);
         WriteFileText(d / "too late header.pdf", std::string(1100, ' ') + good);
@@ -148,6 +155,7 @@ TEST_F(InputInspectionTest, JudgesEachInputByWhatItIs)
         {"garbage.pdf", InputKind::Pdf, InputProblem::Damaged, -1},
         {"wrong offsets.pdf", InputKind::Pdf, InputProblem::None, 3},
         {"no xref.pdf", InputKind::Pdf, InputProblem::None, 3},
+        {"miscounted.pdf", InputKind::Pdf, InputProblem::None, 3},
         {"late header.pdf", InputKind::Pdf, InputProblem::None, 3},
         {"too late header.pdf", InputKind::Unknown, InputProblem::NotPdfOrPostScript, -1},
         {"notes.pdf", InputKind::Unknown, InputProblem::NotPdfOrPostScript, -1},
