@@ -3,7 +3,6 @@
 #include <wx/strconv.h>
 
 #include <chrono>
-#include <fstream>
 #include <future>
 #include <regex>
 
@@ -172,7 +171,9 @@ TEST_F(InputInspectionTest, JudgesEachInputByWhatItIs)
         EXPECT_STREQ(KindName(result.kind), KindName(c.kind)) << c.name;
         EXPECT_EQ(result.problem, c.problem) << c.name;
         if (c.problem == InputProblem::None)
+        {
             EXPECT_EQ(result.pages, c.pages) << c.name;
+        }
     }
     EXPECT_EQ(InspectInput(wxString()).problem, InputProblem::Missing);
 }

@@ -189,7 +189,9 @@ TEST(OutputCheck, SecuredDocumentMustCarryExactlyTheChosenSecurity)
         const OutputCheck check = Check(path, c.expected);
         EXPECT_STREQ(ProblemName(check.problem), c.problem) << c.what;
         if (std::string(c.problem) == "None")
+        {
             EXPECT_EQ(check.pages, 3) << c.what;
+        }
     }
 
     // A cut encrypted document is incomplete, whatever its passwords.
