@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <set>
 #include <string>
 
@@ -58,6 +57,19 @@ int CountTopLevelOutlines(QPDF& pdf)
     return count;
 }
 
+/// Pages of a PDF as Ghostscript will find them. Walking the page tree parses every page
+/// object, which costs several times more than opening the file; a flat tree whose /Count
+/// agrees with its number of kids is taken at its word, anything else is walked.
+int CountPages(QPDF& pdf)
+{
+    QPDFObjectHandle pages = pdf.getRoot().getKey("/Pages");
+    QPDFObjectHandle kids = pages.getKey("/Kids");
+    QPDFObjectHandle count = pages.getKey("/Count");
+    if (kids.isArray() && count.isInteger() && kids.getArrayNItems() > 0 && count.getIntValue() == kids.getArrayNItems())
+        return kids.getArrayNItems();
+    return static_cast<int>(pdf.getAllPages().size());
+}
+
 /// Opens a PDF from an open descriptor, which it takes over, and fills in pages and bookmarks.
 void InspectPdf(int fd, const std::string& name, InputInspection* result)
 {
@@ -75,7 +87,7 @@ void InspectPdf(int fd, const std::string& name, InputInspection* result)
         // Ghostscript repairs broken cross-reference tables too, so repairable damage is no failure.
         pdf.setAttemptRecovery(true);
         pdf.processFile(name.c_str(), file, true);
-        result->pages = static_cast<int>(pdf.getAllPages().size());
+        result->pages = CountPages(pdf);
         if (result->pages == 0)
         {
             result->problem = InputProblem::Damaged;
@@ -215,6 +227,7 @@ wxString InputProblemsReport(const wxArrayString& paths, const std::vector<Input
         if (inspections[i].problem == InputProblem::None)
             continue;
         if (++bad <= ListedBadInputs)
+            // TRANSLATORS: a file's full path, then why it cannot be merged, such as "needs a password"
             lines += wxString::Format(_("\"%s\" %s"), ShownPath(paths[i]), InputProblemText(inspections[i].problem))
                      + "\n";
     }

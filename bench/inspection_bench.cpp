@@ -1,0 +1,147 @@
+// Times the inspection of every input before a merge against the merge itself:
+// InspectInput over all files of a folder (median of several rounds), then one
+// Ghostscript run with the program's default arguments on the same files.
+//
+// inspection_bench <input folder> <work folder> <inspection rounds> <merge runs>
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/command_split.h"
+#include "core/file_names.h"
+#include "document/input_inspection.h"
+#include "document/security.h"
+#include "merge/command_line.h"
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+/// Inspects every input once; false when any of them has a problem.
+bool InspectAll(const wxArrayString& inputs, double* seconds, int* pdfPages)
+{
+    bool allGood = true;
+    *pdfPages = 0;
+    const auto start = Clock::now();
+    for (const auto& input : inputs)
+    {
+        const InputInspection inspection = InspectInput(input);
+        allGood = allGood && inspection.problem == InputProblem::None;
+        if (inspection.kind == InputKind::Pdf)
+            *pdfPages += inspection.pages;
+    }
+    *seconds = Seconds(start);
+    return allGood;
+}
+
+/// Ghostscript alone on the default argument vector, its messages thrown away.
+double Merge(const wxString& gs, const wxArrayString& inputs, const wxString& output)
+{
+    const wxArrayString args =
+        SplitCommandLine(BuildCommandLine(gs, DefaultGhostscriptArgs, SecuritySettings(), output, inputs));
+    std::vector<wxCharBuffer> buffers;
+    for (const auto& a : args)
+        buffers.push_back(a.fn_str());
+    std::vector<char*> argv;
+    for (auto& b : buffers)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double seconds = Seconds(start);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        fprintf(stderr, "Ghostscript failed\n");
+    return seconds;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 5)
+    {
+        fprintf(stderr, "usage: %s <input folder> <work folder> <inspection rounds> <merge runs>\n", argv[0]);
+        return 2;
+    }
+    wxInitializer initializer;
+    if (!initializer.IsOk())
+        return 2;
+    UseByteExactFileNames();
+    wxLogNull noLog;
+
+    wxArrayString inputs;
+    wxDir::GetAllFiles(wxString::FromUTF8(argv[1]), &inputs, wxEmptyString, wxDIR_FILES);
+    inputs.Sort();
+    const wxString output = wxFileName::DirName(wxString::FromUTF8(argv[2])).GetPath() + "/merged.pdf";
+    const int rounds = std::max(1, atoi(argv[3]));
+    const int merges = std::max(1, atoi(argv[4]));
+    wxPathList searchPath;
+    searchPath.AddEnvList("PATH");
+    const wxString gs = searchPath.FindAbsoluteValidPath("gs");
+
+    // The first round reads the files from disk, as the merge right after it would not.
+    std::vector<double> inspections;
+    int pdfPages = 0;
+    double first = 0;
+    if (!InspectAll(inputs, &first, &pdfPages))
+    {
+        fprintf(stderr, "an input was judged bad\n");
+        return 1;
+    }
+    for (int i = 0; i < rounds; ++i)
+    {
+        double seconds = 0;
+        InspectAll(inputs, &seconds, &pdfPages);
+        inspections.push_back(seconds);
+    }
+    std::vector<double> runs;
+    for (int i = 0; i < merges; ++i)
+    {
+        wxRemoveFile(output);
+        runs.push_back(Merge(gs, inputs, output));
+        printf("merge run %d: %.3f s\n", i + 1, runs.back());
+        fflush(stdout);
+    }
+    const double inspect = Median(inspections), merge = Median(runs);
+    printf("%zu inputs (%d PDF pages counted)\n", inputs.size(), pdfPages);
+    printf("inspection: first round %.4f s, median of %d rounds %.4f s (%.3f ms per file)\n", first, rounds, inspect,
+           inspect * 1000 / std::max<size_t>(1, inputs.size()));
+    printf("Ghostscript merge: median of %d runs %.3f s\n", merges, merge);
+    printf("inspection is %.3f %% of the merge (first round %.3f %%); goal: under 2 %%\n", inspect / merge * 100,
+           first / merge * 100);
+    return wxFileExists(output) ? 0 : 1;
+}
