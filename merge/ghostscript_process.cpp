@@ -20,6 +20,7 @@
 #include <cassert>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -124,6 +125,40 @@ pid_t FolderOwner(const std::string& name)
     if (end == prefix || end - prefix > 9 || name.size() != end + 7 || name[end] != '-')
         return 0;
     return pid_t(std::stol(name.substr(prefix, end - prefix)));
+}
+
+/// Ghostscript decodes every argument as UTF-8 and drops the bytes that are not.
+bool IsValidUtf8(const std::string& text)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    for (size_t i = 0; i < size;)
+    {
+        const unsigned char lead = bytes[i];
+        size_t length = 1;
+        uint32_t code = lead;
+        if (lead >= 0xF0 && lead <= 0xF4)
+            length = 4, code = lead & 0x07;
+        else if (lead >= 0xE0)
+            length = 3, code = lead & 0x0F;
+        else if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2, code = lead & 0x1F;
+        else if (lead >= 0x80)
+            return false;
+        if (i + length > size)
+            return false;
+        for (size_t k = 1; k < length; ++k)
+        {
+            if ((bytes[i + k] & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (bytes[i + k] & 0x3F);
+        }
+        if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)))
+            || (length == 4 && (code < 0x10000 || code > 0x10FFFF)))
+            return false;
+        i += length;
+    }
+    return true;
 }
 
 /// Keeps the last `limit` bytes of what is appended, in amortised constant time.
@@ -329,6 +364,23 @@ bool GhostscriptProcess::Start(const wxArrayString& argv, std::function<void()> 
         if (!bytes.data() || (bytes.length() == 0 && !argument.empty()))
             return refuse(_("An argument cannot be passed to Ghostscript unchanged."));
         launch->args.emplace_back(bytes.data(), bytes.length());
+    }
+    // A file whose name Ghostscript would alter is given to it as a descriptor it
+    // inherits; Ghostscript opens "/dev/fd/N" as it opens any named input.
+    for (size_t i = 1; i < launch->args.size(); ++i)
+    {
+        if (IsValidUtf8(launch->args[i]))
+            continue;
+        struct stat info;
+        const int input = stat(launch->args[i].c_str(), &info) == 0 && S_ISREG(info.st_mode)
+                              ? AboveStandardStreams(open(launch->args[i].c_str(), O_RDONLY | O_CLOEXEC))
+                              : -1;
+        if (input < 0)
+            return refuse(wxString::Format(_("The name \"%s\" is not valid UTF-8, which Ghostscript cannot read."),
+                                           args[i]));
+        launch->owned.push_back(input);
+        launch->keep.push_back(input);
+        launch->args[i] = "/dev/fd/" + std::to_string(input);
     }
     launch->searchPath = launch->args[0].find('/') == std::string::npos;
 

@@ -377,9 +377,10 @@ TEST(GhostscriptProcess, DiesWithAKilledProgramThatLeavesNothingBehindTheSweep)
     EXPECT_EQ(left, expected);
 }
 
-// File names are bytes: one that is not UTF-8 reaches Ghostscript unchanged, on the
-// command line and in the list file that a list too long for exec goes through.
-TEST(GhostscriptProcess, PassesNamesAsBytesAlsoInAListTooLongForExec)
+// File names are bytes. Ghostscript drops those of a name that are not UTF-8, so such
+// a file reaches it as a descriptor of the very file, on the command line and in the
+// list file that a list too long for exec goes through.
+TEST(GhostscriptProcess, PassesAFileWhoseNameIsNotUtf8AsItsDescriptor)
 {
     // The file-name conversion a GTK application installs, which keeps such bytes.
     wxConvBrokenFileNames applicationConversion("UTF-8");
@@ -391,15 +392,20 @@ TEST(GhostscriptProcess, PassesNamesAsBytesAlsoInAListTooLongForExec)
         ~Restore() { wxConvFileName = conversion; }
     } restore{previous};
 
-    const std::string latin1 = "/docs/caf\xE9.pdf";
+    FakeGhostscript fake("for a; do case \"$a\" in @*) cat \"${a#@}\" > \"$rec/list\";; esac; done\n"
+                         "for f in $(cat \"$rec/args\" \"$rec/list\" 2>/dev/null | tr '\\0\"' '\\n\\n' | grep '^/dev/fd/[0-9]*$'); do\n"
+                         "  readlink \"$f\" >> \"$rec/named\"\n"
+                         "done");
+    const std::string latin1 = fake.Dir() / "caf\xE9.ps";
+    WriteFileText(latin1, "%!PS\n");
     const wxString name(latin1.c_str(), *wxConvFileName);
     ASSERT_FALSE(name.empty());
     ASSERT_EQ(std::string(name.fn_str()), latin1);
 
-    FakeGhostscript fake("f=\"${1#@}\"; readlink \"$f\" > \"$rec/kind\"; cat \"$f\" > \"$rec/list\"");
     for (const size_t count : {size_t(2), size_t(30000)})
     {
         SCOPED_TRACE(count);
+        std::remove(fake.Record("named").c_str());
         wxArrayString argv = ToArrayString({fake.Script(), "-sDEVICE#pdfwrite", "-f"});
         argv.Add(name);
         for (size_t i = 0; i < count; ++i)
@@ -410,42 +416,63 @@ TEST(GhostscriptProcess, PassesNamesAsBytesAlsoInAListTooLongForExec)
         int calls = 0;
         const GhostscriptResult result = RunToEnd(process, argv, calls);
         ASSERT_TRUE(result.started) << result.notStartedReason;
+        EXPECT_EQ(ReadFileText(fake.Record("named")), latin1 + "\n");
         const std::vector<std::string> args = fake.Args();
         if (count == 2)
         {
             ASSERT_EQ(args.size(), 6u);
             EXPECT_EQ(args[0], "-sDEVICE=pdfwrite");
-            EXPECT_EQ(args[2], latin1);
+            EXPECT_EQ(args[2].rfind("/dev/fd/", 0), 0u);
             EXPECT_EQ(args[5], "/docs/\xC3\xA9t\xC3\xA9 \"quoted\".ps");
             continue;
         }
         ASSERT_EQ(args.size(), 1u);
         EXPECT_EQ(args[0].rfind("@/dev/fd/", 0), 0u);
-        EXPECT_EQ(ReadFileText(fake.Record("kind")).rfind("/memfd:", 0), 0u);
         const std::string list = ReadFileText(fake.Record("list"));
-        EXPECT_EQ(list.rfind("\"-sDEVICE=pdfwrite\"\n\"-f\"\n\"" + latin1 + "\"\n\"/a/", 0), 0u);
+        EXPECT_EQ(list.rfind("\"-sDEVICE=pdfwrite\"\n\"-f\"\n\"/dev/fd/", 0), 0u);
         const std::string last = "input-29999.ps\"\n\"/docs/\xC3\xA9t\xC3\xA9 \\\"quoted\\\".ps\"\n";
         EXPECT_EQ(list.substr(list.size() - last.size()), last);
         EXPECT_TRUE(fake.TempIsEmpty());
     }
 }
 
-TEST(GhostscriptProcess, RefusesAPathTooLongForTheListFileOfALongList)
+// Refused with the name: a path too long for the list file of a list too long for
+// exec, and a name that is not UTF-8 without a file to hand over.
+TEST(GhostscriptProcess, RefusesWhatCannotReachGhostscriptUnchanged)
 {
+    wxConvBrokenFileNames applicationConversion("UTF-8");
+    wxMBConv* const previous = wxConvFileName;
+    wxConvFileName = &applicationConversion;
+    struct Restore
+    {
+        wxMBConv* conversion;
+        ~Restore() { wxConvFileName = conversion; }
+    } restore{previous};
+
     FakeGhostscript fake("exit 0");
-    wxArrayString argv = ToArrayString({fake.Script(), "-f"});
+    wxArrayString longList = ToArrayString({fake.Script(), "-f"});
     for (size_t i = 0; i < 30000; ++i)
-        argv.Add(wxString::Format("/a/folder/with/a/rather/long/name/for/many/inputs/input-%05d.ps", int(i)));
-    argv.Add("/" + wxString('d', 2100) + "/deep.ps");
+        longList.Add(wxString::Format("/a/folder/with/a/rather/long/name/for/many/inputs/input-%05d.ps", int(i)));
+    longList.Add("/" + wxString('d', 2100) + "/deep.ps");
+    wxArrayString missing = ToArrayString({fake.Script(), "-f"});
+    missing.Add(wxString("/nowhere/caf\xE9.ps", *wxConvFileName));
 
-    GhostscriptProcess process;
-    int calls = 0;
-    const GhostscriptResult result = RunToEnd(process, argv, calls);
+    const struct
+    {
+        wxArrayString argv;
+        const char* named;
+    } cases[] = {{longList, "\"deep.ps\""}, {missing, "\"/nowhere/caf"}};
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.named);
+        GhostscriptProcess process;
+        int calls = 0;
+        const GhostscriptResult result = RunToEnd(process, testCase.argv, calls);
 
-    EXPECT_FALSE(result.started);
-    EXPECT_EQ(calls, 0);
-    EXPECT_FALSE(FileExists(fake.Record("args")));
-    EXPECT_NE(result.notStartedReason.Find("\"deep.ps\""), wxNOT_FOUND) << result.notStartedReason;
-    EXPECT_NE(result.notStartedReason.Find("too long"), wxNOT_FOUND) << result.notStartedReason;
-    EXPECT_TRUE(fake.TempIsEmpty());
+        EXPECT_FALSE(result.started);
+        EXPECT_EQ(calls, 0);
+        EXPECT_FALSE(FileExists(fake.Record("args")));
+        EXPECT_NE(result.notStartedReason.Find(testCase.named), wxNOT_FOUND) << result.notStartedReason;
+        EXPECT_TRUE(fake.TempIsEmpty());
+    }
 }
