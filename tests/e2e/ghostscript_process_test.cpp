@@ -19,7 +19,7 @@
 namespace
 {
 
-/// Runs `argv` (with "%OUTFILE%" in an argument replaced by the output's path for
+/// Runs `argv` (with an argument "-sOutputFile#%OUTFILE%" given the output's path for
 /// Ghostscript) into an unnamed output beside `destination`, and commits it on success.
 GhostscriptResult RunInto(const std::string& destination, const std::vector<wxString>& argv)
 {
@@ -28,11 +28,8 @@ GhostscriptResult RunInto(const std::string& destination, const std::vector<wxSt
     GhostscriptProcess process;
     process.InheritFd(output.ChildFd());
     wxArrayString args;
-    for (wxString argument : argv)
-    {
-        argument.Replace("%OUTFILE%", output.GhostscriptPath());
-        args.Add(argument);
-    }
+    for (const wxString& argument : argv)
+        args.Add(argument == "-sOutputFile#%OUTFILE%" ? "-sOutputFile#" + output.GhostscriptPath() : argument);
     if (process.Start(args, nullptr))
         process.Wait();
     const GhostscriptResult result = process.Result();
