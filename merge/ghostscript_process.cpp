@@ -376,7 +376,7 @@ bool GhostscriptProcess::Start(const wxArrayString& argv, std::function<void()> 
                               ? AboveStandardStreams(open(launch->args[i].c_str(), O_RDONLY | O_CLOEXEC))
                               : -1;
         if (input < 0)
-            return refuse(wxString::Format(_("The name \"%s\" is not valid UTF-8, which Ghostscript cannot read."),
+            return refuse(wxString::Format(_("The name \"%s\" is not valid UTF-8; Ghostscript cannot read such names."),
                                            args[i]));
         launch->owned.push_back(input);
         launch->keep.push_back(input);
