@@ -18,7 +18,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cctype>
 #include <cerrno>
+#include <ctime>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -161,6 +163,15 @@ bool IsValidUtf8(const std::string& text)
     return true;
 }
 
+/// "pdfquormer-XXXXXX": the folder in which earlier versions kept the passwords in
+/// clear text, left behind when they were killed.
+bool IsEarlierPasswordFolder(const std::string& name)
+{
+    const size_t prefix = sizeof FolderPrefix - 1;
+    return name.size() == prefix + 6 && name.compare(0, prefix, FolderPrefix) == 0
+           && std::all_of(name.begin() + prefix, name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
 /// Keeps the last `limit` bytes of what is appended, in amortised constant time.
 class Tail
 {
@@ -243,12 +254,20 @@ void SweepStalePrivateFolders()
     {
         const std::string name = entry->d_name;
         const pid_t owner = FolderOwner(name);
-        if (owner <= 0 || owner == getpid())
+        const bool earlier = IsEarlierPasswordFolder(name);
+        if ((owner <= 0 && !earlier) || owner == getpid())
             continue;
         struct stat info;
         const std::string path = base + "/" + name;
         if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
             continue;
+        // Earlier versions named no pid; no run of theirs lasts a day.
+        if (earlier)
+        {
+            if (time(nullptr) - info.st_mtime > 24 * 60 * 60)
+                stale.push_back(path);
+            continue;
+        }
         // EPERM means the pid runs, under another user.
         if (kill(owner, 0) != 0 && errno == ESRCH)
             stale.push_back(path);

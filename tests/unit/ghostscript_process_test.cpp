@@ -354,7 +354,8 @@ TEST(GhostscriptProcess, DiesWithAKilledProgramThatLeavesNothingBehindTheSweep)
     EXPECT_EQ(ReadFileText(out + "/merged.pdf"), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
 
-    // Folders of this process, of a running one (pid 1) and of other names stay.
+    // Folders of this process, of a running one (pid 1), of an earlier version less
+    // than a day old, and of other names stay.
     const std::string tmp = fake.Dir() / "tmp/";
     const std::string dead = std::to_string(helper);
     const std::vector<std::string> kept = {"pdfquormer-" + std::to_string(getpid()) + "-Ab12Cd",
@@ -363,7 +364,11 @@ TEST(GhostscriptProcess, DiesWithAKilledProgramThatLeavesNothingBehindTheSweep)
     for (const std::string& name : kept)
         fs::create_directory(tmp + name);
     WriteFileText(tmp + "pdfquormer-" + dead + "-File00", "a file, not a folder");
-    ASSERT_EQ(std::distance(fs::directory_iterator(tmp), fs::directory_iterator()), 7);
+    // Earlier versions' password folders go once they are a day old.
+    fs::create_directory(tmp + "pdfquormer-Old12x");
+    WriteFileText(tmp + "pdfquormer-Old12x/arguments-1", "\"-sUserPassword=secret\"\n");
+    fs::last_write_time(tmp + "pdfquormer-Old12x", fs::file_time_type::clock::now() - std::chrono::hours(25));
+    ASSERT_EQ(std::distance(fs::directory_iterator(tmp), fs::directory_iterator()), 8);
 
     SweepStalePrivateFolders();
 
