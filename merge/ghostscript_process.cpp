@@ -169,7 +169,8 @@ bool IsEarlierPasswordFolder(const std::string& name)
 {
     const size_t prefix = sizeof FolderPrefix - 1;
     return name.size() == prefix + 6 && name.compare(0, prefix, FolderPrefix) == 0
-           && std::all_of(name.begin() + prefix, name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+           && std::all_of(name.begin() + prefix, name.end(),
+                          [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
 /// Keeps the last `limit` bytes of what is appended, in amortised constant time.
@@ -363,7 +364,8 @@ bool GhostscriptProcess::Start(const wxArrayString& argv, std::function<void()> 
             // switches of at most MaxArgumentFileArgumentBytes each always do.
             const int capacity = fcntl(pipe.write, F_GETPIPE_SZ);
             assert(capacity < 0 || content.size() <= size_t(capacity));
-            const bool written = (capacity < 0 || content.size() <= size_t(capacity)) && WriteAll(pipe.write, content);
+            const bool written
+                = (capacity < 0 || content.size() <= size_t(capacity)) && WriteAll(pipe.write, content);
             CloseFd(pipe.write);
             if (!written)
                 return refuse(CouldNotStart());
@@ -395,8 +397,8 @@ bool GhostscriptProcess::Start(const wxArrayString& argv, std::function<void()> 
                               ? AboveStandardStreams(open(launch->args[i].c_str(), O_RDONLY | O_CLOEXEC))
                               : -1;
         if (input < 0)
-            return refuse(wxString::Format(_("The name \"%s\" is not valid UTF-8; Ghostscript cannot read such names."),
-                                           args[i]));
+            return refuse(wxString::Format(
+                _("The name \"%s\" is not valid UTF-8; Ghostscript cannot read such names."), args[i]));
         launch->owned.push_back(input);
         launch->keep.push_back(input);
         launch->args[i] = "/dev/fd/" + std::to_string(input);
@@ -424,7 +426,8 @@ bool GhostscriptProcess::Start(const wxArrayString& argv, std::function<void()> 
         }
     const long argMax = sysconf(_SC_ARG_MAX);
     // The margin covers the executable's name and the auxiliary vector.
-    const size_t execLimit = argMax > 0 ? size_t(argMax) - std::min<size_t>(size_t(argMax) / 8, 64 * 1024) : 128 * 1024;
+    const size_t execLimit
+        = argMax > 0 ? size_t(argMax) - std::min<size_t>(size_t(argMax) / 8, 64 * 1024) : 128 * 1024;
     if (stringTooLong || execBytes > execLimit)
     {
         std::string content;
@@ -441,14 +444,15 @@ bool GhostscriptProcess::Start(const wxArrayString& argv, std::function<void()> 
             if (problem != ArgumentFileProblem::None)
             {
                 const wxString name = wxFileName(args[i]).GetFullName();
-                return refuse(problem == ArgumentFileProblem::TooLong
-                                  ? wxString::Format(_("The list of files is too long to be passed to Ghostscript "
-                                                       "directly, and the path of \"%s\" is too long to be passed "
-                                                       "another way."),
-                                                     name)
-                                  : wxString::Format(_("The list of files is too long to be passed to Ghostscript "
-                                                       "directly, and \"%s\" cannot be passed another way."),
-                                                     name));
+                return refuse(
+                    problem == ArgumentFileProblem::TooLong
+                        ? wxString::Format(_("The list of files is too long to be passed to Ghostscript "
+                                             "directly, and the path of \"%s\" is too long to be passed "
+                                             "another way."),
+                                           name)
+                        : wxString::Format(_("The list of files is too long to be passed to Ghostscript "
+                                             "directly, and \"%s\" cannot be passed another way."),
+                                           name));
             }
             content += encoded;
         }
@@ -518,7 +522,8 @@ void GhostscriptProcess::Work(std::unique_ptr<Launch> launch)
         standard.sa_handler = SIG_DFL;
         for (int signal = 1; signal < NSIG; ++signal)
             sigaction(signal, &standard, nullptr);
-        if (dup2(launch->devNull, 0) < 0 || dup2(launch->output.write, 1) < 0 || dup2(launch->errors.write, 2) < 0)
+        if (dup2(launch->devNull, 0) < 0 || dup2(launch->output.write, 1) < 0
+            || dup2(launch->errors.write, 2) < 0)
             _exit(127);
         // Every other descriptor closes at exec, whoever opened it and however.
         if (syscall(SYS_close_range, 3u, ~0u, 4u /* CLOSE_RANGE_CLOEXEC */) != 0)
@@ -665,9 +670,10 @@ void GhostscriptProcess::Work(std::unique_ptr<Launch> launch)
         {
             siginfo_t info;
             info.si_pid = 0;
-            const bool ended = (pidIndex >= 0 && (fds[pidIndex].revents & POLLIN))
-                               || (pidFd < 0 && waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0
-                                   && info.si_pid == pid);
+            const bool ended
+                = (pidIndex >= 0 && (fds[pidIndex].revents & POLLIN))
+                  || (pidFd < 0 && waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0
+                      && info.si_pid == pid);
             if (ended)
             {
                 childEnded = true;

@@ -29,7 +29,8 @@ GhostscriptResult RunInto(const std::string& destination, const std::vector<wxSt
     process.InheritFd(output.ChildFd());
     wxArrayString args;
     for (const wxString& argument : argv)
-        args.Add(argument == "-sOutputFile#%OUTFILE%" ? "-sOutputFile#" + output.GhostscriptPath() : argument);
+        args.Add(argument == "-sOutputFile#%OUTFILE%" ? "-sOutputFile#" + output.GhostscriptPath()
+                                                      : argument);
     if (process.Start(args, nullptr))
         process.Wait();
     const GhostscriptResult result = process.Result();
@@ -69,16 +70,16 @@ TEST(GhostscriptProcess, EncryptsWithEveryPasswordExactlyAsTyped)
         const std::string owner = "own:" + password;
         const std::string output = dir / ("out-" + std::to_string(++index) + ".pdf");
 
-        const GhostscriptResult result =
-            RunInto(output, {Utf8(gs), "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE#pdfwrite",
-                             "-dEncryptionR#3", "-dKeyLength#128", Utf8("-sUserPassword#" + password),
-                             Utf8("-sOwnerPassword#" + owner), "-sOutputFile#%OUTFILE%", "-f", Utf8(input)});
+        const GhostscriptResult result = RunInto(
+            output, {Utf8(gs), "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE#pdfwrite",
+                     "-dEncryptionR#3", "-dKeyLength#128", Utf8("-sUserPassword#" + password),
+                     Utf8("-sOwnerPassword#" + owner), "-sOutputFile#%OUTFILE%", "-f", Utf8(input)});
         ASSERT_TRUE(result.started);
         ASSERT_EQ(result.exitCode, 0) << result.output;
 
         const auto show = [&](const std::string& pw) {
-            return RunCapture("qpdf --show-encryption --password-mode=bytes --password=" + ShellQuote(pw) + " "
-                              + ShellQuote(output) + " 2>&1");
+            return RunCapture("qpdf --show-encryption --password-mode=bytes --password=" + ShellQuote(pw)
+                              + " " + ShellQuote(output) + " 2>&1");
         };
         const std::string asUser = show(password);
         EXPECT_NE(asUser.find("R = 3\n"), std::string::npos) << asUser;
@@ -108,13 +109,24 @@ TEST(GhostscriptProcess, MergesTwentyThousandInputsWithAPasswordAndANameThatIsNo
     const wxString firstName(first.c_str(), *wxConvFileName);
     ASSERT_EQ(std::string(firstName.fn_str()), first);
 
-    std::vector<wxString> argv = {Utf8(gs), "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE#pdfwrite",
-                                  "-dEncryptionR#3", "-dKeyLength#128", "-sUserPassword#open up",
-                                  "-sOwnerPassword#keeper", "-sOutputFile#%OUTFILE%", "-f", firstName};
+    std::vector<wxString> argv = {Utf8(gs),
+                                  "-q",
+                                  "-dSAFER",
+                                  "-dNOPAUSE",
+                                  "-dBATCH",
+                                  "-sDEVICE#pdfwrite",
+                                  "-dEncryptionR#3",
+                                  "-dKeyLength#128",
+                                  "-sUserPassword#open up",
+                                  "-sOwnerPassword#keeper",
+                                  "-sOutputFile#%OUTFILE%",
+                                  "-f",
+                                  firstName};
     const size_t count = 20000;
     for (size_t i = 1; i < count; ++i)
     {
-        const std::string path = dir / ("input with a longer name to fill the list " + std::to_string(i) + ".ps");
+        const std::string path
+            = dir / ("input with a longer name to fill the list " + std::to_string(i) + ".ps");
         std::ofstream(path) << "%!PS\nshowpage\n";
         argv.push_back(Utf8(path));
     }
@@ -125,7 +137,7 @@ TEST(GhostscriptProcess, MergesTwentyThousandInputsWithAPasswordAndANameThatIsNo
     ASSERT_TRUE(result.started) << result.notStartedReason;
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(PdfPageCount(output, "open up"), int(count));
-    const std::string firstPage =
-        RunCapture("pdftotext -upw 'open up' -f 1 -l 1 " + ShellQuote(output) + " - 2>&1");
+    const std::string firstPage
+        = RunCapture("pdftotext -upw 'open up' -f 1 -l 1 " + ShellQuote(output) + " - 2>&1");
     EXPECT_NE(firstPage.find("FirstByBytes"), std::string::npos) << firstPage;
 }

@@ -39,12 +39,13 @@ public:
         fs::create_directories(m_dir / "tmp");
         fs::create_directories(m_dir / "record");
         m_env.Set("TMPDIR", m_dir / "tmp");
-        WriteFileText(Script(),
-                      "#!/bin/sh\n"
-                      "rec=" + ShellQuote(Record("")) + "\n"
-                      "printf '%s\\0' \"$@\" > \"$rec/args\"\n"
-                      "echo $$ > \"$rec/pid.tmp\"; mv \"$rec/pid.tmp\" \"$rec/pid\"\n"
-                      + body + "\n");
+        WriteFileText(Script(), "#!/bin/sh\n"
+                                "rec="
+                                    + ShellQuote(Record(""))
+                                    + "\n"
+                                      "printf '%s\\0' \"$@\" > \"$rec/args\"\n"
+                                      "echo $$ > \"$rec/pid.tmp\"; mv \"$rec/pid.tmp\" \"$rec/pid\"\n"
+                                    + body + "\n");
         chmod(Script().c_str(), 0700);
     }
 
@@ -150,12 +151,12 @@ TEST(GhostscriptProcess, PassesPasswordsThroughAPipeThatNoFileEverHolds)
 
     GhostscriptProcess process;
     int calls = 0;
-    const GhostscriptResult result = RunToEnd(
-        process,
-        ToArrayString({fake.Script(), "-dCompatibilityLevel#1.4", "-sUserPassword#open sesame",
-                       "-sOwnerPassword#keeper", "-dPermissions#-4", "-sOutputFile#" + fake.Dir() / "out/a=b.pdf",
-                       "-f", "in.pdf"}),
-        calls);
+    const GhostscriptResult result
+        = RunToEnd(process,
+                   ToArrayString({fake.Script(), "-dCompatibilityLevel#1.4", "-sUserPassword#open sesame",
+                                  "-sOwnerPassword#keeper", "-dPermissions#-4",
+                                  "-sOutputFile#" + fake.Dir() / "out/a=b.pdf", "-f", "in.pdf"}),
+                   calls);
 
     ASSERT_TRUE(result.started);
     EXPECT_EQ(calls, 1);
@@ -168,12 +169,14 @@ TEST(GhostscriptProcess, PassesPasswordsThroughAPipeThatNoFileEverHolds)
     EXPECT_EQ(args, (std::vector<std::string>{"-dCompatibilityLevel=1.4", args[1], "-dPermissions=-4",
                                               "-sOutputFile=" + fake.Dir() / "out/a=b.pdf", "-f", "in.pdf"}));
     EXPECT_EQ(ReadFileText(fake.Record("kind-1")).rfind("pipe:", 0), 0u);
-    EXPECT_EQ(ReadFileText(fake.Record("file-1")), "\"-sUserPassword=open sesame\"\n\"-sOwnerPassword=keeper\"\n");
+    EXPECT_EQ(ReadFileText(fake.Record("file-1")),
+              "\"-sUserPassword=open sesame\"\n\"-sOwnerPassword=keeper\"\n");
     EXPECT_FALSE(FileExists(fake.Record("file-2")));
 
     // Its own temporary folder inside a private one, gone with its files afterwards.
     const std::string tmpdir = ReadFileText(fake.Record("tmpdir"));
-    EXPECT_EQ(tmpdir.rfind(fake.Dir() / ("tmp/pdfquormer-" + std::to_string(getpid()) + "-"), 0), 0u) << tmpdir;
+    EXPECT_EQ(tmpdir.rfind(fake.Dir() / ("tmp/pdfquormer-" + std::to_string(getpid()) + "-"), 0), 0u)
+        << tmpdir;
     EXPECT_EQ(ReadFileText(fake.Record("modes")), "700\n700\n");
     EXPECT_TRUE(fake.TempIsEmpty());
     EXPECT_EQ(ReadFileText(fake.Record("gs_options")), "(unset)");
@@ -187,9 +190,10 @@ TEST(GhostscriptProcess, PassesPasswordsThroughAPipeThatNoFileEverHolds)
     while (fds >> fd >> target)
     {
         ++count;
-        const bool expected = (fd == 0 && target == "/dev/null") || ((fd == 1 || fd == 2) && target.rfind("pipe:", 0) == 0)
-                              || (args[1] == "@/dev/fd/" + std::to_string(fd) && target.rfind("pipe:", 0) == 0)
-                              || target == fake.Script();
+        const bool expected
+            = (fd == 0 && target == "/dev/null") || ((fd == 1 || fd == 2) && target.rfind("pipe:", 0) == 0)
+              || (args[1] == "@/dev/fd/" + std::to_string(fd) && target.rfind("pipe:", 0) == 0)
+              || target == fake.Script();
         EXPECT_TRUE(expected) << fd << " -> " << target;
     }
     EXPECT_GE(count, 4);
@@ -219,13 +223,14 @@ TEST(GhostscriptProcess, AnExecutableThatCannotRunIsNotStarted)
 {
     FakeGhostscript fake("exit 0");
     WriteFileText(fake.Dir() / "not-executable", "#!/bin/sh\nexit 0\n");
-    for (const std::string& program : {fake.Dir() / "missing", fake.Dir() / "not-executable", fake.Dir().Path()})
+    for (const std::string& program :
+         {fake.Dir() / "missing", fake.Dir() / "not-executable", fake.Dir().Path()})
     {
         SCOPED_TRACE(program);
         GhostscriptProcess process;
         int calls = 0;
-        const GhostscriptResult result =
-            RunToEnd(process, ToArrayString({program, "-sUserPassword#secret", "-f", "in.pdf"}), calls);
+        const GhostscriptResult result
+            = RunToEnd(process, ToArrayString({program, "-sUserPassword#secret", "-f", "in.pdf"}), calls);
         EXPECT_FALSE(result.started);
         EXPECT_EQ(result.notStartedReason, "Ghostscript could not be started.");
         EXPECT_EQ(calls, 0);
@@ -284,7 +289,8 @@ TEST(GhostscriptProcess, CancelEndsTheWholeProcessGroupAndLeavesNothing)
         FakeGhostscript fake(testCase.body);
         GhostscriptProcess process;
         std::atomic<bool> finished{false};
-        ASSERT_TRUE(process.Start(ToArrayString({fake.Script(), "-sUserPassword#secret"}), [&] { finished = true; }));
+        ASSERT_TRUE(
+            process.Start(ToArrayString({fake.Script(), "-sUserPassword#secret"}), [&] { finished = true; }));
         const pid_t child = fake.WaitForPid("child");
         ASSERT_GT(child, 0);
         EXPECT_EQ(process.Pid(), fake.WaitForPid("pid"));
@@ -338,7 +344,9 @@ TEST(GhostscriptProcess, DiesWithAKilledProgramThatLeavesNothingBehindTheSweep)
         PendingOutput output(wxString::FromUTF8(out + "/merged.pdf"));
         GhostscriptProcess process;
         process.InheritFd(output.ChildFd());
-        if (!output.IsUnnamed() || !process.Start(ToArrayString({fake.Script(), output.GhostscriptPath().utf8_string()}), nullptr))
+        if (!output.IsUnnamed()
+            || !process.Start(ToArrayString({fake.Script(), output.GhostscriptPath().utf8_string()}),
+                              nullptr))
             _exit(1);
         for (;;)
             pause();
@@ -358,9 +366,9 @@ TEST(GhostscriptProcess, DiesWithAKilledProgramThatLeavesNothingBehindTheSweep)
     // than a day old, and of other names stay.
     const std::string tmp = fake.Dir() / "tmp/";
     const std::string dead = std::to_string(helper);
-    const std::vector<std::string> kept = {"pdfquormer-" + std::to_string(getpid()) + "-Ab12Cd",
-                                           "pdfquormer-1-Ab12Cd", "pdfquormer-" + dead + "-toolong",
-                                           "pdfquormer-Ab12Cd", "other-" + dead + "-Ab12Cd"};
+    const std::vector<std::string> kept
+        = {"pdfquormer-" + std::to_string(getpid()) + "-Ab12Cd", "pdfquormer-1-Ab12Cd",
+           "pdfquormer-" + dead + "-toolong", "pdfquormer-Ab12Cd", "other-" + dead + "-Ab12Cd"};
     for (const std::string& name : kept)
         fs::create_directory(tmp + name);
     WriteFileText(tmp + "pdfquormer-" + dead + "-File00", "a file, not a folder");
@@ -398,7 +406,8 @@ TEST(GhostscriptProcess, PassesAFileWhoseNameIsNotUtf8AsItsDescriptor)
     } restore{previous};
 
     FakeGhostscript fake("for a; do case \"$a\" in @*) cat \"${a#@}\" > \"$rec/list\";; esac; done\n"
-                         "for f in $(cat \"$rec/args\" \"$rec/list\" 2>/dev/null | tr '\\0\"' '\\n\\n' | grep '^/dev/fd/[0-9]*$'); do\n"
+                         "for f in $(cat \"$rec/args\" \"$rec/list\" 2>/dev/null | tr '\\0\"' '\\n\\n' | "
+                         "grep '^/dev/fd/[0-9]*$'); do\n"
                          "  readlink \"$f\" >> \"$rec/named\"\n"
                          "done");
     const std::string latin1 = fake.Dir() / "caf\xE9.ps";
@@ -414,7 +423,8 @@ TEST(GhostscriptProcess, PassesAFileWhoseNameIsNotUtf8AsItsDescriptor)
         wxArrayString argv = ToArrayString({fake.Script(), "-sDEVICE#pdfwrite", "-f"});
         argv.Add(name);
         for (size_t i = 0; i < count; ++i)
-            argv.Add(wxString::Format("/a/folder/with/a/rather/long/name/for/many/inputs/input-%05d.ps", int(i)));
+            argv.Add(
+                wxString::Format("/a/folder/with/a/rather/long/name/for/many/inputs/input-%05d.ps", int(i)));
         argv.Add(wxString::FromUTF8("/docs/\xC3\xA9t\xC3\xA9 \"quoted\".ps"));
 
         GhostscriptProcess process;
@@ -457,7 +467,8 @@ TEST(GhostscriptProcess, RefusesWhatCannotReachGhostscriptUnchanged)
     FakeGhostscript fake("exit 0");
     wxArrayString longList = ToArrayString({fake.Script(), "-f"});
     for (size_t i = 0; i < 30000; ++i)
-        longList.Add(wxString::Format("/a/folder/with/a/rather/long/name/for/many/inputs/input-%05d.ps", int(i)));
+        longList.Add(
+            wxString::Format("/a/folder/with/a/rather/long/name/for/many/inputs/input-%05d.ps", int(i)));
     longList.Add("/" + wxString('d', 2100) + "/deep.ps");
     wxArrayString missing = ToArrayString({fake.Script(), "-f"});
     missing.Add(wxString("/nowhere/caf\xE9.ps", *wxConvFileName));

@@ -126,7 +126,8 @@ TEST(PendingOutput, CommitReplacesTheDestinationKeepingItsPermissions)
         EXPECT_FALSE(fs::is_symlink(dir / "link.pdf"));
         EXPECT_EQ(ReadFileText(dir / "link.pdf"), "through the link");
         EXPECT_EQ(ReadFileText(dir / "target.pdf"), "target");
-        EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"fresh.pdf", "link.pdf", "merged.pdf", "target.pdf"}));
+        EXPECT_EQ(Entries(dir.Path()),
+                  (std::vector<std::string>{"fresh.pdf", "link.pdf", "merged.pdf", "target.pdf"}));
     }
 }
 
