@@ -656,6 +656,8 @@ void GhostscriptProcess::Work(std::unique_ptr<Launch> launch)
             ssize_t ignored = read(m_wakeFd, &value, sizeof value);
             (void)ignored;
         }
+        // A Cancel that comes after the child ended on its own cancels nothing.
+        if (!childEnded)
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             cancelled = m_cancelRequested;
