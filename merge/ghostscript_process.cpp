@@ -18,8 +18,11 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cctype>
 #include <cerrno>
+#include <ctime>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -124,6 +127,50 @@ pid_t FolderOwner(const std::string& name)
     if (end == prefix || end - prefix > 9 || name.size() != end + 7 || name[end] != '-')
         return 0;
     return pid_t(std::stol(name.substr(prefix, end - prefix)));
+}
+
+/// Ghostscript decodes every argument as UTF-8 and drops the bytes that are not.
+bool IsValidUtf8(const std::string& text)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    for (size_t i = 0; i < size;)
+    {
+        const unsigned char lead = bytes[i];
+        size_t length = 1;
+        uint32_t code = lead;
+        if (lead >= 0xF0 && lead <= 0xF4)
+            length = 4, code = lead & 0x07;
+        else if (lead >= 0xE0)
+            length = 3, code = lead & 0x0F;
+        else if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2, code = lead & 0x1F;
+        else if (lead >= 0x80)
+            return false;
+        if (i + length > size)
+            return false;
+        for (size_t k = 1; k < length; ++k)
+        {
+            if ((bytes[i + k] & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (bytes[i + k] & 0x3F);
+        }
+        if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)))
+            || (length == 4 && (code < 0x10000 || code > 0x10FFFF)))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+/// "pdfquormer-XXXXXX": the folder in which earlier versions kept the passwords in
+/// clear text, left behind when they were killed.
+bool IsEarlierPasswordFolder(const std::string& name)
+{
+    const size_t prefix = sizeof FolderPrefix - 1;
+    return name.size() == prefix + 6 && name.compare(0, prefix, FolderPrefix) == 0
+           && std::all_of(name.begin() + prefix, name.end(),
+                          [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
 /// Keeps the last `limit` bytes of what is appended, in amortised constant time.
@@ -246,12 +293,20 @@ void SweepStalePrivateFolders()
     {
         const std::string name = entry->d_name;
         const pid_t owner = FolderOwner(name);
-        if (owner <= 0 || owner == getpid())
+        const bool earlier = IsEarlierPasswordFolder(name);
+        if ((owner <= 0 && !earlier) || owner == getpid())
             continue;
         struct stat info;
         const std::string path = base + "/" + name;
         if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
             continue;
+        // Earlier versions named no pid; no run of theirs lasts a day.
+        if (earlier)
+        {
+            if (time(nullptr) - info.st_mtime > 24 * 60 * 60)
+                stale.push_back(path);
+            continue;
+        }
         // EPERM means the pid runs, under another user.
         if (kill(owner, 0) != 0 && errno == ESRCH)
             stale.push_back(path);
@@ -347,7 +402,8 @@ bool GhostscriptProcess::Start(const wxArrayString& argv, std::function<void()> 
             // switches of at most MaxArgumentFileArgumentBytes each always do.
             const int capacity = fcntl(pipe.write, F_GETPIPE_SZ);
             assert(capacity < 0 || content.size() <= size_t(capacity));
-            const bool written = (capacity < 0 || content.size() <= size_t(capacity)) && WriteAll(pipe.write, content);
+            const bool written
+                = (capacity < 0 || content.size() <= size_t(capacity)) && WriteAll(pipe.write, content);
             CloseFd(pipe.write);
             if (!written)
                 return refuse(CouldNotStart());
@@ -367,6 +423,23 @@ bool GhostscriptProcess::Start(const wxArrayString& argv, std::function<void()> 
         if (!bytes.data() || (bytes.length() == 0 && !argument.empty()))
             return refuse(_("An argument cannot be passed to Ghostscript unchanged."));
         launch->args.emplace_back(bytes.data(), bytes.length());
+    }
+    // A file whose name Ghostscript would alter is given to it as a descriptor it
+    // inherits; Ghostscript opens "/dev/fd/N" as it opens any named input.
+    for (size_t i = 1; i < launch->args.size(); ++i)
+    {
+        if (IsValidUtf8(launch->args[i]))
+            continue;
+        struct stat info;
+        const int input = stat(launch->args[i].c_str(), &info) == 0 && S_ISREG(info.st_mode)
+                              ? AboveStandardStreams(open(launch->args[i].c_str(), O_RDONLY | O_CLOEXEC))
+                              : -1;
+        if (input < 0)
+            return refuse(wxString::Format(
+                _("The name \"%s\" is not valid UTF-8; Ghostscript cannot read such names."), args[i]));
+        launch->owned.push_back(input);
+        launch->keep.push_back(input);
+        launch->args[i] = "/dev/fd/" + std::to_string(input);
     }
     launch->searchPath = launch->args[0].find('/') == std::string::npos;
 
@@ -391,7 +464,8 @@ bool GhostscriptProcess::Start(const wxArrayString& argv, std::function<void()> 
         }
     const long argMax = sysconf(_SC_ARG_MAX);
     // The margin covers the executable's name and the auxiliary vector.
-    const size_t execLimit = argMax > 0 ? size_t(argMax) - std::min<size_t>(size_t(argMax) / 8, 64 * 1024) : 128 * 1024;
+    const size_t execLimit
+        = argMax > 0 ? size_t(argMax) - std::min<size_t>(size_t(argMax) / 8, 64 * 1024) : 128 * 1024;
     if (stringTooLong || execBytes > execLimit)
     {
         std::string content;
@@ -408,14 +482,15 @@ bool GhostscriptProcess::Start(const wxArrayString& argv, std::function<void()> 
             if (problem != ArgumentFileProblem::None)
             {
                 const wxString name = wxFileName(args[i]).GetFullName();
-                return refuse(problem == ArgumentFileProblem::TooLong
-                                  ? wxString::Format(_("The list of files is too long to be passed to Ghostscript "
-                                                       "directly, and the path of \"%s\" is too long to be passed "
-                                                       "another way."),
-                                                     name)
-                                  : wxString::Format(_("The list of files is too long to be passed to Ghostscript "
-                                                       "directly, and \"%s\" cannot be passed another way."),
-                                                     name));
+                return refuse(
+                    problem == ArgumentFileProblem::TooLong
+                        ? wxString::Format(_("The list of files is too long to be passed to Ghostscript "
+                                             "directly, and the path of \"%s\" is too long to be passed "
+                                             "another way."),
+                                           name)
+                        : wxString::Format(_("The list of files is too long to be passed to Ghostscript "
+                                             "directly, and \"%s\" cannot be passed another way."),
+                                           name));
             }
             content += encoded;
         }
@@ -485,7 +560,8 @@ void GhostscriptProcess::Work(std::unique_ptr<Launch> launch)
         standard.sa_handler = SIG_DFL;
         for (int signal = 1; signal < NSIG; ++signal)
             sigaction(signal, &standard, nullptr);
-        if (dup2(launch->devNull, 0) < 0 || dup2(launch->output.write, 1) < 0 || dup2(launch->errors.write, 2) < 0)
+        if (dup2(launch->devNull, 0) < 0 || dup2(launch->output.write, 1) < 0
+            || dup2(launch->errors.write, 2) < 0)
             _exit(127);
         // Every other descriptor closes at exec, whoever opened it and however.
         if (syscall(SYS_close_range, 3u, ~0u, 4u /* CLOSE_RANGE_CLOEXEC */) != 0)
@@ -622,6 +698,8 @@ void GhostscriptProcess::Work(std::unique_ptr<Launch> launch)
             ssize_t ignored = read(m_wakeFd, &value, sizeof value);
             (void)ignored;
         }
+        // A Cancel that comes after the child ended on its own cancels nothing.
+        if (!childEnded)
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             cancelled = m_cancelRequested;
@@ -636,9 +714,10 @@ void GhostscriptProcess::Work(std::unique_ptr<Launch> launch)
         {
             siginfo_t info;
             info.si_pid = 0;
-            const bool ended = (pidIndex >= 0 && (fds[pidIndex].revents & POLLIN))
-                               || (pidFd < 0 && waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0
-                                   && info.si_pid == pid);
+            const bool ended
+                = (pidIndex >= 0 && (fds[pidIndex].revents & POLLIN))
+                  || (pidFd < 0 && waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0
+                      && info.si_pid == pid);
             if (ended)
             {
                 childEnded = true;

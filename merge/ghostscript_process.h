@@ -65,11 +65,13 @@ public:
 
     /// Starts Ghostscript: argv[0] is the executable, the rest the arguments as the
     /// command line split gives them ("#" switches are given with "="). Each argument
-    /// reaches it as the bytes of its file-name form, so a name that is not UTF-8
-    /// arrives unchanged. Returns false, with Result().notStartedReason, when it cannot
-    /// start; `onFinished` is then never called. Otherwise `onFinished` is called once,
-    /// on the worker thread, after the child was reaped and every file the run made
-    /// (but the output) removed. It must not destroy this object.
+    /// is passed as the bytes of its file-name form. Ghostscript drops the bytes of an
+    /// argument that are not UTF-8, so a file with such a name is opened here and given
+    /// to it as "/dev/fd/N"; any other argument that is not UTF-8 is refused.
+    /// Returns false, with Result().notStartedReason, when it cannot start;
+    /// `onFinished` is then never called. Otherwise `onFinished` is called once, on
+    /// the worker thread, after the child was reaped and every file the run made (but
+    /// the output) removed. It must not destroy this object or start it again.
     bool Start(const wxArrayString& argv, std::function<void()> onFinished);
 
     /// Asks the child's process group to end (SIGTERM, then SIGKILL after a grace of
@@ -103,5 +105,5 @@ private:
     bool m_settled = true; // no run, or its onFinished has returned
     bool m_cancelRequested = false;
     bool m_execReported = false; // the worker knows whether exec succeeded
-    int m_wakeFd = -1; // written to wake the worker for Cancel
+    int m_wakeFd = -1;           // written to wake the worker for Cancel
 };

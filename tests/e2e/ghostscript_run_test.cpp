@@ -1,5 +1,5 @@
 // Ghostscript runs through RunGhostscript: a fake Ghostscript that records what it
-// received, and the real one encrypting with awkward passwords checked by qpdf.
+// received. The real one is run in ghostscript_process_test.cpp.
 #include <gtest/gtest.h>
 
 #include <wx/utils.h>
@@ -61,8 +61,7 @@ std::string WriteFakeGhostscript(const TempDir& dir, const std::string& body, in
                   "  case \"$a\" in @*)\n"
                   "    n=$((n+1)); f=\"${a#@}\"\n"
                   "    printf '%s' \"$f\" > \"$rec/path-$n\"\n"
-                  "    cat \"$f\" > \"$rec/file-$n\"\n"
-                  "    stat -c %a \"$f\" \"$(dirname \"$f\")\" > \"$rec/modes-$n\";;\n"
+                  "    cat \"$f\" > \"$rec/file-$n\";;\n"
                   "  esac\n"
                   "done\n"
                   + body + "\nexit " + std::to_string(exitCode) + "\n");
@@ -87,7 +86,7 @@ bool IsEmptyFolder(const std::string& path)
 
 } // namespace
 
-TEST(RunGhostscript, PassesPasswordsThroughAPrivateFileThatIsRemovedAfterwards)
+TEST(RunGhostscript, PassesPasswordsThroughAPipeAndLeavesNoFile)
 {
     for (const int exitCode : {0, 7})
     {
@@ -112,9 +111,7 @@ TEST(RunGhostscript, PassesPasswordsThroughAPrivateFileThatIsRemovedAfterwards)
                                             "-sOutputFile=/out/a=b.pdf", "-f", "in.pdf"}));
         EXPECT_EQ(ReadFileText(dir / "record/file-1"),
                   "\"-sUserPassword=open sesame\"\n\"-sOwnerPassword=keeper\"\n");
-        EXPECT_EQ(ReadFileText(dir / "record/modes-1"), "600\n700\n");
-        EXPECT_EQ(path.rfind(dir / "tmp/", 0), 0u) << path;
-        EXPECT_FALSE(FileExists(path));
+        EXPECT_EQ(path.rfind("/dev/fd/", 0), 0u) << path;
         EXPECT_TRUE(IsEmptyFolder(dir / "tmp"));
     }
 }
@@ -136,17 +133,17 @@ TEST(RunGhostscript, RefusesAPasswordItCannotPassUnchangedWithoutStartingGhostsc
     EXPECT_TRUE(IsEmptyFolder(dir / "tmp"));
 }
 
-TEST(RunGhostscript, KeepsEveryOutputLineAndRemovesGhostscriptOptions)
+TEST(RunGhostscript, KeepsTheLastWholeLinesInArrivalOrderAndRemovesGhostscriptOptions)
 {
     TempDir dir;
     ScopedEnv options("GS_OPTIONS", "-sDEVICE=nullpage");
     const std::string fake = WriteFakeGhostscript(dir,
-                                                  "echo out 1; echo err 1 >&2; echo out 2\n"
-                                                  "printf 'err 2\\r\\ncaf\\351\\n' >&2\n"
-                                                  // More than any pipe holds, on both streams.
+                                                  "echo out 1; echo err 1 >&2\n"
+                                                  // Far more than is kept, on both streams.
                                                   "seq 1 200000 | sed 's/^/o/'\n"
                                                   "seq 1 200000 | sed 's/^/e/' >&2\n"
-                                                  "echo out last; echo err last >&2",
+                                                  "sleep 0.1; printf 'err 2\\r\\ncaf\\351\\n' >&2\n"
+                                                  "sleep 0.1; echo out last; sleep 0.1; echo err last >&2",
                                                   3);
 
     const GhostscriptRun run = RunGhostscript(ToArrayString({fake, "-q"}));
@@ -155,13 +152,13 @@ TEST(RunGhostscript, KeepsEveryOutputLineAndRemovesGhostscriptOptions)
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_EQ(ReadFileText(dir / "record/gs_options"), "(unset)");
     const std::vector<std::string> lines = ToUtf8Strings(run.messages);
-    ASSERT_EQ(lines.size(), 2u + 200000 + 1 + 3 + 200000 + 1);
-    const std::vector<std::string> head(lines.begin(), lines.begin() + 3);
-    EXPECT_EQ(head, (std::vector<std::string>{"out 1", "out 2", "o1"}));
-    EXPECT_EQ(lines[200002], "out last");
-    const std::vector<std::string> errors(lines.begin() + 200003, lines.begin() + 200007);
-    EXPECT_EQ(errors, (std::vector<std::string>{"err 1", "err 2", "caf\xC3\xA9", "e1"}));
-    EXPECT_EQ(lines.back(), "err last");
+    ASSERT_GT(lines.size(), 1000u);
+    EXPECT_LT(lines.size(), 10000u);
+    // The kept text begins inside a line, which is left out.
+    EXPECT_EQ(lines.front().size(), 7u) << lines.front();
+    EXPECT_EQ(lines.front()[0], 'e');
+    const std::vector<std::string> tail(lines.end() - 6, lines.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"e199999", "e200000", "err 2", "caf\xC3\xA9", "out last", "err last"}));
 }
 
 TEST(RunGhostscript, ClosesTheInputSoThatAPromptDoesNotWaitForEver)
@@ -184,49 +181,5 @@ TEST(RunGhostscript, MissingOrUnrunnableExecutableIsNotStarted)
         const GhostscriptRun run = RunGhostscript(ToArrayString({program, "-sUserPassword#secret"}));
         EXPECT_FALSE(run.started) << program;
         EXPECT_TRUE(run.messages.empty()) << program;
-    }
-}
-
-// The real Ghostscript encrypts with each password; qpdf, reading the bytes as they
-// are, must accept exactly that open password and that permissions password.
-TEST(RunGhostscript, EncryptsWithEveryPasswordExactlyAsTyped)
-{
-    const std::string gs = GhostscriptPath();
-    ASSERT_FALSE(gs.empty());
-    TempDir dir;
-    const std::string input = dir / "in.pdf";
-    ASSERT_TRUE(WritePdf(input, {"one"}));
-
-    const char* const passwords[] = {
-        "two words", "quote\"inside", "\"", "\"\"", "back\\slash", "trailing\\", "trailing\\\\",
-        "\\\"", "\\", "%percent%", "%OUTFILE%", "#hash", "@at", "tab\there", "\xC3\xA4\xE2\x82\xAC",
-        "", "a=b", "line\nbreak", "cr\rreturn", "\\\nx", " blanks around ", "-sFoo=x", "'single'",
-    };
-    int index = 0;
-    for (const std::string password : passwords)
-    {
-        SCOPED_TRACE("password [" + password + "]");
-        const std::string owner = "own:" + password;
-        const std::string output = dir / ("out-" + std::to_string(++index) + ".pdf");
-
-        const GhostscriptRun run = RunGhostscript(ToArrayString(
-            {gs, "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE#pdfwrite", "-dEncryptionR#3",
-             "-dKeyLength#128", "-sUserPassword#" + password, "-sOwnerPassword#" + owner,
-             "-sOutputFile#" + output, "-f", input}));
-        ASSERT_TRUE(run.started);
-        ASSERT_EQ(run.exitCode, 0) << (run.messages.empty() ? "" : run.messages.Last().utf8_string());
-
-        const auto show = [&](const std::string& pw) {
-            return RunCapture("qpdf --show-encryption --password-mode=bytes --password="
-                              + ShellQuote(pw) + " " + ShellQuote(output) + " 2>&1");
-        };
-        const std::string asUser = show(password);
-        EXPECT_NE(asUser.find("R = 3\n"), std::string::npos) << asUser;
-        EXPECT_NE(asUser.find("Supplied password is user password"), std::string::npos) << asUser;
-        const std::string asOwner = show(owner);
-        EXPECT_NE(asOwner.find("Supplied password is owner password"), std::string::npos) << asOwner;
-        // The owner's view recovers the open password byte for byte.
-        EXPECT_NE(asOwner.find("User password = " + password + "\n"), std::string::npos) << asOwner;
-        EXPECT_NE(show(password + "x").find("Incorrect password supplied"), std::string::npos);
     }
 }

@@ -80,3 +80,41 @@ TEST(EncodeArgumentFile, RefusesWhatGhostscriptWouldNotReadBackUnchanged)
         }
     }
 }
+
+// Arguments as bytes: file names that need not be UTF-8 and need not be switches.
+TEST(EncodeArgumentFileBytes, CarriesAnyNameButThoseGhostscriptReadsOtherwise)
+{
+    const std::string fill(MaxArgumentFileArgumentBytes, 'x');
+    const struct
+    {
+        std::string argument;
+        ArgumentFileProblem problem;
+        std::string text;
+    } cases[] = {
+        {"/docs/caf\xE9 \"one\".ps", ArgumentFileProblem::None, "\"/docs/caf\xE9 \\\"one\\\".ps\"\n"},
+        {"/docs/end\\", ArgumentFileProblem::None, "\"/docs/end\\\\\n\"\n"},
+        {fill, ArgumentFileProblem::None, "\"" + fill + "\"\n"},
+        {fill + "y", ArgumentFileProblem::TooLong, ""},
+        {"", ArgumentFileProblem::Uncarried, ""},
+        {"@list", ArgumentFileProblem::Uncarried, ""},
+        {std::string("/a\0b", 4), ArgumentFileProblem::Uncarried, ""},
+        {"/a\xEF\xBB\xBF" "b", ArgumentFileProblem::Uncarried, ""},
+        {"/a\n#b", ArgumentFileProblem::Uncarried, ""},
+    };
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.argument.substr(0, 40));
+        std::string text = "stale";
+        size_t index = 99;
+        EXPECT_EQ(EncodeArgumentFileBytes({"-f", testCase.argument}, text, &index), testCase.problem);
+        if (testCase.problem == ArgumentFileProblem::None)
+        {
+            EXPECT_EQ(text, "\"-f\"\n" + testCase.text);
+        }
+        else
+        {
+            EXPECT_EQ(text, "");
+            EXPECT_EQ(index, 1u);
+        }
+    }
+}

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 #include <sys/stat.h>
+#include <vector>
 
 #include "merge/pending_output.h"
 #include "support/temp_dir.h"
@@ -10,9 +12,15 @@ namespace fs = std::filesystem;
 
 namespace
 {
-size_t EntryCount(const std::string& folder)
+const PendingFileKind Kinds[] = {PendingFileKind::Unnamed, PendingFileKind::Named};
+
+std::vector<std::string> Entries(const std::string& folder)
 {
-    return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 unsigned Mode(const std::string& path)
@@ -20,72 +28,149 @@ unsigned Mode(const std::string& path)
     struct stat info;
     return stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
 }
+
+const char* KindName(PendingFileKind kind)
+{
+    return kind == PendingFileKind::Unnamed ? "unnamed" : "named";
+}
 } // namespace
 
-TEST(PendingOutput, IsANewPrivateFileNextToTheDestinationRemovedUnlessCommitted)
+// The unnamed file is nowhere in the folder; the named one (for file systems without
+// unnamed files) is one short hidden private file. Either is gone unless committed.
+TEST(PendingOutput, IsAPrivateFileInTheDestinationsFolderGoneUnlessCommitted)
 {
-    TempDir dir;
-    const std::string destination = dir / "100% merged.pdf";
-    WriteFileText(destination, "old");
-    std::string path;
+    for (const PendingFileKind kind : Kinds)
     {
-        PendingOutput first(wxString::FromUTF8(destination));
-        PendingOutput second(wxString::FromUTF8(destination));
-        ASSERT_TRUE(first.IsCreated());
-        ASSERT_TRUE(second.IsCreated());
-        path = first.GetPath().utf8_string();
-        EXPECT_NE(path, second.GetPath().utf8_string());
-        EXPECT_EQ(fs::path(path).parent_path(), fs::path(dir.Path()));
-        EXPECT_EQ(Mode(path), 0600u);
-        EXPECT_EQ(first.GetSize(), 0);
-        WriteFileText(path, "partial");
-        EXPECT_EQ(first.GetSize(), 7);
+        SCOPED_TRACE(KindName(kind));
+        TempDir dir;
+        const std::string destination = dir / "100% merged.pdf";
+        WriteFileText(destination, "old");
+        {
+            PendingOutput first(wxString::FromUTF8(destination), kind);
+            PendingOutput second(wxString::FromUTF8(destination), kind);
+            ASSERT_TRUE(first.IsCreated());
+            ASSERT_TRUE(second.IsCreated());
+            EXPECT_EQ(first.IsUnnamed(), kind == PendingFileKind::Unnamed);
+            const std::string readable = first.ReadablePath().utf8_string();
+            EXPECT_NE(readable, second.ReadablePath().utf8_string());
+            EXPECT_EQ(Mode(readable), 0600u);
+            EXPECT_EQ(first.GetSize(), 0);
+            WriteFileText(readable, "partial");
+            EXPECT_EQ(first.GetSize(), 7);
+            EXPECT_EQ(ReadFileText(first.GetPath().utf8_string()), "partial");
+
+            const std::vector<std::string> entries = Entries(dir.Path());
+            if (kind == PendingFileKind::Unnamed)
+            {
+                EXPECT_EQ(first.GhostscriptPath(), wxString::Format("/dev/fd/%d", first.ChildFd()));
+                EXPECT_EQ(readable, "/proc/self/fd/" + std::to_string(first.ChildFd()));
+                EXPECT_EQ(entries, std::vector<std::string>{"100% merged.pdf"});
+            }
+            else
+            {
+                EXPECT_EQ(first.ChildFd(), -1);
+                EXPECT_EQ(first.GhostscriptPath(), first.ReadablePath());
+                EXPECT_EQ(fs::path(readable).parent_path(), fs::path(dir.Path()));
+                ASSERT_EQ(entries.size(), 3u);
+                for (const std::string& name : entries)
+                {
+                    if (name == "100% merged.pdf")
+                        continue;
+                    EXPECT_EQ(name.size(), 12u) << name;
+                    EXPECT_EQ(name.rfind(".pdfq-", 0), 0u) << name;
+                }
+            }
+        }
+        EXPECT_EQ(ReadFileText(destination), "old");
+        EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"100% merged.pdf"});
     }
-    EXPECT_FALSE(FileExists(path));
-    EXPECT_EQ(ReadFileText(destination), "old");
-    EXPECT_EQ(EntryCount(dir.Path()), 1u);
 }
 
 TEST(PendingOutput, CommitReplacesTheDestinationKeepingItsPermissions)
 {
-    TempDir dir;
-    const std::string destination = dir / "merged.pdf";
-    WriteFileText(destination, "old");
-    chmod(destination.c_str(), 0640);
+    for (const PendingFileKind kind : Kinds)
     {
-        PendingOutput output(wxString::FromUTF8(destination));
-        WriteFileText(output.GetPath().utf8_string(), "new");
-        EXPECT_TRUE(output.Commit());
-    }
-    EXPECT_EQ(ReadFileText(destination), "new");
-    EXPECT_EQ(Mode(destination), 0640u);
-    EXPECT_EQ(EntryCount(dir.Path()), 1u);
+        SCOPED_TRACE(KindName(kind));
+        TempDir dir;
+        const std::string destination = dir / "merged.pdf";
+        WriteFileText(destination, "old");
+        chmod(destination.c_str(), 0640);
+        {
+            PendingOutput output(wxString::FromUTF8(destination), kind);
+            WriteFileText(output.ReadablePath().utf8_string(), "new");
+            EXPECT_TRUE(output.Commit());
+            EXPECT_FALSE(output.Commit());
+        }
+        EXPECT_EQ(ReadFileText(destination), "new");
+        EXPECT_EQ(Mode(destination), 0640u);
+        EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"merged.pdf"});
 
-    // A new destination gets what any new file gets.
-    const mode_t mask = umask(022);
-    const std::string fresh = dir / "fresh.pdf";
-    {
-        PendingOutput output(wxString::FromUTF8(fresh));
-        EXPECT_TRUE(output.Commit());
+        // A new destination gets what any new file gets.
+        const mode_t mask = umask(022);
+        const std::string fresh = dir / "fresh.pdf";
+        {
+            PendingOutput output(wxString::FromUTF8(fresh), kind);
+            EXPECT_TRUE(output.Commit());
+        }
+        umask(mask);
+        EXPECT_EQ(Mode(fresh), 0644u);
+
+        // A symbolic link is replaced, its target left as it was.
+        WriteFileText(dir / "target.pdf", "target");
+        fs::create_symlink(dir / "target.pdf", dir / "link.pdf");
+        {
+            PendingOutput output(wxString::FromUTF8(dir / "link.pdf"), kind);
+            WriteFileText(output.ReadablePath().utf8_string(), "through the link");
+            EXPECT_TRUE(output.Commit());
+        }
+        EXPECT_FALSE(fs::is_symlink(dir / "link.pdf"));
+        EXPECT_EQ(ReadFileText(dir / "link.pdf"), "through the link");
+        EXPECT_EQ(ReadFileText(dir / "target.pdf"), "target");
+        EXPECT_EQ(Entries(dir.Path()),
+                  (std::vector<std::string>{"fresh.pdf", "link.pdf", "merged.pdf", "target.pdf"}));
     }
-    umask(mask);
-    EXPECT_EQ(Mode(fresh), 0644u);
+}
+
+// The longest name a folder takes still works: the private name is short.
+TEST(PendingOutput, TakesADestinationNameOfTheLongestLength)
+{
+    for (const PendingFileKind kind : Kinds)
+    {
+        SCOPED_TRACE(KindName(kind));
+        TempDir dir;
+        const std::string name = std::string(251, 'n') + ".pdf";
+        const std::string destination = dir / name;
+        WriteFileText(destination, "old");
+        {
+            PendingOutput output(wxString::FromUTF8(destination), kind);
+            ASSERT_TRUE(output.IsCreated());
+            WriteFileText(output.ReadablePath().utf8_string(), "new");
+            EXPECT_TRUE(output.Commit());
+        }
+        EXPECT_EQ(ReadFileText(destination), "new");
+        EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{name});
+    }
 }
 
 TEST(PendingOutput, FailsWithoutAWritableFolderOrWhenAFolderHasTheName)
 {
-    TempDir dir;
-    PendingOutput missing(wxString::FromUTF8(dir / "no such folder/merged.pdf"));
-    EXPECT_FALSE(missing.IsCreated());
-    EXPECT_EQ(missing.GetSize(), -1);
-    EXPECT_FALSE(missing.Commit());
-
-    fs::create_directory(dir / "taken.pdf");
+    for (const PendingFileKind kind : Kinds)
     {
-        PendingOutput output(wxString::FromUTF8(dir / "taken.pdf"));
-        ASSERT_TRUE(output.IsCreated());
-        EXPECT_FALSE(output.Commit());
+        SCOPED_TRACE(KindName(kind));
+        TempDir dir;
+        PendingOutput missing(wxString::FromUTF8(dir / "no such folder/merged.pdf"), kind);
+        EXPECT_FALSE(missing.IsCreated());
+        EXPECT_EQ(missing.GetSize(), -1);
+        EXPECT_TRUE(missing.GhostscriptPath().empty());
+        EXPECT_FALSE(missing.Commit());
+
+        fs::create_directory(dir / "taken.pdf");
+        {
+            PendingOutput output(wxString::FromUTF8(dir / "taken.pdf"), kind);
+            ASSERT_TRUE(output.IsCreated());
+            EXPECT_FALSE(output.Commit());
+        }
+        EXPECT_TRUE(fs::is_directory(dir / "taken.pdf"));
+        EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"taken.pdf"});
     }
-    EXPECT_TRUE(fs::is_directory(dir / "taken.pdf"));
-    EXPECT_EQ(EntryCount(dir.Path()), 1u);
 }
