@@ -1,0 +1,426 @@
+#include "core/ini_store.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+/// Closes a descriptor when it goes out of scope.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor() { Reset(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return m_fd; }
+    void Reset(int fd = -1)
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+        m_fd = fd;
+    }
+
+private:
+    int m_fd;
+};
+
+bool ReadAll(int fd, std::string* text)
+{
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    text->clear();
+    text->reserve(static_cast<size_t>(info.st_size));
+    char buffer[1 << 16];
+    off_t offset = 0;
+    for (;;)
+    {
+        const ssize_t got = pread(fd, buffer, sizeof buffer, offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        text->append(buffer, static_cast<size_t>(got));
+        offset += got;
+    }
+}
+
+bool WriteAll(int fd, const std::string& text)
+{
+    size_t done = 0;
+    while (done < text.size())
+    {
+        const ssize_t put = pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        done += static_cast<size_t>(put);
+    }
+    return true;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+/// The file a path finally names, following symbolic links (also dangling ones, so
+/// that a link to a file not yet written gets its target created).
+std::string FollowLinks(std::string path)
+{
+    for (int hops = 0; hops < 40; ++hops)
+    {
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        std::string target(static_cast<size_t>(info.st_size) + 1, '\0');
+        const ssize_t length = readlink(path.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<size_t>(length) >= target.size())
+            return path;
+        target.resize(static_cast<size_t>(length));
+        path = target[0] == '/' ? target : FolderOf(path) + "/" + target;
+    }
+    return path;
+}
+
+/// Opens the file and holds an exclusive lock on it. A writer that replaced the file
+/// while this one waited has left the lock on the old file; then the new one is locked.
+int OpenLocked(const std::string& path, bool* created)
+{
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        *created = false;
+        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_CREAT | O_EXCL, 0666);
+        if (fd >= 0)
+            *created = true;
+        else if (errno == EEXIST)
+            fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+        {
+            if (errno == ENOENT) // removed between the two opens
+                continue;
+            return -1;
+        }
+        while (flock(fd, LOCK_EX) != 0)
+        {
+            if (errno != EINTR)
+            {
+                close(fd);
+                return -1;
+            }
+        }
+        struct stat held, named;
+        if (fstat(fd, &held) == 0 && stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev
+            && held.st_ino == named.st_ino)
+            return fd;
+        close(fd);
+    }
+    return -1;
+}
+
+bool IsWritable(const std::string& path, const struct stat& info)
+{
+    // Root may write anything; a file without any write permission still counts as read-only.
+    return S_ISREG(info.st_mode) && (info.st_mode & 0222) != 0 && access(path.c_str(), W_OK) == 0;
+}
+
+mode_t CurrentUmask()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+/// Whole text to a temporary file beside `path`, flushed, then renamed over it.
+/// Returns 1 on success, 0 on failure, -1 when the folder takes no temporary file.
+int ReplaceAtomically(const std::string& path, const std::string& text, const struct stat& old, bool created)
+{
+    const std::string folder = FolderOf(path);
+    std::string name = folder + "/." + path.substr(path.rfind('/') + 1) + ".XXXXXX";
+    const int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    Descriptor temp(fd);
+    const mode_t mode = created ? (0666 & ~CurrentUmask()) : (old.st_mode & 07777);
+    bool ok = fchmod(fd, mode) == 0;
+    if (ok && !created && geteuid() == 0)
+        (void)!fchown(fd, old.st_uid, old.st_gid);
+    ok = ok && WriteAll(fd, text) && fsync(fd) == 0;
+    temp.Reset();
+    if (!ok || rename(name.c_str(), path.c_str()) != 0)
+    {
+        unlink(name.c_str());
+        return 0;
+    }
+    Descriptor dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() >= 0)
+        fsync(dir.Get());
+    return 1;
+}
+
+bool RewriteInPlace(const std::string& path, const std::string& text)
+{
+    Descriptor fd(open(path.c_str(), O_WRONLY | O_CLOEXEC));
+    return fd.Get() >= 0 && WriteAll(fd.Get(), text) && ftruncate(fd.Get(), static_cast<off_t>(text.size())) == 0
+        && fsync(fd.Get()) == 0;
+}
+
+} // namespace
+
+IniDocument::IniDocument(std::string text) : m_text(std::move(text))
+{
+    Parse();
+}
+
+void IniDocument::Parse()
+{
+    m_sections.assign(1, Section{std::string(), 0});
+    m_entries.clear();
+    size_t current = 0;
+    size_t pos = 0;
+    const size_t size = m_text.size();
+    while (pos < size)
+    {
+        const char* newline = static_cast<const char*>(std::memchr(m_text.data() + pos, '\n', size - pos));
+        const size_t lineEnd = newline ? static_cast<size_t>(newline - m_text.data()) : size;
+        const size_t next = newline ? lineEnd + 1 : size;
+        size_t end = lineEnd;
+        if (end > pos && m_text[end - 1] == '\r')
+            --end;
+        size_t begin = pos;
+        while (begin < end && IsBlank(m_text[begin]))
+            ++begin;
+        pos = next;
+        if (begin == end)
+            continue; // blank lines do not extend a section
+        const char first = m_text[begin];
+        if (first == '[')
+        {
+            const size_t close = m_text.find(']', begin + 1);
+            if (close == std::string::npos || close >= end)
+            {
+                m_sections[current].end = next;
+                continue; // a header without "]" is ignored
+            }
+            m_sections.push_back(Section{m_text.substr(begin + 1, close - begin - 1), next});
+            current = m_sections.size() - 1;
+            continue;
+        }
+        m_sections[current].end = next;
+        if (first == ';' || first == '#')
+            continue;
+        const char* equals = static_cast<const char*>(std::memchr(m_text.data() + begin, '=', end - begin));
+        if (!equals)
+            continue;
+        const size_t equalsAt = static_cast<size_t>(equals - m_text.data());
+        size_t keyEnd = equalsAt;
+        while (keyEnd > begin && IsBlank(m_text[keyEnd - 1]))
+            --keyEnd;
+        if (keyEnd == begin)
+            continue; // "=value": no key
+        size_t valueBegin = equalsAt + 1;
+        while (valueBegin < end && IsBlank(m_text[valueBegin]))
+            ++valueBegin;
+        m_entries.push_back(Entry{current, begin, keyEnd - begin, valueBegin, end - valueBegin});
+    }
+}
+
+const IniDocument::Entry* IniDocument::FindEntry(const std::string& section, const std::string& key) const
+{
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
+    {
+        if (it->keyLength == key.size() && m_text.compare(it->keyBegin, it->keyLength, key) == 0
+            && m_sections[it->section].name == section)
+            return &*it;
+    }
+    return nullptr;
+}
+
+const IniDocument::Change* IniDocument::FindChange(const std::string& section, const std::string& key) const
+{
+    for (const auto& change : m_changes)
+    {
+        if (change.section == section && change.key == key)
+            return &change;
+    }
+    return nullptr;
+}
+
+bool IniDocument::Find(const std::string& section, const std::string& key, std::string* value) const
+{
+    if (const Change* change = FindChange(section, key))
+    {
+        *value = change->value;
+        return true;
+    }
+    const Entry* entry = FindEntry(section, key);
+    if (!entry)
+        return false;
+    value->assign(m_text, entry->valueBegin, entry->valueLength);
+    return true;
+}
+
+void IniDocument::Set(const std::string& section, const std::string& key, const std::string& value)
+{
+    std::string line = value;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    std::replace(line.begin(), line.end(), '\r', ' ');
+    for (auto& change : m_changes)
+    {
+        if (change.section == section && change.key == key)
+        {
+            change.value = std::move(line);
+            return;
+        }
+    }
+    m_changes.push_back(Change{section, key, std::move(line)});
+}
+
+std::string IniDocument::Text() const
+{
+    if (m_changes.empty())
+        return m_text;
+
+    // Each change either replaces a value where it stands or is inserted at the end
+    // of its section (the last header of that name), or after everything.
+    struct Edit
+    {
+        size_t at, length;
+        std::string text;
+    };
+    std::vector<Edit> edits;
+    std::vector<std::string> newSections;
+    std::vector<std::vector<const Change*>> appended(m_sections.size());
+    std::vector<std::vector<const Change*>> appendedNew;
+    for (const auto& change : m_changes)
+    {
+        if (const Entry* entry = FindEntry(change.section, change.key))
+        {
+            edits.push_back(Edit{entry->valueBegin, entry->valueLength, change.value});
+            continue;
+        }
+        size_t section = m_sections.size();
+        for (size_t i = m_sections.size(); i-- > 0;)
+        {
+            if (m_sections[i].name == change.section && (i > 0 || change.section.empty()))
+            {
+                section = i;
+                break;
+            }
+        }
+        if (section < m_sections.size())
+        {
+            appended[section].push_back(&change);
+            continue;
+        }
+        auto named = std::find(newSections.begin(), newSections.end(), change.section);
+        if (named == newSections.end())
+        {
+            newSections.push_back(change.section);
+            appendedNew.emplace_back();
+            named = newSections.end() - 1;
+        }
+        appendedNew[static_cast<size_t>(named - newSections.begin())].push_back(&change);
+    }
+    const auto lineBreakBefore = [this](size_t at) {
+        return at > 0 && at == m_text.size() && m_text.back() != '\n' ? std::string("\n") : std::string();
+    };
+    for (size_t i = 0; i < m_sections.size(); ++i)
+    {
+        if (appended[i].empty())
+            continue;
+        std::string text = lineBreakBefore(m_sections[i].end);
+        for (const Change* change : appended[i])
+            text += change->key + "=" + change->value + "\n";
+        edits.push_back(Edit{m_sections[i].end, 0, std::move(text)});
+    }
+    std::string tail = lineBreakBefore(m_text.size());
+    for (size_t i = 0; i < newSections.size(); ++i)
+    {
+        tail += "[" + newSections[i] + "]\n";
+        for (const Change* change : appendedNew[i])
+            tail += change->key + "=" + change->value + "\n";
+    }
+    if (!newSections.empty())
+        edits.push_back(Edit{m_text.size(), 0, std::move(tail)});
+
+    std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.at < b.at; });
+    std::string out;
+    out.reserve(m_text.size() + 256);
+    size_t copied = 0;
+    for (const auto& edit : edits)
+    {
+        out.append(m_text, copied, edit.at - copied);
+        out += edit.text;
+        copied = edit.at + edit.length;
+    }
+    out.append(m_text, copied, std::string::npos);
+    return out;
+}
+
+std::string ReadIniFile(const std::string& path)
+{
+    std::string text;
+    Descriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.Get() < 0)
+        return text;
+    // Only a file rewritten in place is ever seen half-written; its writer holds this lock.
+    while (flock(fd.Get(), LOCK_SH) != 0 && errno == EINTR)
+    {
+    }
+    if (!ReadAll(fd.Get(), &text))
+        text.clear();
+    return text;
+}
+
+bool UpdateIniFile(const std::string& path, const std::function<void(IniDocument&)>& change, IniDocument* written)
+{
+    const std::string target = FollowLinks(path);
+    bool created = false;
+    Descriptor fd(OpenLocked(target, &created));
+    if (fd.Get() < 0)
+        return false;
+    struct stat info;
+    if (fstat(fd.Get(), &info) != 0 || !IsWritable(target, info))
+        return false;
+
+    std::string text;
+    if (!ReadAll(fd.Get(), &text))
+        return false;
+    IniDocument document(std::move(text));
+    change(document);
+    const std::string result = document.Text();
+
+    int replaced = ReplaceAtomically(target, result, info, created);
+    if (replaced < 0)
+        replaced = RewriteInPlace(target, result) ? 1 : 0;
+    if (replaced == 0)
+    {
+        if (created)
+            unlink(target.c_str());
+        return false;
+    }
+    if (written)
+        *written = IniDocument(result);
+    return true;
+}
