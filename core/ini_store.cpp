@@ -1,6 +1,7 @@
 #include "core/ini_store.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,112 @@ namespace
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t';
+}
+
+/// What one line of the text is; offsets count from the line's start, which excludes
+/// the line break.
+struct LineParts
+{
+    enum Kind
+    {
+        Blank,
+        Ignored, // comments and malformed lines
+        Header,
+        Entry
+    } kind = Blank;
+    size_t nameBegin = 0, nameLength = 0; // the section's name or the key
+    size_t valueBegin = 0, valueLength = 0;
+};
+
+LineParts ClassifyLine(const char* line, size_t length)
+{
+    LineParts parts;
+    if (length > 0 && line[length - 1] == '\r')
+        --length;
+    size_t begin = 0;
+    while (begin < length && IsBlank(line[begin]))
+        ++begin;
+    if (begin == length)
+        return parts;
+    parts.kind = LineParts::Ignored;
+    const char first = line[begin];
+    if (first == ';' || first == '#')
+        return parts;
+    if (first == '[')
+    {
+        const void* close = std::memchr(line + begin + 1, ']', length - begin - 1);
+        if (!close)
+            return parts; // a header without "]" is ignored
+        parts.kind = LineParts::Header;
+        parts.nameBegin = begin + 1;
+        parts.nameLength = static_cast<size_t>(static_cast<const char*>(close) - line) - parts.nameBegin;
+        return parts;
+    }
+    const void* equals = std::memchr(line + begin, '=', length - begin);
+    if (!equals)
+        return parts;
+    const size_t equalsAt = static_cast<size_t>(static_cast<const char*>(equals) - line);
+    size_t keyEnd = equalsAt;
+    while (keyEnd > begin && IsBlank(line[keyEnd - 1]))
+        --keyEnd;
+    if (keyEnd == begin)
+        return parts; // "=value": no key
+    size_t valueBegin = equalsAt + 1;
+    while (valueBegin < length && IsBlank(line[valueBegin]))
+        ++valueBegin;
+    parts.kind = LineParts::Entry;
+    parts.nameBegin = begin;
+    parts.nameLength = keyEnd - begin;
+    parts.valueBegin = valueBegin;
+    parts.valueLength = length - valueBegin;
+    return parts;
+}
+
+/// Calls `handle(line, length, offset)` for every line of the open file, in order,
+/// reading it piece by piece so that a large file never has to be held whole.
+template <typename Handler>
+bool ForEachLine(int fd, Handler handle)
+{
+    std::vector<char> buffer(1 << 20);
+    std::string carried; // a line begun in an earlier piece
+    size_t carriedOffset = 0;
+    size_t offset = 0;
+    for (;;)
+    {
+        const ssize_t got = pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        const char* piece = buffer.data();
+        const size_t size = static_cast<size_t>(got);
+        size_t pos = 0;
+        while (const void* found = std::memchr(piece + pos, '\n', size - pos))
+        {
+            const size_t end = static_cast<size_t>(static_cast<const char*>(found) - piece);
+            if (carried.empty())
+                handle(piece + pos, end - pos, offset + pos);
+            else
+            {
+                carried.append(piece + pos, end - pos);
+                handle(carried.data(), carried.size(), carriedOffset);
+                carried.clear();
+            }
+            pos = end + 1;
+        }
+        if (pos < size)
+        {
+            if (carried.empty())
+                carriedOffset = offset + pos;
+            carried.append(piece + pos, size - pos);
+        }
+        offset += size;
+    }
+    if (!carried.empty())
+        handle(carried.data(), carried.size(), carriedOffset);
+    return true;
 }
 
 /// Closes a descriptor when it goes out of scope.
@@ -43,22 +150,24 @@ bool ReadAll(int fd, std::string* text)
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return false;
-    text->clear();
-    text->reserve(static_cast<size_t>(info.st_size));
-    char buffer[1 << 16];
-    off_t offset = 0;
+    // Straight into the text's own buffer: a settings file may be tens of megabytes.
+    text->resize(static_cast<size_t>(info.st_size) + 1);
+    size_t done = 0;
     for (;;)
     {
-        const ssize_t got = pread(fd, buffer, sizeof buffer, offset);
+        if (done == text->size())
+            text->resize(text->size() * 2); // the file grew meanwhile
+        const ssize_t got = pread(fd, text->data() + done, text->size() - done, static_cast<off_t>(done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             return false;
         if (got == 0)
-            return true;
-        text->append(buffer, static_cast<size_t>(got));
-        offset += got;
+            break;
+        done += static_cast<size_t>(got);
     }
+    text->resize(done);
+    return true;
 }
 
 bool WriteAll(int fd, const std::string& text)
@@ -196,52 +305,30 @@ void IniDocument::Parse()
 {
     m_sections.assign(1, Section{std::string(), 0});
     m_entries.clear();
+    m_entries.reserve(static_cast<size_t>(std::count(m_text.begin(), m_text.end(), '\n')) + 1);
     size_t current = 0;
     size_t pos = 0;
     const size_t size = m_text.size();
     while (pos < size)
     {
-        const char* newline = static_cast<const char*>(std::memchr(m_text.data() + pos, '\n', size - pos));
-        const size_t lineEnd = newline ? static_cast<size_t>(newline - m_text.data()) : size;
+        const void* newline = std::memchr(m_text.data() + pos, '\n', size - pos);
+        const size_t lineEnd = newline ? static_cast<size_t>(static_cast<const char*>(newline) - m_text.data()) : size;
         const size_t next = newline ? lineEnd + 1 : size;
-        size_t end = lineEnd;
-        if (end > pos && m_text[end - 1] == '\r')
-            --end;
-        size_t begin = pos;
-        while (begin < end && IsBlank(m_text[begin]))
-            ++begin;
-        pos = next;
-        if (begin == end)
-            continue; // blank lines do not extend a section
-        const char first = m_text[begin];
-        if (first == '[')
+        const LineParts parts = ClassifyLine(m_text.data() + pos, lineEnd - pos);
+        if (parts.kind == LineParts::Header)
         {
-            const size_t close = m_text.find(']', begin + 1);
-            if (close == std::string::npos || close >= end)
-            {
-                m_sections[current].end = next;
-                continue; // a header without "]" is ignored
-            }
-            m_sections.push_back(Section{m_text.substr(begin + 1, close - begin - 1), next});
+            m_sections.push_back(Section{m_text.substr(pos + parts.nameBegin, parts.nameLength), next});
             current = m_sections.size() - 1;
-            continue;
         }
-        m_sections[current].end = next;
-        if (first == ';' || first == '#')
-            continue;
-        const char* equals = static_cast<const char*>(std::memchr(m_text.data() + begin, '=', end - begin));
-        if (!equals)
-            continue;
-        const size_t equalsAt = static_cast<size_t>(equals - m_text.data());
-        size_t keyEnd = equalsAt;
-        while (keyEnd > begin && IsBlank(m_text[keyEnd - 1]))
-            --keyEnd;
-        if (keyEnd == begin)
-            continue; // "=value": no key
-        size_t valueBegin = equalsAt + 1;
-        while (valueBegin < end && IsBlank(m_text[valueBegin]))
-            ++valueBegin;
-        m_entries.push_back(Entry{current, begin, keyEnd - begin, valueBegin, end - valueBegin});
+        else if (parts.kind != LineParts::Blank)
+        {
+            // Blank lines do not extend a section: new keys go before them.
+            m_sections[current].end = next;
+            if (parts.kind == LineParts::Entry)
+                m_entries.push_back(
+                    Entry{current, pos + parts.nameBegin, parts.nameLength, pos + parts.valueBegin, parts.valueLength});
+        }
+        pos = next;
     }
 }
 
@@ -378,19 +465,97 @@ std::string IniDocument::Text() const
     return out;
 }
 
-std::string ReadIniFile(const std::string& path)
+IniSnapshot::IniSnapshot(const std::string& path) : m_fd(open(path.c_str(), O_RDONLY | O_CLOEXEC))
 {
-    std::string text;
-    Descriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.Get() < 0)
-        return text;
+    m_sections.assign(1, std::string());
+    if (m_fd < 0)
+        return;
     // Only a file rewritten in place is ever seen half-written; its writer holds this lock.
-    while (flock(fd.Get(), LOCK_SH) != 0 && errno == EINTR)
+    while (flock(m_fd, LOCK_SH) != 0 && errno == EINTR)
     {
     }
-    if (!ReadAll(fd.Get(), &text))
-        text.clear();
-    return text;
+    uint32_t current = 0;
+    const auto index = [&](const char* line, size_t length, size_t offset) {
+        const LineParts parts = ClassifyLine(line, length);
+        if (parts.kind == LineParts::Header)
+        {
+            m_sections.emplace_back(line + parts.nameBegin, parts.nameLength);
+            current = static_cast<uint32_t>(m_sections.size() - 1);
+        }
+        else if (parts.kind == LineParts::Entry)
+        {
+            m_entries.push_back(Entry{offset + parts.nameBegin, offset + parts.valueBegin,
+                                      static_cast<uint32_t>(parts.nameLength),
+                                      static_cast<uint32_t>(parts.valueLength), current});
+        }
+    };
+    struct stat info;
+    bool read = fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode);
+    m_inMemory = read && info.st_size <= InMemoryLimit;
+    if (m_inMemory)
+    {
+        // An ordinary settings file is kept whole: nothing done to the file later shows.
+        read = ReadAll(m_fd, &m_text);
+        size_t pos = 0;
+        while (read && pos < m_text.size())
+        {
+            const void* newline = std::memchr(m_text.data() + pos, '\n', m_text.size() - pos);
+            const size_t end =
+                newline ? static_cast<size_t>(static_cast<const char*>(newline) - m_text.data()) : m_text.size();
+            index(m_text.data() + pos, end - pos, pos);
+            pos = end + 1;
+        }
+    }
+    else if (read)
+    {
+        read = ForEachLine(m_fd, index);
+    }
+    flock(m_fd, LOCK_UN);
+    if (!read)
+    {
+        m_entries.clear();
+        m_sections.assign(1, std::string());
+    }
+}
+
+IniSnapshot::~IniSnapshot()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+}
+
+bool IniSnapshot::ReadBytes(size_t offset, size_t length, std::string* bytes) const
+{
+    if (m_inMemory)
+    {
+        bytes->assign(m_text, offset, length);
+        return true;
+    }
+    bytes->resize(length);
+    size_t done = 0;
+    while (done < length)
+    {
+        const ssize_t got = pread(m_fd, bytes->data() + done, length - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += static_cast<size_t>(got);
+    }
+    return true;
+}
+
+bool IniSnapshot::Find(const std::string& section, const std::string& key, std::string* value) const
+{
+    std::string candidate;
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
+    {
+        if (it->keyLength != key.size() || m_sections[it->section] != section)
+            continue;
+        if (ReadBytes(it->keyOffset, it->keyLength, &candidate) && candidate == key)
+            return ReadBytes(it->valueOffset, it->valueLength, value);
+    }
+    return false;
 }
 
 bool UpdateIniFile(const std::string& path, const std::function<void(IniDocument&)>& change, IniDocument* written)

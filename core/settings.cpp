@@ -86,26 +86,36 @@ void Settings::FollowWorkingDirectory() const
         return;
     CommitPending();
     m_path = path;
-    m_loaded = false;
+    m_snapshot.reset();
 }
 
-const IniDocument& Settings::Document() const
+const IniSnapshot& Settings::Snapshot() const
 {
     FollowWorkingDirectory();
-    if (!m_loaded)
+    if (!m_snapshot)
+        m_snapshot = std::make_unique<IniSnapshot>(m_path);
+    return *m_snapshot;
+}
+
+bool Settings::Find(const std::string& key, std::string* value) const
+{
+    const IniSnapshot& snapshot = Snapshot();
+    const std::string section = Section();
+    for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it)
     {
-        m_document = IniDocument(ReadIniFile(m_path));
-        for (const auto& write : m_pending)
-            m_document.Set(write.section, write.key, write.value);
-        m_loaded = true;
+        if (it->section == section && it->key == key)
+        {
+            *value = it->value;
+            return true;
+        }
     }
-    return m_document;
+    return snapshot.Find(section, key, value);
 }
 
 wxString Settings::ReadText(const wxString& key, const wxString& defaultValue) const
 {
     std::string value;
-    if (!Document().Find(Section(), ToStored(key), &value) || value.empty())
+    if (!Find(ToStored(key), &value) || value.empty())
         return defaultValue;
     return FromStored(value);
 }
@@ -126,16 +136,13 @@ bool Settings::ReadFlag(const wxString& key) const
 bool Settings::HasKey(const wxString& key) const
 {
     std::string value;
-    return Document().Find(Section(), ToStored(key), &value);
+    return Find(ToStored(key), &value);
 }
 
 void Settings::WriteText(const wxString& key, const wxString& value)
 {
     FollowWorkingDirectory();
-    PendingWrite write{Section(), ToStored(key), ToStored(value)};
-    if (m_loaded)
-        m_document.Set(write.section, write.key, write.value);
-    m_pending.push_back(std::move(write));
+    m_pending.push_back(PendingWrite{Section(), ToStored(key), ToStored(value)});
 }
 
 void Settings::WriteInteger(const wxString& key, long value)
@@ -160,21 +167,11 @@ bool Settings::CommitPending() const
         return true;
     std::vector<PendingWrite> pending;
     pending.swap(m_pending);
-    IniDocument written;
-    const bool ok = UpdateIniFile(
-        m_path,
-        [&pending](IniDocument& document) {
-            for (const auto& write : pending)
-                document.Set(write.section, write.key, write.value);
-        },
-        &written);
-    // Afterwards this object sees the file as it is, other writers' keys included;
-    // after a failure, as it was.
-    m_loaded = false;
-    if (ok)
-    {
-        m_document = std::move(written);
-        m_loaded = true;
-    }
+    const bool ok = UpdateIniFile(m_path, [&pending](IniDocument& document) {
+        for (const auto& write : pending)
+            document.Set(write.section, write.key, write.value);
+    });
+    // The next read sees the file as it now is, other writers' keys included.
+    m_snapshot.reset();
     return ok;
 }

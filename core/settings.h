@@ -2,6 +2,7 @@
 
 #include <wx/string.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,8 +83,10 @@ private:
         std::string section, key, value;
     };
 
-    /// The file's content, read when first needed or when the working directory changed.
-    const IniDocument& Document() const;
+    /// The file's entries, read when first needed or when the working directory changed.
+    const IniSnapshot& Snapshot() const;
+    /// The value this object read or wrote last; false when the key has none.
+    bool Find(const std::string& key, std::string* value) const;
     /// Follows the working directory: what is pending goes to the file it was meant for.
     void FollowWorkingDirectory() const;
     bool CommitPending() const;
@@ -92,7 +95,6 @@ private:
     wxString m_group;
     bool m_previousLogging;
     mutable std::string m_path;
-    mutable bool m_loaded = false;
-    mutable IniDocument m_document;
+    mutable std::unique_ptr<IniSnapshot> m_snapshot;
     mutable std::vector<PendingWrite> m_pending;
 };

@@ -212,6 +212,39 @@ TEST(Settings, BytesThatAreNotUtf8SurviveReadingAndWritingBack)
     EXPECT_EQ(file.find("\xc3\xa9"), std::string::npos) << "encoded twice";
 }
 
+TEST(Settings, ALargeFileIsReadByTheSameRulesAndKeptWhole)
+{
+    TempDir dir(true);
+    // Foreign lines up to just before the first megabyte, so that one entry straddles the
+    // point where a file is read in pieces; then a 2 MB value and the program's keys.
+    std::string content = "[MainFrame]\nx=-8\n=oops\n[Foreign]\n";
+    while (content.size() < (1u << 20) - 40)
+        content += "foreign" + std::to_string(content.size()) + "=" + std::string(20, 'f') + "\n";
+    content += "[Straddling]\nKey = across the boundary\r\n";
+    const std::string huge(2u << 20, 'v');
+    content += "[Destination]\nNotes=" + huge + "\nFolder=/tmp/out\ngarbage\n[MainFrame]\ny=7";
+    WriteFileText(dir / "PDFQuormer.ini", content);
+    {
+        Settings settings("/MainFrame");
+        EXPECT_EQ(settings.ReadInteger("x", 50), -8);
+        EXPECT_EQ(settings.ReadInteger("y", 50), 7);
+        EXPECT_FALSE(settings.HasKey(""));
+        settings.SetGroup("/Straddling");
+        EXPECT_EQ(settings.ReadText("Key"), "across the boundary");
+        settings.SetGroup("/Destination");
+        EXPECT_EQ(settings.ReadText("Folder"), "/tmp/out");
+        EXPECT_EQ(settings.ReadText("Notes").length(), huge.size());
+        settings.WriteText("File", "m.pdf");
+        settings.SetGroup("/MainFrame");
+        settings.WriteInteger("y", 8);
+        EXPECT_TRUE(settings.Commit());
+    }
+    std::string expected = content;
+    expected.back() = '8';
+    expected.insert(expected.find("garbage\n") + 8, "File=m.pdf\n");
+    EXPECT_TRUE(ReadFileText(dir / "PDFQuormer.ini") == expected);
+}
+
 TEST(Settings, TheFileIsReadOncePerObject)
 {
     TempDir dir(true);
