@@ -343,30 +343,6 @@ const IniDocument::Entry* IniDocument::FindEntry(const std::string& section, con
     return nullptr;
 }
 
-const IniDocument::Change* IniDocument::FindChange(const std::string& section, const std::string& key) const
-{
-    for (const auto& change : m_changes)
-    {
-        if (change.section == section && change.key == key)
-            return &change;
-    }
-    return nullptr;
-}
-
-bool IniDocument::Find(const std::string& section, const std::string& key, std::string* value) const
-{
-    if (const Change* change = FindChange(section, key))
-    {
-        *value = change->value;
-        return true;
-    }
-    const Entry* entry = FindEntry(section, key);
-    if (!entry)
-        return false;
-    value->assign(m_text, entry->valueBegin, entry->valueLength);
-    return true;
-}
-
 void IniDocument::Set(const std::string& section, const std::string& key, const std::string& value)
 {
     std::string line = value;
@@ -558,7 +534,7 @@ bool IniSnapshot::Find(const std::string& section, const std::string& key, std::
     return false;
 }
 
-bool UpdateIniFile(const std::string& path, const std::function<void(IniDocument&)>& change, IniDocument* written)
+bool UpdateIniFile(const std::string& path, const std::function<void(IniDocument&)>& change)
 {
     const std::string target = FollowLinks(path);
     bool created = false;
@@ -585,7 +561,5 @@ bool UpdateIniFile(const std::string& path, const std::function<void(IniDocument
             unlink(target.c_str());
         return false;
     }
-    if (written)
-        *written = IniDocument(result);
     return true;
 }

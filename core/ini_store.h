@@ -7,7 +7,7 @@
 
 #include <sys/types.h>
 
-/// An INI text held as the bytes it was read from. Sections are *[Name]* lines, entries
+/// An INI text to be changed, held as the bytes it was read from. Sections are *[Name]* lines, entries
 /// *Key=Value* lines; blanks before and after the key and before the value do not count.
 /// Everything else (comments, lines without "=" or without a key, bytes that are not
 /// UTF-8) is ignored when reading and written back exactly as it was; only the entries
@@ -19,8 +19,6 @@ public:
     IniDocument() = default;
     explicit IniDocument(std::string text);
 
-    /// Gives the value of `key` in `section`; false when there is no such entry.
-    bool Find(const std::string& section, const std::string& key, std::string* value) const;
     /// Sets an entry: an existing one is changed where it stands, a new one goes after
     /// the last line of its section, a new section at the end of the text. Line breaks in
     /// `value` become blanks, since a value is one line.
@@ -47,7 +45,6 @@ private:
 
     void Parse();
     const Entry* FindEntry(const std::string& section, const std::string& key) const;
-    const Change* FindChange(const std::string& section, const std::string& key) const;
 
     std::string m_text;
     std::vector<Section> m_sections; // [0] holds the lines before the first header
@@ -95,7 +92,6 @@ private:
 /// is written to a temporary file in the same folder, flushed to disk and renamed over the
 /// file; a folder that takes no temporary file gets the file rewritten in place. A
 /// symbolic link is followed, so its target is written. A read-only file, or anything that
-/// is not a regular file, is left alone and the write fails. `written` receives the text
-/// as it now is on disk. Returns whether the file was written.
-bool UpdateIniFile(const std::string& path, const std::function<void(IniDocument&)>& change,
-                   IniDocument* written = nullptr);
+/// is not a regular file, is left alone and the write fails. Returns whether the file was
+/// written.
+bool UpdateIniFile(const std::string& path, const std::function<void(IniDocument&)>& change);

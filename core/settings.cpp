@@ -157,8 +157,10 @@ void Settings::WriteFlag(const wxString& key, bool value)
 
 bool Settings::Commit()
 {
+    // Pending values belong to the file of the directory they were written in.
+    const bool committed = CommitPending();
     FollowWorkingDirectory();
-    return CommitPending();
+    return committed;
 }
 
 bool Settings::CommitPending() const
