@@ -223,7 +223,7 @@ int OpenLocked(const std::string& path, bool* created)
         if (fd >= 0)
             *created = true;
         else if (errno == EEXIST)
-            fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); // a FIFO must not hang us
         if (fd < 0)
         {
             if (errno == ENOENT) // removed between the two opens
@@ -441,7 +441,8 @@ std::string IniDocument::Text() const
     return out;
 }
 
-IniSnapshot::IniSnapshot(const std::string& path) : m_fd(open(path.c_str(), O_RDONLY | O_CLOEXEC))
+// Without O_NONBLOCK a FIFO in the file's place would hang the program until someone writes to it.
+IniSnapshot::IniSnapshot(const std::string& path) : m_fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK))
 {
     m_sections.assign(1, std::string());
     if (m_fd < 0)

@@ -138,6 +138,13 @@ TEST(Settings, MissingOrUnwritableFileIsSilent)
     settings.WriteInteger("x", 3);
     EXPECT_FALSE(settings.Commit());
     EXPECT_EQ(settings.ReadInteger("x", 50), 50);
+    // A FIFO, which nobody writes to: neither reading nor writing waits for it.
+    std::filesystem::remove(dir / "PDFQuormer.ini");
+    ASSERT_EQ(mkfifo((dir / "PDFQuormer.ini").c_str(), 0644), 0);
+    Settings fifo("/MainFrame");
+    EXPECT_EQ(fifo.ReadInteger("x", 50), 50);
+    fifo.WriteInteger("x", 3);
+    EXPECT_FALSE(fifo.Commit());
 }
 
 TEST(Settings, MalformedLinesAreIgnoredAndKeptWhereTheyStand)
