@@ -261,14 +261,16 @@ mode_t CurrentUmask()
 }
 
 /// Whole text to a temporary file beside `path`, flushed, then renamed over it.
-/// Returns 1 on success, 0 on failure, -1 when the folder takes no temporary file.
+/// Returns 1 on success, 0 on failure, -1 when the folder does not let us create a file.
 int ReplaceAtomically(const std::string& path, const std::string& text, const struct stat& old, bool created)
 {
     const std::string folder = FolderOf(path);
     std::string name = folder + "/." + path.substr(path.rfind('/') + 1) + ".XXXXXX";
     const int fd = mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0)
-        return -1;
+        // Only a folder the user may not write to calls for writing in place; on a full
+        // disk that would risk a half-written file.
+        return errno == EACCES || errno == EPERM ? -1 : 0;
     Descriptor temp(fd);
     const mode_t mode = created ? (0666 & ~CurrentUmask()) : (old.st_mode & 07777);
     bool ok = fchmod(fd, mode) == 0;
