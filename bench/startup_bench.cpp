@@ -35,16 +35,16 @@ double Median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-/// What the Preferences dialog's Save stores.
+/// What the Preferences dialog's Save does: six keys written, nothing read first.
 bool SavePreferences()
 {
     Settings settings(SettingsKeys::GhostscriptGroup);
-    settings.WriteText(SettingsKeys::GSPath, settings.ReadText(SettingsKeys::GSPath, "/usr/bin/gs"));
-    settings.WriteText(SettingsKeys::GSArgs, settings.ReadText(SettingsKeys::GSArgs, "-q"));
+    settings.WriteText(SettingsKeys::GSPath, "/usr/bin/gs");
+    settings.WriteText(SettingsKeys::GSArgs, "-q -sDEVICE#pdfwrite -sOutputFile#\"%OUTFILE%\" %INFILES%");
     settings.SetGroup(SettingsKeys::OptionsGroup);
-    for (const char* key : {SettingsKeys::LeaveOpen, SettingsKeys::ResetSourceList, SettingsKeys::ResetSecurity,
-                            SettingsKeys::OpenFile})
-        settings.WriteFlag(key, settings.ReadFlag(key));
+    settings.WriteFlag(SettingsKeys::LeaveOpen, true);
+    for (const char* key : {SettingsKeys::ResetSourceList, SettingsKeys::ResetSecurity, SettingsKeys::OpenFile})
+        settings.WriteFlag(key, false);
     return settings.Commit();
 }
 } // namespace
