@@ -1,29 +1,34 @@
 #include "core/settings.h"
 
-#include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/log.h>
-
-#include <memory>
+#include <wx/strconv.h>
 
 namespace
 {
 
-// A fresh store per access: wxFileConfig keeps its own copy of the file, and a
-// long-lived one would write stale keys back over another object's changes.
-std::unique_ptr<wxFileConfig> OpenStore()
+// Bytes that are not UTF-8 map to private-use characters and back to the same bytes,
+// so a value the program did not change is written back exactly as it was read.
+const wxMBConv& StoredTextConversion()
 {
-    auto store = std::make_unique<wxFileConfig>(
-        "PDFQuormer", "PDFQuormer", SettingsFilePath(), wxString(),
-        wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_NO_ESCAPE_CHARACTERS);
-    // "$HOME" in a template or path must come back exactly as written.
-    store->SetExpandEnvVars(false);
-    return store;
+    static const wxMBConvUTF8 conversion(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    return conversion;
 }
 
-wxString KeyPath(const wxString& group, const wxString& key)
+wxString FromStored(const std::string& bytes)
 {
-    return group + "/" + key;
+    return wxString(bytes.data(), StoredTextConversion(), bytes.size());
+}
+
+std::string ToStored(const wxString& text)
+{
+    const wxCharBuffer bytes = text.mb_str(StoredTextConversion());
+    return std::string(bytes.data(), bytes.length());
+}
+
+std::string CurrentPath()
+{
+    return std::string(SettingsFilePath().fn_str());
 }
 
 } // namespace
@@ -59,6 +64,7 @@ Settings::Settings(const wxString& group)
 
 Settings::~Settings()
 {
+    CommitPending();
     wxLog::EnableLogging(m_previousLogging);
 }
 
@@ -67,12 +73,51 @@ void Settings::SetGroup(const wxString& group)
     m_group = group;
 }
 
+std::string Settings::Section() const
+{
+    // "/Group" is stored as the section [Group].
+    return ToStored(m_group.StartsWith("/") ? m_group.Mid(1) : m_group);
+}
+
+void Settings::FollowWorkingDirectory() const
+{
+    const std::string path = CurrentPath();
+    if (path == m_path)
+        return;
+    CommitPending();
+    m_path = path;
+    m_snapshot.reset();
+}
+
+const IniSnapshot& Settings::Snapshot() const
+{
+    FollowWorkingDirectory();
+    if (!m_snapshot)
+        m_snapshot = std::make_unique<IniSnapshot>(m_path);
+    return *m_snapshot;
+}
+
+bool Settings::Find(const std::string& key, std::string* value) const
+{
+    const IniSnapshot& snapshot = Snapshot();
+    const std::string section = Section();
+    for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it)
+    {
+        if (it->section == section && it->key == key)
+        {
+            *value = it->value;
+            return true;
+        }
+    }
+    return snapshot.Find(section, key, value);
+}
+
 wxString Settings::ReadText(const wxString& key, const wxString& defaultValue) const
 {
-    wxString value;
-    if (!OpenStore()->Read(KeyPath(m_group, key), &value) || value.empty())
+    std::string value;
+    if (!Find(ToStored(key), &value) || value.empty())
         return defaultValue;
-    return value;
+    return FromStored(value);
 }
 
 long Settings::ReadInteger(const wxString& key, long defaultValue) const
@@ -90,16 +135,14 @@ bool Settings::ReadFlag(const wxString& key) const
 
 bool Settings::HasKey(const wxString& key) const
 {
-    return OpenStore()->HasEntry(KeyPath(m_group, key));
+    std::string value;
+    return Find(ToStored(key), &value);
 }
 
 void Settings::WriteText(const wxString& key, const wxString& value)
 {
-    auto store = OpenStore();
-    store->Write(KeyPath(m_group, key), value);
-    // wxFileConfig writes a temporary file and renames it, so a crash cannot
-    // leave the settings half-written.
-    store->Flush();
+    FollowWorkingDirectory();
+    m_pending.push_back(PendingWrite{Section(), ToStored(key), ToStored(value)});
 }
 
 void Settings::WriteInteger(const wxString& key, long value)
@@ -110,4 +153,27 @@ void Settings::WriteInteger(const wxString& key, long value)
 void Settings::WriteFlag(const wxString& key, bool value)
 {
     WriteText(key, value ? "1" : "0");
+}
+
+bool Settings::Commit()
+{
+    // Pending values belong to the file of the directory they were written in.
+    const bool committed = CommitPending();
+    FollowWorkingDirectory();
+    return committed;
+}
+
+bool Settings::CommitPending() const
+{
+    if (m_pending.empty())
+        return true;
+    std::vector<PendingWrite> pending;
+    pending.swap(m_pending);
+    const bool ok = UpdateIniFile(m_path, [&pending](IniDocument& document) {
+        for (const auto& write : pending)
+            document.Set(write.section, write.key, write.value);
+    });
+    // The next read sees the file as it now is, other writers' keys included.
+    m_snapshot.reset();
+    return ok;
 }

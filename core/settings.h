@@ -2,6 +2,12 @@
 
 #include <wx/string.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ini_store.h"
+
 /// Names of the settings file, its groups and keys.
 namespace SettingsKeys
 {
@@ -37,14 +43,17 @@ wxString SettingsFilePath();
 /// Returns false for empty or other text.
 bool ParseStoredInteger(const wxString& text, long* value);
 
-/// One access to the settings file, scoped to a group. Every read goes to the
-/// file as it is now and every write reaches it before the call returns, so two
-/// objects open at the same time never undo each other's writes. Library log
-/// output is silenced while the object lives.
+/// One batch of access to the settings file, scoped to a group. The file is read once,
+/// at the first access, and again only when the working directory has changed. Writes
+/// are collected and reach the file together, in one locked read-modify-write that
+/// changes only the keys written here, at `Commit` or at the latest when the object is
+/// destroyed; the object's own reads see them at once. Library log output is silenced
+/// while the object lives.
 class Settings
 {
 public:
     explicit Settings(const wxString& group);
+    /// Commits what is still pending; a failure goes unreported here.
     ~Settings();
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
@@ -63,7 +72,29 @@ public:
     void WriteInteger(const wxString& key, long value);
     void WriteFlag(const wxString& key, bool value);
 
+    /// Writes the pending values to the file. False when they could not be written
+    /// (a read-only file, a folder that takes no file, a full disk); they are dropped
+    /// either way. True when nothing was pending.
+    bool Commit();
+
 private:
+    struct PendingWrite
+    {
+        std::string section, key, value;
+    };
+
+    /// The file's entries, read when first needed or when the working directory changed.
+    const IniSnapshot& Snapshot() const;
+    /// The value this object read or wrote last; false when the key has none.
+    bool Find(const std::string& key, std::string* value) const;
+    /// Follows the working directory: what is pending goes to the file it was meant for.
+    void FollowWorkingDirectory() const;
+    bool CommitPending() const;
+    std::string Section() const;
+
     wxString m_group;
     bool m_previousLogging;
+    mutable std::string m_path;
+    mutable std::unique_ptr<IniSnapshot> m_snapshot;
+    mutable std::vector<PendingWrite> m_pending;
 };

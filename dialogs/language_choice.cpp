@@ -25,6 +25,8 @@ long ChooseLanguage(wxWindow* parent)
     if (settings.ReadInteger(SettingsKeys::LangID, NoStoredLanguage) == chosen)
         return NoStoredLanguage;
     settings.WriteInteger(SettingsKeys::LangID, chosen);
+    // Stored before the notice, so the choice is kept whatever happens while it shows.
+    settings.Commit();
 
     if (parent)
         wxMessageBox(_("Please restart ZAD Uzodave for changes to take effect."), _("ZAD Uzodave"),

@@ -205,7 +205,7 @@ void PDFQuormerFrame::OnPreferences(wxCommandEvent&)
     if (dialog.ShowModal() != wxID_OK)
         return;
 
-    // Settings silences library logging while it is open; write errors are not reported.
+    // Settings silences library logging while it is open; the six keys reach the file together.
     Settings settings(SettingsKeys::GhostscriptGroup);
     GhostscriptPath = dialog.GetGhostscriptPath();
     GhostscriptArgs = dialog.GetGhostscriptArgs();
@@ -223,5 +223,9 @@ void PDFQuormerFrame::OnPreferences(wxCommandEvent&)
     settings.WriteFlag(SettingsKeys::ResetSecurity, ResetSecurity);
     settings.WriteFlag(SettingsKeys::OpenFile, OpenFile);
 
-    SetStatusText(_("Preferences Saved"), 0);
+    // The values apply to this session either way; the user must know they will not last.
+    if (settings.Commit())
+        SetStatusText(_("Preferences Saved"), 0);
+    else
+        SetStatusText(_("Preferences not saved: the settings file cannot be written"), 0);
 }

@@ -1,9 +1,42 @@
 #pragma once
 
-/// The default Ghostscript argument template.
+#include <wx/string.h>
+
+/// The default Ghostscript argument template. Images are compressed losslessly: left to
+/// itself pdfwrite re-encodes lossless colour and grey images as JPEG. Monochrome images
+/// stay lossless (CCITT) and nothing is downsampled without these switches; JPEG images
+/// pass through as they are.
 inline constexpr const char DefaultGhostscriptArgs[] =
     "-dCompatibilityLevel#1.4 -sstdout=%stderr -q -dSAFER -dNOPAUSE -dBATCH -dAutoRotatePages=/None "
+    "-dAutoFilterColorImages#false -dColorImageFilter#/FlateEncode "
+    "-dAutoFilterGrayImages#false -dGrayImageFilter#/FlateEncode "
     "-sDEVICE#pdfwrite -sOutputFile#\"%OUTFILE%\" -f %INFILES%";
+
+/// The first default template; Ghostscript 10 no longer knows ".setpdfwrite".
+inline constexpr const char FirstDefaultGhostscriptArgs[] =
+    "-dCompatibilityLevel#1.4 -sstdout=%stderr -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE#pdfwrite "
+    "-sOutputFile#\"%OUTFILE%\" -c .setpdfwrite -f %INFILES%";
+
+/// The default template before images were kept lossless.
+inline constexpr const char SecondDefaultGhostscriptArgs[] =
+    "-dCompatibilityLevel#1.4 -sstdout=%stderr -q -dSAFER -dNOPAUSE -dBATCH -dAutoRotatePages=/None "
+    "-sDEVICE#pdfwrite -sOutputFile#\"%OUTFILE%\" -f %INFILES%";
+
+/// Every earlier default, oldest first. A stored template equal to one of them was never
+/// chosen by the user and is read as today's default.
+inline constexpr const char* EarlierDefaultGhostscriptArgs[] = {FirstDefaultGhostscriptArgs,
+                                                                SecondDefaultGhostscriptArgs};
+
+/// Today's default in place of an earlier default; any other template as it is.
+inline wxString CurrentGhostscriptArgs(const wxString& stored)
+{
+    for (const char* earlier : EarlierDefaultGhostscriptArgs)
+    {
+        if (stored == earlier)
+            return DefaultGhostscriptArgs;
+    }
+    return stored;
+}
 
 /// Placeholder of the template replaced by the output path.
 inline constexpr const char OutputFilePlaceholder[] = "%OUTFILE%";

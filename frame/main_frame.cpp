@@ -75,7 +75,7 @@ PDFQuormerFrame::PDFQuormerFrame(const wxString& title, const wxPoint& pos, cons
     // A new user can merge at once when Ghostscript is installed; a stored path, even empty, wins.
     GhostscriptPath = settings.HasKey(SettingsKeys::GSPath) ? settings.ReadText(SettingsKeys::GSPath)
                                                             : FindGhostscriptOnPath();
-    GhostscriptArgs = settings.ReadText(SettingsKeys::GSArgs, DefaultGhostscriptArgs);
+    GhostscriptArgs = CurrentGhostscriptArgs(settings.ReadText(SettingsKeys::GSArgs, DefaultGhostscriptArgs));
 
     settings.SetGroup(SettingsKeys::OptionsGroup);
     LeaveOpen = settings.ReadFlag(SettingsKeys::LeaveOpen);

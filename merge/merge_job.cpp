@@ -310,6 +310,9 @@ MergeResult MergeJob::Judge()
     if (outcome.verdict == RunVerdict::Failed)
     {
         result.report = FailureReport(outcome);
+        const wxString hint = TemplateHint(m_request.argsTemplate);
+        if (!hint.empty())
+            result.report << "\n\n" << hint;
         return result;
     }
 

@@ -128,3 +128,12 @@ wxString NotRenamedReport(const wxString& destination)
     return CouldNotCreate() + "\n\n"
            + wxString::Format(_("The result could not be saved as \"%s\"."), destination);
 }
+
+wxString TemplateHint(const wxString& argumentTemplate)
+{
+    // Ghostscript 10 has no such operator any more; old settings files still carry it.
+    if (argumentTemplate.find(".setpdfwrite") == wxString::npos)
+        return wxString();
+    return _("Hint: the argument template still contains \".setpdfwrite\", which Ghostscript no longer "
+             "knows; remove \"-c .setpdfwrite\" in the Preferences.");
+}

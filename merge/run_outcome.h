@@ -52,3 +52,7 @@ wxString WarningReport(const RunOutcome& outcome);
 wxString NoOutputFileReport(const wxString& folder);
 /// The text of the error box when the finished document cannot take the destination's name.
 wxString NotRenamedReport(const wxString& destination);
+
+/// A one-line hint for the failure box when the argument template still holds something
+/// today's Ghostscript refuses (the ".setpdfwrite" of old templates); empty otherwise.
+wxString TemplateHint(const wxString& argumentTemplate);

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <memory>
 
+#include <sys/stat.h>
+
 #include "core/settings.h"
 #include "dialogs/preferences_dialog.h"
 #include "frame/ids.h"
@@ -257,4 +259,37 @@ TEST_F(PreferencesDialogTest, BrowseStartsInTheFieldsFolderAndCancelChangesNothi
                       return wxID_CANCEL;
                   }));
     EXPECT_EQ(wxFileName::GetCwd(), cwd);
+}
+
+TEST_F(PreferencesDialogTest, ASettingsFileThatCannotBeWrittenIsReported)
+{
+    const std::string path = dir / "PDFQuormer.ini";
+    WriteFileText(path, "[Ghostscript]\nGSArgs=-q\n");
+    chmod(path.c_str(), 0444);
+    wxTEST_DIALOG(OpenPreferences(), AnswerPreferences([&](PreferencesDialog* d) {
+                      d->GetArgumentsField()->SetValue("-q -dNEW");
+                      EXPECT_TRUE(PressSave(d));
+                      return wxID_OK;
+                  }));
+    // The values hold for this session; the file and the user know they were not stored.
+    EXPECT_EQ(frame->GhostscriptArgs, "-q -dNEW");
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0),
+              "Preferences not saved: the settings file cannot be written");
+    EXPECT_EQ(ReadFileText(path), "[Ghostscript]\nGSArgs=-q\n");
+}
+
+TEST_F(PreferencesDialogTest, AnEarlierDefaultTemplateIsShownAndSavedAsTodays)
+{
+    WriteFileText(dir / "PDFQuormer.ini", std::string("[Ghostscript]\nGSPath=") + (dir / "tools/gs")
+                                              + "\nGSArgs=" + FirstDefaultGhostscriptArgs + "\n");
+    frame = std::make_unique<PDFQuormerFrame>("ZAD Uzodave", wxPoint(60, 40), wxSize(600, 500));
+    EXPECT_EQ(frame->GhostscriptArgs, DefaultGhostscriptArgs);
+    wxTEST_DIALOG(OpenPreferences(), AnswerPreferences([&](PreferencesDialog* d) {
+                      EXPECT_EQ(d->GetArgumentsField()->GetValue(), DefaultGhostscriptArgs);
+                      EXPECT_TRUE(PressSave(d));
+                      return wxID_OK;
+                  }));
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Preferences Saved");
+    EXPECT_NE(ReadFileText(dir / "PDFQuormer.ini").find(std::string("\nGSArgs=") + DefaultGhostscriptArgs + "\n"),
+              std::string::npos);
 }

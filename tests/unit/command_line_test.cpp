@@ -45,11 +45,14 @@ TEST(CommandLine, WorkedExampleWithoutSecurity)
                                            "/out/merged.pdf", Strings({"/docs/a.pdf", "/docs/Part two.ps"}));
     EXPECT_EQ(line.utf8_string(),
               "\"/opt/gs 10/bin/gs\" -dCompatibilityLevel#1.4 -sstdout=%stderr -q -dSAFER -dNOPAUSE -dBATCH "
-              "-dAutoRotatePages=/None -sDEVICE#pdfwrite -sOutputFile#\"/out/merged.pdf\" -f  "
-              "\"/docs/a.pdf\" \"/docs/Part two.ps\"");
+              "-dAutoRotatePages=/None -dAutoFilterColorImages#false -dColorImageFilter#/FlateEncode "
+              "-dAutoFilterGrayImages#false -dGrayImageFilter#/FlateEncode -sDEVICE#pdfwrite "
+              "-sOutputFile#\"/out/merged.pdf\" -f  \"/docs/a.pdf\" \"/docs/Part two.ps\"");
     EXPECT_EQ(Split(line),
               (std::vector<std::string>{"/opt/gs 10/bin/gs", "-dCompatibilityLevel#1.4", "-sstdout=%stderr", "-q",
                                         "-dSAFER", "-dNOPAUSE", "-dBATCH", "-dAutoRotatePages=/None",
+                                        "-dAutoFilterColorImages#false", "-dColorImageFilter#/FlateEncode",
+                                        "-dAutoFilterGrayImages#false", "-dGrayImageFilter#/FlateEncode",
                                         "-sDEVICE#pdfwrite", "-sOutputFile#/out/merged.pdf", "-f", "/docs/a.pdf",
                                         "/docs/Part two.ps"}));
 }
