@@ -16,6 +16,7 @@
 #include "core/settings.h"
 #include "frame/main_frame.h"
 #include "document/argument_template.h"
+#include "merge/command_line.h"
 
 namespace
 {
@@ -228,4 +229,7 @@ void PDFQuormerFrame::OnPreferences(wxCommandEvent&)
         SetStatusText(_("Preferences Saved"), 0);
     else
         SetStatusText(_("Preferences not saved: the settings file cannot be written"), 0);
+    // The next Quorm would refuse; better to hear it now, while the arguments are in mind.
+    if (SecurityWithoutPlace(GhostscriptArgs, Security))
+        ShowWarningBox(SecurityWithoutPlaceMessage());
 }

@@ -179,3 +179,10 @@ wxString CompatibilityProblemMessage(CompatibilityProblem problem)
     }
     return wxString();
 }
+
+wxString SecurityWithoutPlaceMessage()
+{
+    return _("Document security is on, but the Ghostscript arguments have no \"-dCompatibilityLevel#\" switch "
+             "to place it behind.\n\nAdd one in the Preferences (for example -dCompatibilityLevel#1.4), or set "
+             "Document Security to none.");
+}

@@ -83,3 +83,7 @@ wxString CompatibilityProblemMessage(CompatibilityProblem problem);
 /// decimal separator in every locale. Gives 0 when there is none; `used` receives
 /// the number of characters read, white space included, or 0.
 double ParseLeadingDecimal(const wxString& text, size_t* used);
+
+/// Why a run with security on cannot go ahead when the argument template has no
+/// compatibility level for the switches, and what to change.
+wxString SecurityWithoutPlaceMessage();

@@ -82,9 +82,7 @@ void PDFQuormerFrame::OnQuorm(wxCommandEvent&)
     // Security that cannot be applied is never dropped without a word.
     if (SecurityWithoutPlace(GhostscriptArgs, Security))
     {
-        ShowErrorBox(_("Document security is on, but the Ghostscript arguments have no "
-                       "\"-dCompatibilityLevel#\" switch to place it behind.\n\nAdd one in the Preferences "
-                       "(for example -dCompatibilityLevel#1.4), or set Document Security to none."));
+        ShowErrorBox(SecurityWithoutPlaceMessage());
         return;
     }
 

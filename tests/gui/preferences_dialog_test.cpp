@@ -293,3 +293,35 @@ TEST_F(PreferencesDialogTest, AnEarlierDefaultTemplateIsShownAndSavedAsTodays)
     EXPECT_NE(ReadFileText(dir / "PDFQuormer.ini").find(std::string("\nGSArgs=") + DefaultGhostscriptArgs + "\n"),
               std::string::npos);
 }
+
+TEST_F(PreferencesDialogTest, SavingATemplateWithNoPlaceForTheChosenSecurityWarns)
+{
+    const struct
+    {
+        int32_t level;
+        const char* args;
+        bool warned;
+    } cases[] = {{SECURITY_128BIT, "-dCompatibilityLevel=1.4 -f %INFILES%", true},
+                 {SECURITY_40BIT, "-q -f %INFILES%", true},
+                 {SECURITY_128BIT, "-dCompatibilityLevel#1.4 -f %INFILES%", false},
+                 {SECURITY_NONE, "-q -f %INFILES%", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.args);
+        frame->Security.level = c.level;
+        const auto save = AnswerPreferences([&](PreferencesDialog* d) {
+            d->GetArgumentsField()->SetValue(c.args);
+            EXPECT_TRUE(PressSave(d));
+            return wxID_OK;
+        });
+        if (c.warned)
+        {
+            wxTEST_DIALOG(OpenPreferences(), save, ExpectMessage(SecurityWithoutPlaceMessage()));
+        }
+        else
+        {
+            wxTEST_DIALOG(OpenPreferences(), save);
+        }
+        EXPECT_EQ(frame->GhostscriptArgs, c.args) << "saved all the same";
+    }
+}
