@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include <wx/filename.h>
 #include <wx/log.h>
 
 #include "core/catalog.h"
@@ -7,6 +8,7 @@
 #include "core/settings.h"
 #include "dialogs/language_choice.h"
 #include "frame/main_frame.h"
+#include "frame/source_files.h"
 
 wxIMPLEMENT_APP_NO_MAIN(PDFQuormerApp);
 
@@ -21,7 +23,7 @@ PDFQuormerApp::~PDFQuormerApp() = default;
 
 bool PDFQuormerApp::OnInit()
 {
-    // The base class is not called: arguments on the command line are ignored.
+    // The base class is not called: there are no options, every argument names a file.
     RegisterCustomLanguages();
 
     wxLogNull noLog;
@@ -39,6 +41,8 @@ bool PDFQuormerApp::OnInit()
     AddProgramCatalog();
 
     auto* frame = new PDFQuormerFrame(_("ZAD Uzodave"), wxPoint(x, y), wxSize(w, h));
+    // Files the desktop's "Open with" or a shell hands over, filtered like a drop.
+    frame->AddSourceFiles(CommandLineSources(argv.GetArguments(), wxFileName::GetCwd()));
     frame->Show(true);
     SetTopWindow(frame);
     return true;

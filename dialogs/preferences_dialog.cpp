@@ -103,6 +103,8 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, wxWindowID id, const wxSt
     EnableResetBoxes(false);
     m_openFile = new wxCheckBox(box, wxID_ANY, _("When complete, open quormed document in default viewer"));
     AddRow(optionsGroup)->Add(m_openFile, 0, wxALL, 5);
+    m_bookmarkEachFile = new wxCheckBox(box, wxID_ANY, _("Give each source file a bookmark in the quormed document"));
+    AddRow(optionsGroup)->Add(m_bookmarkEachFile, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
 
     AddSaveCancelRow(this, top);
 
@@ -159,6 +161,16 @@ bool PreferencesDialog::GetOpenFile() const
     return m_openFile->IsChecked();
 }
 
+void PreferencesDialog::SetBookmarkEachFile(bool bookmarkEachFile)
+{
+    m_bookmarkEachFile->SetValue(bookmarkEachFile);
+}
+
+bool PreferencesDialog::GetBookmarkEachFile() const
+{
+    return m_bookmarkEachFile->IsChecked();
+}
+
 void PreferencesDialog::ApplyBrowsedPath(const wxString& path)
 {
     const wxString existing = ExistingFilePath(path);
@@ -202,6 +214,7 @@ void PDFQuormerFrame::OnPreferences(wxCommandEvent&)
     dialog.ghostscriptPath = GhostscriptPath;
     dialog.ghostscriptArgs = GhostscriptArgs;
     dialog.SetOptions(LeaveOpen, ResetSourceList, ResetSecurity, OpenFile);
+    dialog.SetBookmarkEachFile(BookmarkEachFile);
     if (dialog.ShowModal() != wxID_OK)
         return;
 
@@ -218,10 +231,12 @@ void PDFQuormerFrame::OnPreferences(wxCommandEvent&)
     ResetSourceList = dialog.GetResetSourceList();
     ResetSecurity = dialog.GetResetSecurity();
     OpenFile = dialog.GetOpenFile();
+    BookmarkEachFile = dialog.GetBookmarkEachFile();
     settings.WriteFlag(SettingsKeys::LeaveOpen, LeaveOpen);
     settings.WriteFlag(SettingsKeys::ResetSourceList, ResetSourceList);
     settings.WriteFlag(SettingsKeys::ResetSecurity, ResetSecurity);
     settings.WriteFlag(SettingsKeys::OpenFile, OpenFile);
+    settings.WriteFlag(SettingsKeys::BookmarkEachFile, BookmarkEachFile);
 
     SetStatusText(_("Preferences Saved"), 0);
 }

@@ -16,5 +16,6 @@ enum CommandId
     ID_MOVE_UP = 12,
     ID_MOVE_DOWN = 13,
     ID_ABOUT = 14,
-    ID_SOURCE_LIST = 15
+    ID_SOURCE_LIST = 15,
+    ID_SORT_BY_NAME = 16
 };

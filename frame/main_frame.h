@@ -43,6 +43,8 @@ public:
     bool ResetSourceList = false;
     bool ResetSecurity = false;
     bool OpenFile = false;
+    /// Gives the merged document one top-level bookmark per source file.
+    bool BookmarkEachFile = false;
     SecuritySettings Security;
 
 private:
@@ -65,6 +67,8 @@ private:
     void OnMoveUp(wxCommandEvent& event);
     void OnMoveDown(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
+    void OnSortByName(wxCommandEvent& event);
+    void OnCharHook(wxKeyEvent& event);
 
     PDFQuormerListBox* m_sourceList = nullptr;
     wxTextCtrl* m_destinationFolder = nullptr;
