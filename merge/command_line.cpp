@@ -2,6 +2,7 @@
 
 #include "document/security.h"
 #include "core/command_split.h"
+#include "merge/bookmarks.h"
 
 namespace
 {
@@ -68,10 +69,22 @@ size_t SecuritySwitchPosition(const wxString& argsTemplate)
 }
 
 wxString BuildArgumentText(const wxString& argsTemplate, const SecuritySettings& security,
-                           const wxString& outputPath, const wxArrayString& sourcePaths)
+                           const wxString& outputPath, const wxArrayString& sourcePaths,
+                           const std::vector<int>& pageCounts, bool bookmarkEachFile)
 {
     const wxString outputText = QuoteOutputPath(outputPath);
-    const wxString inputList = BuildInputList(sourcePaths);
+    wxString inputList;
+    if (bookmarkEachFile)
+    {
+        std::vector<int> ownBookmarks;
+        for (const auto& path : sourcePaths)
+            ownBookmarks.push_back(CountOwnBookmarks(path));
+        inputList = BuildBookmarkedInputList(sourcePaths, pageCounts, ownBookmarks);
+    }
+    else
+    {
+        inputList = BuildInputList(sourcePaths);
+    }
     const bool secured = security.level == SECURITY_40BIT || security.level == SECURITY_128BIT;
     const size_t q = secured ? SecuritySwitchPosition(argsTemplate) : wxString::npos;
     if (q == wxString::npos)
