@@ -249,10 +249,7 @@ void PDFQuormerFrame::ShowSecurityStatus()
 
 void PDFQuormerFrame::OnAddFiles(wxCommandEvent&)
 {
-    // The toolkit's patterns match letter case exactly; "*" is the one that also shows
-    // names without a dot.
-    const wxString wildcard = _("PDF and PS files") + " (*.pdf;*.ps)|*.[pP][dD][fF];*.[pP][sS]|" + _("All Files")
-                              + " (*)|*";
+    const wxString wildcard = AddFilesWildcard();
     const wxString lastFolder = Settings(SettingsKeys::SourceGroup).ReadText(SettingsKeys::LastFolder);
     // Without wxFD_CHANGE_DIR the working directory, where the settings live, stays put.
     wxFileDialog dialog(this, _("Browse for PDF or PS files"), lastFolder, wxEmptyString, wildcard,

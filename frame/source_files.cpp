@@ -37,6 +37,13 @@ wxArrayString DroppableSources(const wxArrayString& paths)
     return accepted;
 }
 
+wxString AddFilesWildcard()
+{
+    // The toolkit's patterns match letter case exactly; "*" is the one that also shows
+    // names without a dot.
+    return _("PDF and PS files") + " (*.pdf;*.ps)|*.[pP][dD][fF];*.[pP][sS]|" + _("All Files") + " (*)|*";
+}
+
 wxArrayString CommandLineSources(const wxArrayString& arguments, const wxString& workingFolder)
 {
     wxArrayString named;

@@ -14,6 +14,8 @@ wxString SourceFolder(const wxString& path);
 bool IsDroppableSource(const wxString& path);
 /// The paths of a drop or a command line that join the list, in their order.
 wxArrayString DroppableSources(const wxArrayString& paths);
+/// The Add Files dialog's filters: PDF and PostScript files in any letter case, and all files.
+wxString AddFilesWildcard();
 /// The files named on the command line (argument 0 is the program), made absolute
 /// against `workingFolder` and filtered like a drop.
 wxArrayString CommandLineSources(const wxArrayString& arguments, const wxString& workingFolder);
