@@ -258,6 +258,11 @@ void PDFQuormerFrame::OnAddFiles(wxCommandEvent&)
         return;
     wxArrayString paths;
     dialog.GetPaths(paths);
+    AddChosenFiles(paths);
+}
+
+void PDFQuormerFrame::AddChosenFiles(const wxArrayString& paths)
+{
     if (paths.empty())
         return;
     AddSourceFiles(paths);

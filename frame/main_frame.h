@@ -21,6 +21,8 @@ public:
 
     /// Adds the files a file dialog or a drop delivered, in that order.
     void AddSourceFiles(const wxArrayString& paths);
+    /// Adds the files chosen in the Add Files dialog; the dialog opens in their folder next time.
+    void AddChosenFiles(const wxArrayString& paths);
     /// Puts a folder chosen in the folder dialog into the folder field.
     void ApplyChosenFolder(const wxString& folder);
     /// Rewrites both destination fields from a file chosen in the save dialog.

@@ -54,6 +54,7 @@ public:
 
     /// The label that shows the total ("12 files, 148 pages"); kept current from now on.
     void SetTotalLabel(wxStaticText* label);
+    wxStaticText* GetTotalLabel() const { return m_totalLabel; }
     wxString GetTotalText() const;
 
 protected:

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fnmatch.h>
+
 #include "frame/source_files.h"
 
 TEST(SourceFiles, DropFilterTakesPdfAndPsInAnyLetterCase)
@@ -142,4 +144,27 @@ TEST(SourceFiles, TotalNamesFilesAndPagesOnlyWhenAllPagesAreKnown)
     EXPECT_EQ(SourceTotalText(1, 1, true), "1 file, 1 page");
     EXPECT_EQ(SourceTotalText(12, 100, false), "12 files");
     EXPECT_EQ(SourceTotalText(0, 0, true), "0 files");
+}
+
+TEST(SourceFiles, AddFilesFiltersMatchAnyLetterCaseAndAllFilesShowsNamesWithoutADot)
+{
+    // Patterns as the toolkit's file chooser reads them: case-sensitive globs.
+    wxArrayString parts = wxSplit(AddFilesWildcard(), '|');
+    ASSERT_EQ(parts.size(), 4u);
+    EXPECT_EQ(parts[0], "PDF and PS files (*.pdf;*.ps)");
+    EXPECT_EQ(parts[2], "All Files (*)");
+    auto matches = [](const wxString& patterns, const char* name) {
+        for (const auto& pattern : wxSplit(patterns, ';'))
+            if (fnmatch(pattern.utf8_str(), name, 0) == 0)
+                return true;
+        return false;
+    };
+    const std::pair<const char*, bool> pdfAndPs[] = {
+        {"a.pdf", true},  {"B.PDF", true},  {"c.Pdf", true},      {"d.ps", true},  {"E.PS", true},
+        {"f.pS", true},   {"notes.txt", false}, {"noext", false}, {"x.pdfx", false}, {"x.eps", false},
+    };
+    for (const auto& [name, shown] : pdfAndPs)
+        EXPECT_EQ(matches(parts[1], name), shown) << name;
+    for (const char* name : {"noext", "README", "a.pdf", "notes.txt", ".hidden"})
+        EXPECT_TRUE(matches(parts[3], name)) << name;
 }
