@@ -50,6 +50,7 @@ wxDragResult SourceListDropTarget::OnEnter(wxCoord x, wxCoord y, wxDragResult de
 
 wxDragResult SourceListDropTarget::OnDragOver(wxCoord x, wxCoord y, wxDragResult def)
 {
+    m_list->ScrollNearEdge(wxPoint(x, y));
     m_list->ShowDropMarker(m_list->DropIndexAt(wxPoint(x, y)));
     // A file manager offered "move" would delete its files after the drop.
     return def == wxDragMove && GetMatchingPair() == m_entries->GetFormat() ? wxDragMove : wxDragCopy;

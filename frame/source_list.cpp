@@ -37,6 +37,7 @@ PDFQuormerListBox::PDFQuormerListBox(wxWindow* parent, wxWindowID id, const wxPo
     m_dropMarker->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
     m_dropMarker->Hide();
     SetDropTarget(new SourceListDropTarget(this));
+    GetRowsWindow()->Bind(wxEVT_MOTION, &PDFQuormerListBox::OnRowsMotion, this);
 }
 
 wxString PDFQuormerListBox::OnGetItemText(long item, long column) const
@@ -234,6 +235,19 @@ void PDFQuormerListBox::ShowDropMarker(size_t at)
     m_dropMarkerIndex = static_cast<long>(at);
 }
 
+void PDFQuormerListBox::ScrollNearEdge(const wxPoint& point)
+{
+    if (m_entries.empty())
+        return;
+    wxRect rect;
+    GetItemRect(GetTopItem(), rect);
+    const int edge = std::max(rect.height, 1);
+    if (point.y < edge)
+        ScrollList(0, -edge);
+    else if (point.y > GetRowsWindow()->GetClientSize().y - edge)
+        ScrollList(0, edge);
+}
+
 void PDFQuormerListBox::HideDropMarker()
 {
     m_dropMarker->Hide();
@@ -267,6 +281,8 @@ wxString PDFQuormerListBox::GetTotalText() const
 
 void PDFQuormerListBox::EntriesChanged()
 {
+    // The row under the pointer may hold another file now.
+    m_toolTipRow = -1;
     SetItemCount(static_cast<long>(m_entries.size()));
     Refresh();
     if (m_totalLabel)
@@ -281,4 +297,18 @@ void PDFQuormerListBox::OnBeginDrag(wxListEvent&)
     wxDropSource source(data, this);
     source.DoDragDrop(wxDrag_DefaultMove);
     HideDropMarker();
+}
+
+void PDFQuormerListBox::OnRowsMotion(wxMouseEvent& event)
+{
+    event.Skip();
+    int flags = 0;
+    long row = HitTest(event.GetPosition(), flags);
+    if (row >= static_cast<long>(m_entries.size()))
+        row = -1;
+    if (row == m_toolTipRow)
+        return;
+    m_toolTipRow = row;
+    // The full path tells apart files whose names and short folders look alike.
+    GetRowsWindow()->SetToolTip(row < 0 ? wxString() : m_entries[row].path);
 }

@@ -45,6 +45,9 @@ public:
     /// Shows the line where dropped files would go, before entry `at`.
     void ShowDropMarker(size_t at);
     void HideDropMarker();
+    /// Scrolls one row when a drag nears the top or bottom edge of the rows' window,
+    /// so a drop can reach any place of a long list.
+    void ScrollNearEdge(const wxPoint& point);
     /// The drop index the marker shows, or -1 while none is shown.
     long GetDropMarkerIndex() const;
     /// The marker line itself, a child of the rows' window.
@@ -72,10 +75,12 @@ private:
     void ApplyReordering(const std::vector<size_t>& order, const std::vector<size_t>& selected);
     void EntriesChanged();
     void OnBeginDrag(wxListEvent& event);
+    void OnRowsMotion(wxMouseEvent& event);
 
     std::vector<Entry> m_entries;
     wxWindow* m_dropMarker = nullptr;
     long m_dropMarkerIndex = -1;
+    long m_toolTipRow = -1;
     wxStaticText* m_totalLabel = nullptr;
 
     wxDECLARE_CLASS(PDFQuormerListBox);

@@ -128,3 +128,49 @@ TEST_F(SourceListTest, FiveThousandFilesAreAddedAtOnce)
     EXPECT_EQ(list->GetItemText(4999), "file 4999.pdf");
     EXPECT_EQ(list->GetTotalLabel()->GetLabel(), "5000 files");
 }
+
+TEST_F(SourceListTest, PointingAtAFileShowsItsFullPath)
+{
+    frame->AddSourceFiles(Strings({"/a/one.pdf", "/b/one.pdf"}));
+    frame->Show();
+    Settle();
+    auto moveTo = [&](const wxPoint& at) {
+        wxMouseEvent motion(wxEVT_MOTION);
+        motion.SetPosition(at);
+        motion.SetEventObject(list->GetRowsWindow());
+        list->GetRowsWindow()->ProcessWindowEvent(motion);
+    };
+    moveTo(RowInRowsWindow(1, 0.5));
+    EXPECT_EQ(list->GetRowsWindow()->GetToolTipText(), "/b/one.pdf");
+    moveTo(RowInRowsWindow(0, 0.5));
+    EXPECT_EQ(list->GetRowsWindow()->GetToolTipText(), "/a/one.pdf");
+    // After a reorder the same row shows the file that is there now.
+    list->SetSelections({1});
+    SendCommand(frame.get(), wxEVT_MENU, ID_MOVE_UP);
+    moveTo(RowInRowsWindow(0, 0.5));
+    EXPECT_EQ(list->GetRowsWindow()->GetToolTipText(), "/b/one.pdf");
+}
+
+TEST_F(SourceListTest, DragNearTheBottomEdgeScrollsTowardsTheEnd)
+{
+    wxArrayString paths;
+    for (int i = 0; i < 200; ++i)
+        paths.Add(wxString::Format("/d/%03d.pdf", i));
+    frame->AddSourceFiles(paths);
+    frame->Show();
+    Settle();
+    auto* target = dynamic_cast<SourceListDropTarget*>(list->GetDropTarget());
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(list->GetTopItem(), 0);
+    const wxPoint nearBottom(20, list->GetRowsWindow()->GetClientSize().y - 3);
+    for (int i = 0; i < 5; ++i)
+        target->OnDragOver(nearBottom.x, nearBottom.y, wxDragMove);
+    EXPECT_GT(list->GetTopItem(), 0);
+    // The line follows to the row now under the pointer.
+    EXPECT_EQ(list->GetDropMarkerIndex(), static_cast<long>(list->DropIndexAt(nearBottom)));
+    EXPECT_GT(list->GetDropMarkerIndex(), list->GetTopItem());
+    const long top = list->GetTopItem();
+    target->OnDragOver(20, 3, wxDragMove);
+    EXPECT_LT(list->GetTopItem(), top);
+    target->OnLeave();
+}
