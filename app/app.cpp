@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include <wx/filename.h>
 #include <wx/log.h>
 
 #include "core/catalog.h"
@@ -10,6 +11,7 @@
 #include "merge/ghostscript_process.h"
 
 #include <csignal>
+#include "frame/source_files.h"
 
 wxIMPLEMENT_APP_NO_MAIN(PDFQuormerApp);
 
@@ -34,7 +36,7 @@ PDFQuormerApp::~PDFQuormerApp() = default;
 
 bool PDFQuormerApp::OnInit()
 {
-    // The base class is not called: arguments on the command line are ignored.
+    // The base class is not called: there are no options, every argument names a file.
     RegisterCustomLanguages();
     // A run of an earlier instance that was killed may have left its private folder.
     SweepStalePrivateFolders();
@@ -54,6 +56,8 @@ bool PDFQuormerApp::OnInit()
     AddProgramCatalog();
 
     auto* frame = new PDFQuormerFrame(_("ZAD Uzodave"), wxPoint(x, y), wxSize(w, h));
+    // Files the desktop's "Open with" or a shell hands over, filtered like a drop.
+    frame->AddSourceFiles(CommandLineSources(argv.GetArguments(), wxFileName::GetCwd()));
     frame->Show(true);
     SetTopWindow(frame);
     for (int signal : {SIGTERM, SIGHUP, SIGINT})

@@ -29,10 +29,15 @@ inline constexpr const char LeaveOpen[] = "LeaveOpen";
 inline constexpr const char ResetSourceList[] = "ResetSourceList";
 inline constexpr const char ResetSecurity[] = "ResetSecurity";
 inline constexpr const char OpenFile[] = "OpenFile";
+inline constexpr const char BookmarkEachFile[] = "BookmarkEachFile";
 
 inline constexpr const char DestinationGroup[] = "/Destination";
 inline constexpr const char Folder[] = "Folder";
 inline constexpr const char File[] = "File";
+
+/// Where the Add Files dialog opens: the folder the last added files came from.
+inline constexpr const char SourceGroup[] = "/Source";
+inline constexpr const char LastFolder[] = "LastFolder";
 } // namespace SettingsKeys
 
 /// Absolute path of the settings file in the current working directory,

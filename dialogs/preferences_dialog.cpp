@@ -104,6 +104,8 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, wxWindowID id, const wxSt
     EnableResetBoxes(false);
     m_openFile = new wxCheckBox(box, wxID_ANY, _("When complete, open quormed document in default viewer"));
     AddRow(optionsGroup)->Add(m_openFile, 0, wxALL, 5);
+    m_bookmarkEachFile = new wxCheckBox(box, wxID_ANY, _("Give each source file a bookmark in the quormed document"));
+    AddRow(optionsGroup)->Add(m_bookmarkEachFile, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
 
     AddSaveCancelRow(this, top);
 
@@ -160,6 +162,16 @@ bool PreferencesDialog::GetOpenFile() const
     return m_openFile->IsChecked();
 }
 
+void PreferencesDialog::SetBookmarkEachFile(bool bookmarkEachFile)
+{
+    m_bookmarkEachFile->SetValue(bookmarkEachFile);
+}
+
+bool PreferencesDialog::GetBookmarkEachFile() const
+{
+    return m_bookmarkEachFile->IsChecked();
+}
+
 void PreferencesDialog::ApplyBrowsedPath(const wxString& path)
 {
     const wxString existing = ExistingFilePath(path);
@@ -203,6 +215,7 @@ void PDFQuormerFrame::OnPreferences(wxCommandEvent&)
     dialog.ghostscriptPath = GhostscriptPath;
     dialog.ghostscriptArgs = GhostscriptArgs;
     dialog.SetOptions(LeaveOpen, ResetSourceList, ResetSecurity, OpenFile);
+    dialog.SetBookmarkEachFile(BookmarkEachFile);
     if (dialog.ShowModal() != wxID_OK)
         return;
 
@@ -219,10 +232,12 @@ void PDFQuormerFrame::OnPreferences(wxCommandEvent&)
     ResetSourceList = dialog.GetResetSourceList();
     ResetSecurity = dialog.GetResetSecurity();
     OpenFile = dialog.GetOpenFile();
+    BookmarkEachFile = dialog.GetBookmarkEachFile();
     settings.WriteFlag(SettingsKeys::LeaveOpen, LeaveOpen);
     settings.WriteFlag(SettingsKeys::ResetSourceList, ResetSourceList);
     settings.WriteFlag(SettingsKeys::ResetSecurity, ResetSecurity);
     settings.WriteFlag(SettingsKeys::OpenFile, OpenFile);
+    settings.WriteFlag(SettingsKeys::BookmarkEachFile, BookmarkEachFile);
 
     // The values apply to this session either way; the user must know they will not last.
     if (settings.Commit())

@@ -28,6 +28,8 @@ public:
     bool GetResetSourceList() const;
     bool GetResetSecurity() const;
     bool GetOpenFile() const;
+    void SetBookmarkEachFile(bool bookmarkEachFile);
+    bool GetBookmarkEachFile() const;
 
     /// Takes a path chosen in the Browse dialog: an existing file goes into the path
     /// field, anything else is refused with the error box.
@@ -39,6 +41,7 @@ public:
     wxCheckBox* GetResetSourceListBox() const { return m_resetSourceList; }
     wxCheckBox* GetResetSecurityBox() const { return m_resetSecurity; }
     wxCheckBox* GetOpenFileBox() const { return m_openFile; }
+    wxCheckBox* GetBookmarkEachFileBox() const { return m_bookmarkEachFile; }
 
     /// Shown when the dialog opens; after a successful Save, the validated values.
     wxString ghostscriptPath;
@@ -57,6 +60,7 @@ private:
     wxCheckBox* m_resetSourceList = nullptr;
     wxCheckBox* m_resetSecurity = nullptr;
     wxCheckBox* m_openFile = nullptr;
+    wxCheckBox* m_bookmarkEachFile = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -17,6 +17,7 @@ enum CommandId
     ID_MOVE_DOWN = 13,
     ID_ABOUT = 14,
     ID_SOURCE_LIST = 15,
+    ID_SORT_BY_NAME = 16,
     /// The Cancel button shown while a merge runs.
     ID_CANCEL_MERGE = 40
 };

@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -20,6 +21,8 @@
 #include "frame/drop_target.h"
 #include "frame/ids.h"
 #include "frame/merge_progress.h"
+#include "frame/shortcuts.h"
+#include "frame/source_files.h"
 #include "frame/source_list.h"
 #include "document/argument_template.h"
 
@@ -40,6 +43,7 @@ wxBEGIN_EVENT_TABLE(PDFQuormerFrame, wxFrame)
     EVT_MENU(ID_MOVE_UP, PDFQuormerFrame::OnMoveUp)
     EVT_MENU(ID_MOVE_DOWN, PDFQuormerFrame::OnMoveDown)
     EVT_MENU(ID_ABOUT, PDFQuormerFrame::OnAbout)
+    EVT_MENU(ID_SORT_BY_NAME, PDFQuormerFrame::OnSortByName)
     EVT_BUTTON(ID_PREFERENCES, PDFQuormerFrame::OnPreferences)
     EVT_BUTTON(ID_ADD_FILES, PDFQuormerFrame::OnAddFiles)
     EVT_BUTTON(ID_REMOVE, PDFQuormerFrame::OnRemoveFile)
@@ -82,6 +86,7 @@ PDFQuormerFrame::PDFQuormerFrame(const wxString& title, const wxPoint& pos, cons
     ResetSourceList = settings.ReadFlag(SettingsKeys::ResetSourceList);
     ResetSecurity = settings.ReadFlag(SettingsKeys::ResetSecurity);
     OpenFile = settings.ReadFlag(SettingsKeys::OpenFile);
+    BookmarkEachFile = settings.ReadFlag(SettingsKeys::BookmarkEachFile);
 
     SetIcons(AppIconBundle());
     BuildMenus();
@@ -137,6 +142,8 @@ void PDFQuormerFrame::BuildMenus()
     editMenu->AppendSeparator();
     editMenu->Append(ID_MOVE_UP, _("Move &Up\tCtrl+U"), _("Move Selected File Up"));
     editMenu->Append(ID_MOVE_DOWN, _("Move &Down\tCtrl+D"), _("Move Selected File Down"));
+    editMenu->AppendSeparator();
+    editMenu->Append(ID_SORT_BY_NAME, _("Sort by &Name"), _("Sort the files by name"));
 
     auto* helpMenu = new wxMenu;
     helpMenu->Append(ID_ABOUT, _("&About"), _("Show about dialog"));
@@ -157,6 +164,9 @@ void PDFQuormerFrame::BuildPanel()
     auto* listColumn = new wxBoxSizer(wxVERTICAL);
     m_sourceList = new PDFQuormerListBox(panel, ID_SOURCE_LIST, wxPoint(20, 20), wxSize(220, 112));
     listColumn->Add(m_sourceList, 1, wxEXPAND | wxALL, 5);
+    auto* total = new wxStaticText(panel, wxID_ANY, wxEmptyString);
+    listColumn->Add(total, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    m_sourceList->SetTotalLabel(total);
     sourceBox->Add(listColumn, 1, wxEXPAND | wxALL, 0);
 
     auto* buttonColumn = new wxBoxSizer(wxVERTICAL);
@@ -218,8 +228,7 @@ void PDFQuormerFrame::AddSourceFiles(const wxArrayString& paths)
     // The running merge has its list; a drop meanwhile must not look as if it joined.
     if (IsMerging())
         return;
-    for (const auto& path : paths)
-        m_sourceList->AddFile(path);
+    m_sourceList->InsertFiles(m_sourceList->GetCount(), paths);
 }
 
 void PDFQuormerFrame::ApplyChosenFolder(const wxString& folder)
@@ -252,20 +261,58 @@ void PDFQuormerFrame::ShowSecurityStatus()
 
 void PDFQuormerFrame::OnAddFiles(wxCommandEvent&)
 {
-    const wxString wildcard = _("PDF and PS files") + " (*.pdf;*.ps)|*.pdf;*.ps|" + _("All Files") + " (*.*)|*.*";
+    const wxString wildcard = AddFilesWildcard();
+    const wxString lastFolder = Settings(SettingsKeys::SourceGroup).ReadText(SettingsKeys::LastFolder);
     // Without wxFD_CHANGE_DIR the working directory, where the settings live, stays put.
-    wxFileDialog dialog(this, _("Browse for PDF or PS files"), wxEmptyString, wxEmptyString, wildcard,
+    wxFileDialog dialog(this, _("Browse for PDF or PS files"), lastFolder, wxEmptyString, wildcard,
                         wxFD_OPEN | wxFD_MULTIPLE);
     if (dialog.ShowModal() != wxID_OK)
         return;
     wxArrayString paths;
     dialog.GetPaths(paths);
+    AddChosenFiles(paths);
+}
+
+void PDFQuormerFrame::AddChosenFiles(const wxArrayString& paths)
+{
+    if (paths.empty())
+        return;
     AddSourceFiles(paths);
+    Settings(SettingsKeys::SourceGroup).WriteText(SettingsKeys::LastFolder, wxFileName(paths[0]).GetPath());
 }
 
 void PDFQuormerFrame::OnRemoveFile(wxCommandEvent&)
 {
-    m_sourceList->RemoveSelectedFile();
+    m_sourceList->RemoveSelectedFiles();
+}
+
+void PDFQuormerFrame::OnSortByName(wxCommandEvent&)
+{
+    m_sourceList->SortByName();
+}
+
+void PDFQuormerFrame::OnCharHook(wxKeyEvent& event)
+{
+    if (IsMerging() && event.GetKeyCode() == WXK_ESCAPE)
+    {
+        m_merge->Cancel();
+        return;
+    }
+    const wxWindow* focus = FindFocus();
+    const bool listHasFocus = focus && (focus == m_sourceList || focus->GetParent() == m_sourceList);
+    const int command = ShortcutCommand(event.GetModifiers(), event.GetKeyCode(), listHasFocus);
+    if (command == wxID_NONE)
+    {
+        event.Skip();
+        return;
+    }
+    // Taken here, before the focused control sees the key, so a field or the list
+    // cannot give the key a meaning of its own; a command that is off (a merge runs) stays off.
+    if (const wxMenuBar* menus = GetMenuBar(); menus && menus->FindItem(command) && !menus->IsEnabled(command))
+        return;
+    wxCommandEvent commandEvent(wxEVT_MENU, command);
+    commandEvent.SetEventObject(this);
+    ProcessWindowEvent(commandEvent);
 }
 
 void PDFQuormerFrame::OnRemoveAll(wxCommandEvent&)

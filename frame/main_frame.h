@@ -26,6 +26,8 @@ public:
 
     /// Adds the files a file dialog or a drop delivered, in that order.
     void AddSourceFiles(const wxArrayString& paths);
+    /// Adds the files chosen in the Add Files dialog; the dialog opens in their folder next time.
+    void AddChosenFiles(const wxArrayString& paths);
     /// Puts a folder chosen in the folder dialog into the folder field.
     void ApplyChosenFolder(const wxString& folder);
     /// Rewrites both destination fields from a file chosen in the save dialog.
@@ -54,6 +56,8 @@ public:
     bool ResetSourceList = false;
     bool ResetSecurity = false;
     bool OpenFile = false;
+    /// Gives the merged document one top-level bookmark per source file.
+    bool BookmarkEachFile = false;
     SecuritySettings Security;
 
 private:
@@ -76,9 +80,10 @@ private:
     void OnMoveUp(wxCommandEvent& event);
     void OnMoveDown(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
+    void OnSortByName(wxCommandEvent& event);
+    void OnCharHook(wxKeyEvent& event);
     void OnCancelMerge(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
-    void OnCharHook(wxKeyEvent& event);
 
     // The Quorm run, in frame/quorm.cpp.
     void OnMergeProgress(const MergeProgress& progress) override;

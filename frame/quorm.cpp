@@ -23,9 +23,9 @@
 namespace
 {
 /// The commands that change what a merge does, or start one: off while one runs.
-const int JobCommands[] = {ID_ADD_FILES,       ID_QUORM,  ID_DEST_DIRECTORY, ID_DEST_FILENAME,
-                           ID_SECURITY,        ID_PREFERENCES, ID_SELECT_LANGUAGE, ID_REMOVE,
-                           ID_REMOVE_ALL,      ID_MOVE_UP, ID_MOVE_DOWN};
+const int JobCommands[] = {ID_ADD_FILES, ID_QUORM,       ID_DEST_DIRECTORY,  ID_DEST_FILENAME, ID_SECURITY,
+                           ID_PREFERENCES, ID_SELECT_LANGUAGE, ID_REMOVE, ID_REMOVE_ALL, ID_MOVE_UP,
+                           ID_MOVE_DOWN, ID_SORT_BY_NAME};
 
 void SaveDestination(const wxFileName& destination)
 {
@@ -92,6 +92,7 @@ void PDFQuormerFrame::OnQuorm(wxCommandEvent&)
     request.security = Security;
     request.sources = sources;
     request.destination = destination.path;
+    request.bookmarkEachFile = BookmarkEachFile;
     m_mergeTyped = ComposeDestination(folderText, fileText);
     m_mergeDestination = destination.path;
 
@@ -157,6 +158,10 @@ void PDFQuormerFrame::OnMergeFinished(const MergeResult& result)
     ShowProgressRow(false);
     SetCursor(*wxSTANDARD_CURSOR);
     EnableJobCommands(true);
+    const wxArrayString listed = m_sourceList->GetFilePaths();
+    for (size_t i = 0; i < result.inspections.size() && i < listed.size(); ++i)
+        if (result.inspections[i].pages >= 0)
+            m_sourceList->SetPageCount(listed[i], result.inspections[i].pages);
 
     if (result.end == MergeEnd::Cancelled)
     {
@@ -199,16 +204,6 @@ void PDFQuormerFrame::OnMergeFinished(const MergeResult& result)
 void PDFQuormerFrame::OnCancelMerge(wxCommandEvent&)
 {
     m_merge->Cancel();
-}
-
-void PDFQuormerFrame::OnCharHook(wxKeyEvent& event)
-{
-    if (IsMerging() && event.GetKeyCode() == WXK_ESCAPE)
-    {
-        m_merge->Cancel();
-        return;
-    }
-    event.Skip();
 }
 
 bool PDFQuormerFrame::MayStopMerge()

@@ -1,10 +1,19 @@
 #include "frame/source_files.h"
 
 #include <wx/filename.h>
+#include <wx/intl.h>
+
+#include <algorithm>
+#include <numeric>
 
 wxString SourceDisplayName(const wxString& path)
 {
     return wxFileName(path).GetFullName();
+}
+
+wxString SourceFolder(const wxString& path)
+{
+    return wxFileName(path).GetPath();
 }
 
 bool IsDroppableSource(const wxString& path)
@@ -15,4 +24,179 @@ bool IsDroppableSource(const wxString& path)
         return false;
     const wxString ext = name.Mid(dot + 1).Lower();
     return ext == "pdf" || ext == "ps";
+}
+
+wxArrayString DroppableSources(const wxArrayString& paths)
+{
+    wxArrayString accepted;
+    for (const auto& path : paths)
+    {
+        if (IsDroppableSource(path))
+            accepted.Add(path);
+    }
+    return accepted;
+}
+
+wxString AddFilesWildcard()
+{
+    // The toolkit's patterns match letter case exactly; "*" is the one that also shows
+    // names without a dot.
+    return _("PDF and PS files") + " (*.pdf;*.ps)|*.[pP][dD][fF];*.[pP][sS]|" + _("All Files") + " (*)|*";
+}
+
+wxArrayString CommandLineSources(const wxArrayString& arguments, const wxString& workingFolder)
+{
+    wxArrayString named;
+    for (size_t i = 1; i < arguments.size(); ++i)
+    {
+        wxFileName path(arguments[i]);
+        // Ghostscript and the file dialogs must find the file whatever the working folder is later.
+        path.MakeAbsolute(workingFolder);
+        named.Add(path.GetFullPath());
+    }
+    return DroppableSources(named);
+}
+
+namespace
+{
+bool IsDigit(wxUniChar c)
+{
+    return c >= '0' && c <= '9';
+}
+} // namespace
+
+int CompareNatural(const wxString& a, const wxString& b)
+{
+    const wxString x = a.Lower();
+    const wxString y = b.Lower();
+    size_t i = 0, j = 0;
+    while (i < x.length() && j < y.length())
+    {
+        if (IsDigit(x[i]) && IsDigit(y[j]))
+        {
+            // Leading zeros do not count towards the value; the longer run of digits is larger.
+            size_t si = i, sj = j;
+            while (si < x.length() && x[si] == '0')
+                ++si;
+            while (sj < y.length() && y[sj] == '0')
+                ++sj;
+            size_t ei = si, ej = sj;
+            while (ei < x.length() && IsDigit(x[ei]))
+                ++ei;
+            while (ej < y.length() && IsDigit(y[ej]))
+                ++ej;
+            if (ei - si != ej - sj)
+                return ei - si < ej - sj ? -1 : 1;
+            const int digits = x.compare(si, ei - si, y, sj, ej - sj);
+            if (digits != 0)
+                return digits < 0 ? -1 : 1;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        if (x[i] != y[j])
+            return x[i] < y[j] ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < x.length())
+        return 1;
+    if (j < y.length())
+        return -1;
+    return 0;
+}
+
+std::vector<size_t> NaturalOrder(const std::vector<wxString>& names)
+{
+    std::vector<size_t> order(names.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t l, size_t r) { return CompareNatural(names[l], names[r]) < 0; });
+    return order;
+}
+
+size_t DropIndex(long row, bool lowerHalf, size_t count)
+{
+    if (row < 0 || static_cast<size_t>(row) >= count)
+        return count;
+    return static_cast<size_t>(row) + (lowerHalf ? 1 : 0);
+}
+
+namespace
+{
+Reordering Unchanged(size_t count, const std::vector<size_t>& selected)
+{
+    Reordering result{std::vector<size_t>(count), selected};
+    std::iota(result.order.begin(), result.order.end(), 0);
+    return result;
+}
+} // namespace
+
+Reordering MoveSelectionBy(size_t count, const std::vector<size_t>& selected, int step)
+{
+    if (selected.empty() || (step < 0 && selected.front() == 0) || (step > 0 && selected.back() + 1 >= count))
+        return Unchanged(count, selected);
+    Reordering result = Unchanged(count, selected);
+    std::vector<char> isSelected(count, 0);
+    for (size_t k : selected)
+        isSelected[k] = 1;
+    // Each selected entry swaps with its neighbour outside the block; walking from the
+    // edge it moves towards keeps the block's entries in their order.
+    if (step < 0)
+    {
+        for (size_t k = 1; k < count; ++k)
+            if (isSelected[k] && !isSelected[k - 1])
+            {
+                std::swap(result.order[k], result.order[k - 1]);
+                std::swap(isSelected[k], isSelected[k - 1]);
+            }
+    }
+    else
+    {
+        for (size_t k = count - 1; k-- > 0;)
+            if (isSelected[k] && !isSelected[k + 1])
+            {
+                std::swap(result.order[k], result.order[k + 1]);
+                std::swap(isSelected[k], isSelected[k + 1]);
+            }
+    }
+    result.selected.clear();
+    for (size_t k = 0; k < count; ++k)
+        if (isSelected[k])
+            result.selected.push_back(k);
+    return result;
+}
+
+Reordering MoveSelectionTo(size_t count, const std::vector<size_t>& selected, size_t at)
+{
+    if (selected.empty())
+        return Unchanged(count, selected);
+    at = std::min(at, count);
+    std::vector<char> isSelected(count, 0);
+    for (size_t k : selected)
+        isSelected[k] = 1;
+    Reordering result;
+    size_t insertAt = 0;
+    for (size_t k = 0; k < count; ++k)
+    {
+        if (isSelected[k])
+            continue;
+        if (k < at)
+            ++insertAt;
+        result.order.push_back(k);
+    }
+    result.order.insert(result.order.begin() + insertAt, selected.begin(), selected.end());
+    for (size_t n = 0; n < selected.size(); ++n)
+        result.selected.push_back(insertAt + n);
+    return result;
+}
+
+wxString SourceTotalText(size_t files, long pages, bool allPagesKnown)
+{
+    const wxString fileText = wxString::Format(wxPLURAL("%zu file", "%zu files", files), files);
+    if (files == 0 || !allPagesKnown)
+        return fileText;
+    const wxString pageText = wxString::Format(wxPLURAL("%ld page", "%ld pages", pages), pages);
+    // TRANSLATORS: the number of files, then the number of pages, as "12 files, 148 pages"
+    return wxString::Format(_("%s, %s"), fileText, pageText);
 }

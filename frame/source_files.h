@@ -1,8 +1,52 @@
 #pragma once
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
+
+#include <cstddef>
+#include <vector>
 
 /// The text the source list shows for a path: its final component.
 wxString SourceDisplayName(const wxString& path);
+/// The folder the source list shows beside the name, so same-named files tell apart.
+wxString SourceFolder(const wxString& path);
 /// Whether a dropped file joins the list: extension "pdf" or "ps" in any letter case.
 bool IsDroppableSource(const wxString& path);
+/// The paths of a drop or a command line that join the list, in their order.
+wxArrayString DroppableSources(const wxArrayString& paths);
+/// The Add Files dialog's filters: PDF and PostScript files in any letter case, and all files.
+wxString AddFilesWildcard();
+/// The files named on the command line (argument 0 is the program), made absolute
+/// against `workingFolder` and filtered like a drop.
+wxArrayString CommandLineSources(const wxArrayString& arguments, const wxString& workingFolder);
+
+/// Compares two names the way people read them: letter case ignored and runs of digits
+/// by their value ("a2" before "a10"). Negative, zero or positive like strcmp.
+int CompareNatural(const wxString& a, const wxString& b);
+/// The order of `names` sorted naturally; equal names keep their order.
+std::vector<size_t> NaturalOrder(const std::vector<wxString>& names);
+
+/// Where dropped files go in a list of `count` entries: before the row under the pointer,
+/// after it when the pointer is on its lower half, at the end when no row is under it
+/// (`row` negative or past the end).
+size_t DropIndex(long row, bool lowerHalf, size_t count);
+
+/// A new order of the list: `order[i]` is the old index of the entry now at i;
+/// `selected` the new indices of the entries that were selected, ascending.
+struct Reordering
+{
+    std::vector<size_t> order;
+    std::vector<size_t> selected;
+};
+
+/// Moves the selected entries one step up (`step` -1) or down (+1), each keeping its
+/// place in the block; nothing moves when one of them is already at that edge.
+/// `selected` is ascending.
+Reordering MoveSelectionBy(size_t count, const std::vector<size_t>& selected, int step);
+/// Moves the selected entries, together and in their order, to the drop index `at`
+/// (counted in the list before the move).
+Reordering MoveSelectionTo(size_t count, const std::vector<size_t>& selected, size_t at);
+
+/// The short total under the list: "12 files, 148 pages", or only the files while
+/// a page count is still unknown.
+wxString SourceTotalText(size_t files, long pages, bool allPagesKnown);

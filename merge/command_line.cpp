@@ -2,6 +2,7 @@
 
 #include "document/security.h"
 #include "core/command_split.h"
+#include "merge/bookmarks.h"
 
 namespace
 {
@@ -74,9 +75,22 @@ bool SecurityWithoutPlace(const wxString& argsTemplate, const SecuritySettings& 
 }
 
 wxString BuildArgumentText(const wxString& argsTemplate, const SecuritySettings& security,
-                           const wxString& outputPath, const wxArrayString& sourcePaths)
+                           const wxString& outputPath, const wxArrayString& sourcePaths,
+                           const std::vector<int>& pageCounts, bool bookmarkEachFile)
 {
-    return BuildArgumentTextWithInputs(argsTemplate, security, outputPath, BuildInputList(sourcePaths));
+    wxString inputList;
+    if (bookmarkEachFile)
+    {
+        std::vector<int> ownBookmarks;
+        for (const auto& path : sourcePaths)
+            ownBookmarks.push_back(CountOwnBookmarks(path));
+        inputList = BuildBookmarkedInputList(sourcePaths, pageCounts, ownBookmarks);
+    }
+    else
+    {
+        inputList = BuildInputList(sourcePaths);
+    }
+    return BuildArgumentTextWithInputs(argsTemplate, security, outputPath, inputList);
 }
 
 wxString BuildArgumentTextWithInputs(const wxString& argsTemplate, const SecuritySettings& security,

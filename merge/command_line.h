@@ -3,6 +3,8 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <vector>
+
 #include "document/argument_template.h"
 
 struct SecuritySettings;
@@ -24,9 +26,12 @@ size_t SecuritySwitchPosition(const wxString& argsTemplate);
 
 /// The argument text: the template with the security switches behind the compatibility
 /// level (when security is on and the template has one) and its placeholders replaced.
-/// Only the template's own text is searched for placeholders.
+/// Only the template's own text is searched for placeholders. With `bookmarkEachFile`
+/// the input list carries one bookmark per file (BuildBookmarkedInputList, with each
+/// file's page count from `pageCounts` and its own bookmarks read from the file).
 wxString BuildArgumentText(const wxString& argsTemplate, const SecuritySettings& security,
-                           const wxString& outputPath, const wxArrayString& sourcePaths);
+                           const wxString& outputPath, const wxArrayString& sourcePaths,
+                           const std::vector<int>& pageCounts = {}, bool bookmarkEachFile = false);
 
 /// The same with a ready input list in place of the paths.
 wxString BuildArgumentTextWithInputs(const wxString& argsTemplate, const SecuritySettings& security,

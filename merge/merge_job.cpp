@@ -12,6 +12,7 @@
 
 #include "core/command_split.h"
 #include "document/output_check.h"
+#include "merge/bookmarks.h"
 #include "merge/command_line.h"
 #include "merge/ghostscript_process.h"
 #include "merge/page_markers.h"
@@ -211,10 +212,24 @@ void MergeJob::OnInspected()
         m_inputRealPaths.push_back(RealPath(source));
     }
 
-    const wxString commandLine =
-        '"' + EscapeQuotes(m_request.ghostscriptPath) + "\" "
-        + BuildArgumentTextWithInputs(m_request.argsTemplate, m_request.security, m_output->GhostscriptPath(),
-                                      MarkedInputList(m_request.sources));
+    wxString inputList;
+    if (m_request.bookmarkEachFile)
+    {
+        std::vector<int> pages, ownBookmarks;
+        for (const auto& inspection : m_inspections)
+        {
+            pages.push_back(inspection.pages);
+            ownBookmarks.push_back(inspection.topLevelOutlines);
+        }
+        inputList = BuildBookmarkedInputList(m_request.sources, pages, ownBookmarks, PageMarkerCommand());
+    }
+    else
+    {
+        inputList = MarkedInputList(m_request.sources);
+    }
+    const wxString commandLine = '"' + EscapeQuotes(m_request.ghostscriptPath) + "\" "
+                                 + BuildArgumentTextWithInputs(m_request.argsTemplate, m_request.security,
+                                                               m_output->GhostscriptPath(), inputList);
     m_ghostscript = std::make_unique<GhostscriptProcess>();
     if (m_output->ChildFd() >= 0)
         m_ghostscript->InheritFd(m_output->ChildFd());

@@ -26,6 +26,8 @@ struct MergeRequest
     wxArrayString sources;
     /// The resolved destination: the one file that is written.
     wxString destination;
+    /// Give each source a bookmark of its own in the result.
+    bool bookmarkEachFile = false;
 };
 
 /// How far a merge has come.

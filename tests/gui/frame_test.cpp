@@ -37,7 +37,7 @@ std::vector<std::string> Items(const PDFQuormerListBox* list)
 {
     std::vector<std::string> items;
     for (unsigned i = 0; i < list->GetCount(); ++i)
-        items.push_back(list->GetString(i).utf8_string());
+        items.push_back(list->GetItemText(i).utf8_string());
     return items;
 }
 
@@ -151,10 +151,10 @@ TEST_F(FrameTest, ListKeepsFullPathsDuplicatesAndOrder)
     EXPECT_EQ(Items(list), (std::vector<std::string>{"one.pdf", "one.pdf", "two.pdf", "one.pdf"}));
     EXPECT_EQ(Paths(list), (std::vector<std::string>{"/a/one.pdf", "/b/one.pdf", "/a/two.pdf", "/a/one.pdf"}));
 
-    list->SetSelection(1);
+    list->SetSelections({1});
     SendCommand(frame.get(), wxEVT_MENU, ID_REMOVE);
     EXPECT_EQ(Paths(list), (std::vector<std::string>{"/a/one.pdf", "/a/two.pdf", "/a/one.pdf"}));
-    EXPECT_EQ(list->GetSelection(), wxNOT_FOUND);
+    EXPECT_TRUE(list->GetSelections().empty());
     SendCommand(frame.get(), wxEVT_BUTTON, ID_REMOVE); // nothing selected: nothing happens
     EXPECT_EQ(list->GetCount(), 3u);
 
@@ -174,21 +174,21 @@ TEST_F(FrameTest, MoveUpAndDownByMenuAndButton)
     SendCommand(frame.get(), wxEVT_MENU, ID_MOVE_DOWN); // nothing selected
     EXPECT_EQ(Items(list), (std::vector<std::string>{"one.pdf", "two.pdf", "three.pdf"}));
 
-    list->SetSelection(0);
+    list->SetSelections({0});
     SendCommand(frame.get(), wxEVT_BUTTON, ID_MOVE_UP); // already first
     SendCommand(frame.get(), wxEVT_MENU, ID_MOVE_DOWN);
     EXPECT_EQ(Items(list), (std::vector<std::string>{"two.pdf", "one.pdf", "three.pdf"}));
     EXPECT_EQ(Paths(list), (std::vector<std::string>{"/d/two.pdf", "/d/one.pdf", "/d/three.pdf"}));
-    EXPECT_EQ(list->GetSelection(), 1);
+    EXPECT_EQ(list->GetSelections(), std::vector<size_t>{1});
 
     SendCommand(frame.get(), wxEVT_BUTTON, ID_MOVE_DOWN);
     SendCommand(frame.get(), wxEVT_BUTTON, ID_MOVE_DOWN); // already last
     EXPECT_EQ(Paths(list), (std::vector<std::string>{"/d/two.pdf", "/d/three.pdf", "/d/one.pdf"}));
-    EXPECT_EQ(list->GetSelection(), 2);
+    EXPECT_EQ(list->GetSelections(), std::vector<size_t>{2});
 
     SendCommand(frame.get(), wxEVT_MENU, ID_MOVE_UP);
     EXPECT_EQ(Paths(list), (std::vector<std::string>{"/d/two.pdf", "/d/one.pdf", "/d/three.pdf"}));
-    EXPECT_EQ(list->GetSelection(), 1);
+    EXPECT_EQ(list->GetSelections(), std::vector<size_t>{1});
 }
 
 TEST_F(FrameTest, DropAnywhereAddsOnlyPdfAndPostScriptInOrder)
@@ -374,16 +374,19 @@ TEST_F(FrameTest, SelectLanguageFromTheMenuStoresAndAsksForRestart)
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Welcome to ZAD Uzodave");
 }
 
-TEST_F(FrameTest, ArgumentsOnTheCommandLineChangeNothing)
+TEST_F(FrameTest, FilesOnTheCommandLineJoinTheListInOrderLikeADrop)
 {
     WriteFileText(dir / "PDFQuormer.ini", "[MainFrame]\nLangID=1\n");
-    WriteFileText(dir / "given.pdf", "%PDF-1.4\n");
     char* args[] = {const_cast<char*>("pdfquormer"), const_cast<char*>("--help"),
-                    const_cast<char*>("given.pdf"), const_cast<char*>("-x"), nullptr};
-    wxTheApp->argc = 4;
-    wxTheApp->argv.Init(4, args);
+                    const_cast<char*>("given.pdf"), const_cast<char*>("/abs/Other.PS"),
+                    const_cast<char*>("notes.txt"), const_cast<char*>("given.pdf"), nullptr};
+    wxTheApp->argc = 6;
+    wxTheApp->argv.Init(6, args);
     ASSERT_TRUE(wxGetApp().OnInit());
+    wxTheApp->argv.Init(1, args);
+    wxTheApp->argc = 1;
     ASSERT_NE(TopFrame(), nullptr);
-    EXPECT_EQ(TopFrame()->GetSourceList()->GetCount(), 0u);
+    EXPECT_EQ(Paths(TopFrame()->GetSourceList()),
+              (std::vector<std::string>{dir / "given.pdf", "/abs/Other.PS", dir / "given.pdf"}));
     delete TopFrame();
 }

@@ -324,4 +324,35 @@ TEST_F(PreferencesDialogTest, SavingATemplateWithNoPlaceForTheChosenSecurityWarn
         }
         EXPECT_EQ(frame->GhostscriptArgs, c.args) << "saved all the same";
     }
+TEST_F(PreferencesDialogTest, BookmarkEachFileIsOffUntilTickedAndStoredAsOneOrZero)
+{
+    EXPECT_FALSE(frame->BookmarkEachFile);
+    wxTEST_DIALOG(OpenPreferences(), AnswerPreferences([&](PreferencesDialog* d) {
+                      EXPECT_FALSE(d->GetBookmarkEachFile());
+                      EXPECT_EQ(d->GetBookmarkEachFileBox()->GetLabel(),
+                                "Give each source file a bookmark in the quormed document");
+                      ClickCheckBox(d->GetBookmarkEachFileBox(), true);
+                      EXPECT_TRUE(PressSave(d));
+                      return wxID_OK;
+                  }));
+    EXPECT_TRUE(frame->BookmarkEachFile);
+    EXPECT_EQ(Settings(SettingsKeys::OptionsGroup).ReadText(SettingsKeys::BookmarkEachFile), "1");
+    // A new window starts with the stored choice.
+    EXPECT_TRUE(PDFQuormerFrame("ZAD Uzodave", wxPoint(0, 0), wxSize(-1, -1)).BookmarkEachFile);
+
+    wxTEST_DIALOG(OpenPreferences(), AnswerPreferences([&](PreferencesDialog* d) {
+                      EXPECT_TRUE(d->GetBookmarkEachFile());
+                      ClickCheckBox(d->GetBookmarkEachFileBox(), false);
+                      EXPECT_TRUE(PressSave(d));
+                      return wxID_OK;
+                  }));
+    EXPECT_FALSE(frame->BookmarkEachFile);
+    EXPECT_EQ(Settings(SettingsKeys::OptionsGroup).ReadText(SettingsKeys::BookmarkEachFile), "0");
+
+    // Cancel keeps the frame's choice.
+    wxTEST_DIALOG(OpenPreferences(), AnswerPreferences([&](PreferencesDialog* d) {
+                      ClickCheckBox(d->GetBookmarkEachFileBox(), true);
+                      return wxID_CANCEL;
+                  }));
+    EXPECT_FALSE(frame->BookmarkEachFile);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fnmatch.h>
+
 #include "frame/source_files.h"
 
 TEST(SourceFiles, DropFilterTakesPdfAndPsInAnyLetterCase)
@@ -20,4 +22,149 @@ TEST(SourceFiles, DisplayNameIsTheFinalComponent)
     EXPECT_EQ(SourceDisplayName("relative/one two.ps"), "one two.ps");
     // A backslash does not separate folders here.
     EXPECT_EQ(SourceDisplayName("/d/a\\b.pdf"), "a\\b.pdf");
+}
+
+TEST(SourceFiles, CommandLineFilesAreMadeAbsoluteAndFilteredLikeADrop)
+{
+    wxArrayString arguments;
+    for (const char* a : {"pdfquormer", "b.pdf", "/abs/A.PS", "notes.txt", "sub/c.Pdf", "--help", "noext"})
+        arguments.Add(a);
+    const wxArrayString sources = CommandLineSources(arguments, "/work dir");
+    const std::vector<wxString> expected = {"/work dir/b.pdf", "/abs/A.PS", "/work dir/sub/c.Pdf"};
+    EXPECT_EQ(std::vector<wxString>(sources.begin(), sources.end()), expected);
+    EXPECT_TRUE(CommandLineSources(wxArrayString(1, "pdfquormer"), "/w").empty());
+}
+
+TEST(SourceFiles, NaturalComparisonIgnoresCaseAndReadsNumbersByValue)
+{
+    struct Case
+    {
+        const char* a;
+        const char* b;
+        int expected;
+    };
+    const Case cases[] = {
+        {"a2.pdf", "a10.pdf", -1},      {"a10.pdf", "a2.pdf", 1},        {"Chapter 9", "chapter 10", -1},
+        {"ABC.pdf", "abc.pdf", 0},      {"a.pdf", "B.pdf", -1},          {"page007", "page7", 0},
+        {"page007", "page8", -1},       {"x1y2", "x1y10", -1},           {"a", "a1", -1},
+        {"2024-12.pdf", "2024-9.pdf", 1}, {"", "a", -1},                 {"99999999999999999999a", "100000000000000000000", -1},
+        {"report.pdf", "report 2.pdf", 1},
+    };
+    for (const auto& c : cases)
+    {
+        const int result = CompareNatural(c.a, c.b);
+        EXPECT_EQ((result > 0) - (result < 0), c.expected) << c.a << " <> " << c.b;
+    }
+}
+
+TEST(SourceFiles, NaturalOrderIsStableForEqualNames)
+{
+    const std::vector<wxString> names = {"b10.pdf", "A.pdf", "b2.pdf", "a.PDF", "B2.pdf", "a.pdf"};
+    EXPECT_EQ(NaturalOrder(names), (std::vector<size_t>{1, 3, 5, 2, 4, 0}));
+    EXPECT_TRUE(NaturalOrder({}).empty());
+}
+
+TEST(SourceFiles, DropIndexFromTheRowUnderThePointer)
+{
+    struct Case
+    {
+        long row;
+        bool lowerHalf;
+        size_t count;
+        size_t expected;
+    };
+    const Case cases[] = {
+        {0, false, 3, 0}, {0, true, 3, 1},  {2, false, 3, 2}, {2, true, 3, 3},
+        {-1, false, 3, 3}, {3, false, 3, 3}, {7, true, 3, 3}, {-1, false, 0, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DropIndex(c.row, c.lowerHalf, c.count), c.expected) << c.row << " " << c.lowerHalf;
+}
+
+TEST(SourceFiles, StepMovesKeepTheBlockAndStopAtTheEdges)
+{
+    using V = std::vector<size_t>;
+    struct Case
+    {
+        V selected;
+        int step;
+        V order;
+        V newSelection;
+    };
+    const Case cases[] = {
+        {{1}, -1, {1, 0, 2, 3, 4}, {0}},
+        {{1, 2}, -1, {1, 2, 0, 3, 4}, {0, 1}},
+        {{1, 3}, -1, {1, 0, 3, 2, 4}, {0, 2}},
+        {{0, 3}, -1, {0, 1, 2, 3, 4}, {0, 3}},   // the first is at the top: nothing moves
+        {{2, 3}, +1, {0, 1, 4, 2, 3}, {3, 4}},
+        {{0, 2}, +1, {1, 0, 3, 2, 4}, {1, 3}},
+        {{3, 4}, +1, {0, 1, 2, 3, 4}, {3, 4}},   // the last is at the bottom
+        {{}, +1, {0, 1, 2, 3, 4}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        const Reordering r = MoveSelectionBy(5, c.selected, c.step);
+        EXPECT_EQ(r.order, c.order) << "step " << c.step << " first " << (c.selected.empty() ? -1 : int(c.selected[0]));
+        EXPECT_EQ(r.selected, c.newSelection);
+    }
+}
+
+TEST(SourceFiles, DroppedSelectionLandsTogetherAtTheDropIndex)
+{
+    using V = std::vector<size_t>;
+    struct Case
+    {
+        V selected;
+        size_t at;
+        V order;
+        V newSelection;
+    };
+    const Case cases[] = {
+        {{0}, 3, {1, 2, 0, 3, 4}, {2}},           // before entry 3, counted before the move
+        {{4}, 0, {4, 0, 1, 2, 3}, {0}},
+        {{1, 3}, 5, {0, 2, 4, 1, 3}, {3, 4}},     // to the end, in their order
+        {{1, 3}, 0, {1, 3, 0, 2, 4}, {0, 1}},
+        {{1, 3}, 2, {0, 1, 3, 2, 4}, {1, 2}},
+        {{1, 2}, 2, {0, 1, 2, 3, 4}, {1, 2}},     // onto itself: unchanged
+        {{1, 2}, 3, {0, 1, 2, 3, 4}, {1, 2}},
+        {{0}, 99, {1, 2, 3, 4, 0}, {4}},
+        {{}, 2, {0, 1, 2, 3, 4}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        const Reordering r = MoveSelectionTo(5, c.selected, c.at);
+        EXPECT_EQ(r.order, c.order) << "at " << c.at;
+        EXPECT_EQ(r.selected, c.newSelection) << "at " << c.at;
+    }
+}
+
+TEST(SourceFiles, TotalNamesFilesAndPagesOnlyWhenAllPagesAreKnown)
+{
+    EXPECT_EQ(SourceTotalText(12, 148, true), "12 files, 148 pages");
+    EXPECT_EQ(SourceTotalText(1, 1, true), "1 file, 1 page");
+    EXPECT_EQ(SourceTotalText(12, 100, false), "12 files");
+    EXPECT_EQ(SourceTotalText(0, 0, true), "0 files");
+}
+
+TEST(SourceFiles, AddFilesFiltersMatchAnyLetterCaseAndAllFilesShowsNamesWithoutADot)
+{
+    // Patterns as the toolkit's file chooser reads them: case-sensitive globs.
+    wxArrayString parts = wxSplit(AddFilesWildcard(), '|');
+    ASSERT_EQ(parts.size(), 4u);
+    EXPECT_EQ(parts[0], "PDF and PS files (*.pdf;*.ps)");
+    EXPECT_EQ(parts[2], "All Files (*)");
+    auto matches = [](const wxString& patterns, const char* name) {
+        for (const auto& pattern : wxSplit(patterns, ';'))
+            if (fnmatch(pattern.utf8_str(), name, 0) == 0)
+                return true;
+        return false;
+    };
+    const std::pair<const char*, bool> pdfAndPs[] = {
+        {"a.pdf", true},  {"B.PDF", true},  {"c.Pdf", true},      {"d.ps", true},  {"E.PS", true},
+        {"f.pS", true},   {"notes.txt", false}, {"noext", false}, {"x.pdfx", false}, {"x.eps", false},
+    };
+    for (const auto& [name, shown] : pdfAndPs)
+        EXPECT_EQ(matches(parts[1], name), shown) << name;
+    for (const char* name : {"noext", "README", "a.pdf", "notes.txt", ".hidden"})
+        EXPECT_TRUE(matches(parts[3], name)) << name;
 }
