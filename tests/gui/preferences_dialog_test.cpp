@@ -324,6 +324,8 @@ TEST_F(PreferencesDialogTest, SavingATemplateWithNoPlaceForTheChosenSecurityWarn
         }
         EXPECT_EQ(frame->GhostscriptArgs, c.args) << "saved all the same";
     }
+}
+
 TEST_F(PreferencesDialogTest, BookmarkEachFileIsOffUntilTickedAndStoredAsOneOrZero)
 {
     EXPECT_FALSE(frame->BookmarkEachFile);

@@ -322,8 +322,9 @@ TEST(GhostscriptProcess, DestroyingItWhileItRunsLeavesNoProcess)
         ASSERT_TRUE(process.Start(ToArrayString({fake.Script()}), nullptr));
         child = fake.WaitForPid("child");
     }
-    EXPECT_TRUE(ProcessGone(fake.WaitForPid("pid")));
-    EXPECT_TRUE(ProcessGone(child));
+    // The kernel delivers the group's SIGKILL on its own time: give it a moment under load.
+    EXPECT_TRUE(GoneWithin(fake.WaitForPid("pid"), std::chrono::seconds(2)));
+    EXPECT_TRUE(GoneWithin(child, std::chrono::seconds(2)));
     EXPECT_TRUE(fake.TempIsEmpty());
 }
 
