@@ -1,10 +1,13 @@
 // Times one merge of the given inputs twice over: through the main window's Quorm
-// command (command line, Ghostscript run, private output file, rename, settings)
-// and by starting the same Ghostscript argument vector directly.
+// command (inspection, command line, Ghostscript run beside the event loop, the check
+// of the result, rename, settings) and by starting the same Ghostscript argument
+// vector directly; and how late the event loop answers while the program merges.
 //
 // merge_bench <input folder> <work folder> <repetitions>
 #include <wx/app.h>
 #include <wx/dir.h>
+#include <wx/evtloop.h>
+#include <wx/timer.h>
 #include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/log.h>
@@ -42,7 +45,7 @@ public:
 protected:
     int Enter(wxDialog* dialog) override
     {
-        const auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+        const auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
         fprintf(stderr, "unexpected dialog: %s\n", (box ? box->GetMessage() : dialog->GetTitle()).utf8_str().data());
         seen = true;
         return wxID_CANCEL;
@@ -55,9 +58,37 @@ double Seconds(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double ThroughProgram(const wxString& gs, const wxArrayString& inputs, const wxString& folder)
+/// Measures how late a 10 ms timer fires while the merge runs, which is how long the
+/// event loop was kept from answering the user, and ends the loop once the merge is over.
+class LatencyProbe : public wxTimer
+{
+public:
+    LatencyProbe(PDFQuormerFrame* frame, wxEventLoopBase* loop) : m_frame(frame), m_loop(loop) {}
+    static constexpr int PeriodMs = 10;
+    double worst = 0;
+
+    void Notify() override
+    {
+        const auto now = Clock::now();
+        if (m_ticked)
+            worst = std::max(worst, std::chrono::duration<double>(now - m_last).count() - PeriodMs / 1000.0);
+        m_last = now;
+        m_ticked = true;
+        if (!m_frame->IsMerging())
+            m_loop->Exit();
+    }
+
+private:
+    PDFQuormerFrame* m_frame;
+    wxEventLoopBase* m_loop;
+    Clock::time_point m_last;
+    bool m_ticked = false;
+};
+
+double ThroughProgram(const wxString& gs, const wxArrayString& inputs, const wxString& folder, double* latency)
 {
     auto* frame = new PDFQuormerFrame("ZAD Uzodave", wxPoint(50, 50), wxSize(-1, -1));
+    frame->Show();
     frame->GhostscriptPath = gs;
     frame->GhostscriptArgs = DefaultGhostscriptArgs;
     frame->LeaveOpen = true;
@@ -65,11 +96,18 @@ double ThroughProgram(const wxString& gs, const wxArrayString& inputs, const wxS
     frame->GetDestinationFolderField()->ChangeValue(folder);
     frame->GetDestinationFileField()->ChangeValue("via-program");
 
+    wxEventLoop loop;
+    LatencyProbe probe(frame, &loop);
     const auto start = Clock::now();
     wxCommandEvent event(wxEVT_MENU, ID_QUORM);
     event.SetEventObject(frame);
     frame->ProcessWindowEvent(event);
+    probe.Start(LatencyProbe::PeriodMs);
+    loop.Run();
+    probe.Stop();
+    // The probe sees the end at its next tick, at most one period late.
     const double seconds = Seconds(start);
+    *latency = probe.worst;
 
     frame->Destroy();
     wxTheApp->ProcessIdle();
@@ -148,6 +186,7 @@ int main(int argc, char** argv)
         hook.Register();
         printf("%zu inputs, %d repetitions\n", inputs.size(), repetitions);
         std::vector<double> program, direct;
+        double worstLatency = 0, latency = 0;
         for (int i = 0; i < repetitions; ++i)
         {
             wxRemoveFile(folder + "/via-program.pdf");
@@ -155,21 +194,24 @@ int main(int argc, char** argv)
             // Alternating the order spreads any drift of the machine over both.
             if (i % 2 == 0)
             {
-                program.push_back(ThroughProgram(gs, inputs, folder));
+                program.push_back(ThroughProgram(gs, inputs, folder, &latency));
                 direct.push_back(Direct(gs, inputs, folder));
             }
             else
             {
                 direct.push_back(Direct(gs, inputs, folder));
-                program.push_back(ThroughProgram(gs, inputs, folder));
+                program.push_back(ThroughProgram(gs, inputs, folder, &latency));
             }
-            printf("run %d: program %.3f s, Ghostscript alone %.3f s\n", i + 1, program.back(), direct.back());
+            worstLatency = std::max(worstLatency, latency);
+            printf("run %d: program %.3f s, Ghostscript alone %.3f s, event loop at most %.1f ms late\n", i + 1,
+                   program.back(), direct.back(), latency * 1000);
             fflush(stdout);
         }
         hook.Unregister();
         const double p = Median(program), d = Median(direct);
         printf("median: program %.3f s, Ghostscript alone %.3f s, ratio %.4f (overhead %+.2f %%)\n", p, d, p / d,
                (p / d - 1) * 100);
+        printf("worst event-loop latency during the merges: %.1f ms\n", worstLatency * 1000);
         if (hook.seen || !wxFileExists(folder + "/via-program.pdf") || !wxFileExists(folder + "/direct.pdf"))
         {
             fprintf(stderr, "a merge did not produce its document\n");

@@ -241,10 +241,13 @@ void MergeJob::OnInspected()
         m_markers.insert(m_markers.end(), count.begin(), count.end());
     });
     const bool started =
-        m_ghostscript->Start(SplitCommandLine(commandLine), [this, run = m_run] {
-            CallAfter([this, run] {
+        m_ghostscript->Start(SplitCommandLine(commandLine), [this, run = m_run, process = m_ghostscript.get()] {
+            // Checking a large result takes a while: it is done here, beside the event loop.
+            // The process is named directly: while it is destroyed, its owner already holds none.
+            const MergeResult result = Judge(process->Result());
+            CallAfter([this, run, result] {
                 if (run == m_run && m_running)
-                    OnGhostscriptEnded();
+                    OnGhostscriptEnded(result);
             });
         });
     if (!started)
@@ -296,19 +299,17 @@ void MergeJob::ReportProgress()
     m_listener.OnMergeProgress(progress);
 }
 
-void MergeJob::OnGhostscriptEnded()
+void MergeJob::OnGhostscriptEnded(const MergeResult& result)
 {
     m_timer.Stop();
-    MergeResult result = Judge();
     CleanUp();
     Finish(result);
 }
 
-MergeResult MergeJob::Judge()
+MergeResult MergeJob::Judge(const GhostscriptResult& run)
 {
     MergeResult result;
     result.inspections = m_inspections;
-    const GhostscriptResult run = m_ghostscript->Result();
     if (run.cancelled || m_cancelled)
     {
         result.end = MergeEnd::Cancelled;

@@ -15,6 +15,7 @@
 #include "document/security.h"
 
 class GhostscriptProcess;
+struct GhostscriptResult;
 class PendingOutput;
 
 /// Everything one merge needs, copied when it starts so the window may change later.
@@ -96,12 +97,13 @@ public:
 private:
     void Inspect();
     void OnInspected();
-    void OnGhostscriptEnded();
+    void OnGhostscriptEnded(const MergeResult& result);
     void OnTimer(wxTimerEvent& event);
     void ReportProgress();
     void Finish(MergeResult result);
     void CleanUp();
-    MergeResult Judge();
+    /// Runs on Ghostscript's worker thread once it has ended.
+    MergeResult Judge(const GhostscriptResult& run);
     wxString ForUser(const wxString& text) const;
 
     MergeListener& m_listener;
