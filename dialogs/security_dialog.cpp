@@ -166,24 +166,34 @@ void SecurityDialog::OnLevelSelected(wxCommandEvent& event)
 
 void PDFQuormerFrame::OnDocumentSecurity(wxCommandEvent&)
 {
-    // Where a dialog of the initial size would sit centred on the frame; the dialog
-    // then fits its contents and centres itself again.
-    const wxRect start = InitialDialogRect();
-    SecurityDialog dialog(this, wxID_ANY, _("Document Security"), start.GetPosition(), start.GetSize());
-
-    dialog.SetLevel(Security.level);
-    dialog.SetOpenPassword(Security.openPassword);
-    dialog.SetPermissionsPassword(Security.permissionsPassword);
-    if (!dialog.SetPermissions(Security.permissions))
-        ShowErrorBox(_("Error setting Document Security"));
-
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-
-    const int32_t level = dialog.GetLevel();
-    if (level != SECURITY_NONE)
+    SecuritySettings chosen;
     {
-        const CompatibilityProblem problem = CheckCompatibilityLevel(GhostscriptArgs, level);
+        // Where a dialog of the initial size would sit centred on the frame; the dialog
+        // then fits its contents and centres itself again.
+        const wxRect start = InitialDialogRect();
+        SecurityDialog dialog(this, wxID_ANY, _("Document Security"), start.GetPosition(), start.GetSize());
+
+        dialog.SetLevel(Security.level);
+        dialog.SetOpenPassword(Security.openPassword);
+        dialog.SetPermissionsPassword(Security.permissionsPassword);
+        if (!dialog.SetPermissions(Security.permissions))
+            ShowErrorBox(_("Error setting Document Security"));
+
+        if (dialog.ShowModal() != wxID_OK)
+            return;
+
+        chosen.level = dialog.GetLevel();
+        chosen.openPassword = dialog.GetOpenPassword();
+        chosen.permissionsPassword = dialog.GetPermissionsPassword();
+        chosen.permissions = dialog.GetPermissions();
+        chosen.switches = dialog.BuildSwitches();
+    }
+
+    // The refusal is shown once the dialog is gone: a box over a hidden dialog leaves
+    // the window manager placing later dialogs wrongly.
+    if (chosen.level != SECURITY_NONE)
+    {
+        const CompatibilityProblem problem = CheckCompatibilityLevel(GhostscriptArgs, chosen.level);
         if (problem != CompatibilityProblem::None)
         {
             ShowErrorBox(CompatibilityProblemMessage(problem));
@@ -191,10 +201,6 @@ void PDFQuormerFrame::OnDocumentSecurity(wxCommandEvent&)
         }
     }
 
-    Security.level = level;
-    Security.openPassword = dialog.GetOpenPassword();
-    Security.permissionsPassword = dialog.GetPermissionsPassword();
-    Security.permissions = dialog.GetPermissions();
-    Security.switches = dialog.BuildSwitches();
+    Security = chosen;
     ShowSecurityStatus();
 }
