@@ -251,3 +251,39 @@ TEST_P(CatalogTest, KeepsWhatTheProgramReliesOn)
 
 INSTANTIATE_TEST_SUITE_P(Languages, CatalogTest, ::testing::Values("de", "da", "it", "es"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// Entries a native speaker corrected; each case names the fault it guards against.
+TEST(CatalogWording, ReviewedEntriesSayWhatTheControlsDo)
+{
+    struct Case
+    {
+        const char* language;
+        const char* msgid;
+        const char* msgstr;
+    };
+    const Case cases[] = {
+        // Listed under "cannot:", the box forbids printing at high quality.
+        {"de", "Low Resolution Printing", "In hoher Auflösung drucken"},
+        {"da", "Low Resolution Printing", "Udskrive i høj opløsning"},
+        {"it", "Low Resolution Printing", "Stampare ad alta risoluzione"},
+        {"es", "Low Resolution Printing", "Imprimir en alta resolución"},
+        // Verbs, like the rest of the list after "non si può:" / "no se puede:".
+        {"it", "Content Access for Visually Impaired", "Accedere al contenuto per ipovedenti"},
+        {"es", "Content Access for Visually Impaired", "Acceder al contenido para personas con discapacidad visual"},
+        // A group title, not a command.
+        {"de", "Open", "Zum Öffnen"},
+        // Two subjects; and not the name of the Windows folder.
+        {"da", "Arguments:  Note: %OUTFILE% and %INFILES% required.",
+         "Argumenter:  Bemærk: %OUTFILE% og %INFILES% er påkrævede."},
+        {"da", "Executable files ", "Kørbare filer "},
+        // The same word as on the message boxes.
+        {"es", "OK", "OK"},
+    };
+    for (const Case& c : cases)
+    {
+        const auto catalog = ReadCatalog(PoDir + "/" + c.language + ".po");
+        const auto found = catalog.find(c.msgid);
+        ASSERT_NE(found, catalog.end()) << c.language << ": " << c.msgid;
+        EXPECT_EQ(found->second.msgstr, c.msgstr) << c.language << ": " << c.msgid;
+    }
+}
