@@ -183,6 +183,40 @@ TEST(TranslationTemplate, HoldsExactlyTheTranslatedTextsOfTheSources)
     EXPECT_TRUE(stale.empty()) << "texts in po/pdfquormer.pot that the sources no longer use:" << Listed(stale);
 }
 
+/// The file without its creation date, the one line that may differ between runs.
+std::string WithoutCreationDate(const std::string& text)
+{
+    static const std::regex dateLine("\"POT-Creation-Date: [^\\n]*\\\\n\"\n");
+    return std::regex_replace(text, dateLine, "");
+}
+
+// Regenerating the catalogs (cmake --build build --target pot) must leave the tree as committed.
+TEST(TranslationTemplate, RegeneratingChangesNoCommittedFile)
+{
+    TempDir dir;
+    const std::string fresh = dir / "fresh.pot";
+    int status = -1;
+    std::string output =
+        RunCapture(ShellQuote(std::string(PDFQ_SOURCE_DIR) + "/scripts/update-pot.sh") + " " + ShellQuote(fresh) + " 2>&1",
+                   &status);
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_TRUE(WithoutCreationDate(ReadFileText(fresh)) == WithoutCreationDate(ReadFileText(TemplatePath)))
+        << "po/pdfquormer.pot differs from what scripts/update-pot.sh writes; run it and commit the result";
+
+    for (const char* language : {"de", "da", "it", "es"})
+    {
+        const std::string po = PoDir + "/" + language + ".po";
+        const std::string merged = dir / (std::string(language) + ".po");
+        // The same merge as the script's, written beside instead of over the catalog.
+        output = RunCapture("msgmerge --quiet --add-location=file --sort-by-file -o " + ShellQuote(merged) + " " +
+                                ShellQuote(po) + " " + ShellQuote(fresh) + " 2>&1",
+                            &status);
+        ASSERT_EQ(status, 0) << output;
+        EXPECT_TRUE(ReadFileText(merged) == ReadFileText(po))
+            << "po/" << language << ".po changes when merged with the template; run scripts/update-pot.sh and commit";
+    }
+}
+
 TEST(TranslationTemplate, LeavesOutTheTextsShownAsWritten)
 {
     std::vector<std::string> fixed = {"Select language:", "Language", "Defaults", ProductVersion, ProductWebAddress};
