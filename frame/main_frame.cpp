@@ -20,6 +20,7 @@
 #include "frame/drop_target.h"
 #include "frame/ids.h"
 #include "frame/source_list.h"
+#include "frame/status_bar.h"
 #include "document/argument_template.h"
 
 wxIMPLEMENT_CLASS(PDFQuormerFrame, wxFrame);
@@ -82,11 +83,14 @@ PDFQuormerFrame::PDFQuormerFrame(const wxString& title, const wxPoint& pos, cons
     SetIcons(AppIconBundle());
     BuildMenus();
 
-    CreateStatusBar(2, 0, 0);
+    auto* statusBar = new PDFQuormerStatusBar(this);
+    SetStatusBar(statusBar);
     SetStatusText(_("Welcome to ZAD Uzodave"), 0);
     SetStatusText(_("Security: none"), 1);
 
     BuildPanel();
+    // The panel set the minimum size; the status texts may need more width.
+    statusBar->FitTexts();
 
     settings.SetGroup(SettingsKeys::DestinationGroup);
     m_destinationFolder->ChangeValue(settings.ReadText(SettingsKeys::Folder));
