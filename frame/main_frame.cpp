@@ -48,6 +48,7 @@ wxBEGIN_EVENT_TABLE(PDFQuormerFrame, wxFrame)
     EVT_BUTTON(ID_DEST_DIRECTORY, PDFQuormerFrame::OnBrowseDirectory)
     EVT_BUTTON(ID_DEST_FILENAME, PDFQuormerFrame::OnBrowseFilename)
     EVT_BUTTON(ID_QUORM, PDFQuormerFrame::OnQuorm)
+    EVT_SIZE(PDFQuormerFrame::OnSize)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -149,6 +150,7 @@ void PDFQuormerFrame::BuildMenus()
 void PDFQuormerFrame::BuildPanel()
 {
     auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
+    m_panel = panel;
     auto* top = new wxBoxSizer(wxVERTICAL);
 
     auto* sourceBox = new wxStaticBoxSizer(new wxStaticBox(panel, wxID_ANY, _("Source")), wxHORIZONTAL);
@@ -205,6 +207,24 @@ void PDFQuormerFrame::BuildPanel()
     // The frame's minimum size is what shows the whole panel; the stored size then applies on top.
     top->SetSizeHints(this);
     SetSize(remembered);
+}
+
+void PDFQuormerFrame::OnSize(wxSizeEvent& event)
+{
+    event.Skip();
+    if (!IsShown() || !m_panel || !m_panel->GetSizer())
+        return;
+    // The minimum set while building was converted with guessed menu bar and decoration
+    // sizes; a window manager then allows a window that squeezes the panel's last rows
+    // (Move Down first). Now that the real sizes are known, the minimum only ever grows.
+    const wxSize needed = ClientToWindowSize(m_panel->GetSizer()->GetMinSize());
+    const wxSize minSize = GetMinSize();
+    const wxSize corrected(std::max(minSize.x, needed.x), std::max(minSize.y, needed.y));
+    if (corrected != minSize)
+        SetMinSize(corrected);
+    const wxSize size = GetSize();
+    if (size.x < corrected.x || size.y < corrected.y)
+        SetSize(std::max(size.x, corrected.x), std::max(size.y, corrected.y));
 }
 
 void PDFQuormerFrame::AddSourceFiles(const wxArrayString& paths)

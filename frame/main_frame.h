@@ -65,7 +65,9 @@ private:
     void OnMoveUp(wxCommandEvent& event);
     void OnMoveDown(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
+    void OnSize(wxSizeEvent& event);
 
+    wxWindow* m_panel = nullptr;
     PDFQuormerListBox* m_sourceList = nullptr;
     wxTextCtrl* m_destinationFolder = nullptr;
     wxTextCtrl* m_destinationFile = nullptr;

@@ -158,3 +158,19 @@ TEST(StatusBarAccessibility, BothFieldsReachTheAccessibilityObject)
     EXPECT_EQ(notifications, 3);
     g_signal_handler_disconnect(accessible, handler);
 }
+
+TEST(MinimumSize, MoveDownKeepsItsHeightWhenTheWindowManagerAllowsLess)
+{
+    TempDir dir(true);
+    PDFQuormerFrame* frame = StartIn(dir, "1");
+    ASSERT_NE(frame, nullptr);
+    Settle();
+    // What a window manager does with a minimum converted from guessed decoration sizes.
+    const wxSize lower(frame->GetMinSize().x, frame->GetMinSize().y - 40);
+    frame->SetMinSize(lower);
+    frame->SetSize(lower);
+    Settle();
+    ExpectButtonsWhole(frame);
+    EXPECT_GT(frame->GetMinSize().y, lower.y);
+    delete frame;
+}
