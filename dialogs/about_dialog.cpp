@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "controls/accessible.h"
 #include "core/app_icon.h"
 #include "core/product_info.h"
 #include "controls/link_label.h"
@@ -40,6 +41,9 @@ AboutDialog::AboutDialog(wxWindow* parent, wxWindowID id, const wxString& title,
     // font, which GTK applies to the control's own size only later.
     const wxSize textSize = version->GetTextExtent(version->GetLabel());
     version->SetMinSize(wxSize(std::max(240, textSize.x + 10), std::max(24, textSize.y)));
+
+    // The version line names the dialog; it is not the OK button's label.
+    SetLabelFor(version, this);
 
     auto* ok = new wxButton(this, wxID_OK, _("OK"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
                             wxASCII_STR(wxButtonNameStr));

@@ -12,6 +12,7 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
+#include "controls/accessible.h"
 #include "core/app_icon.h"
 #include "core/layout.h"
 #include "core/settings.h"
@@ -177,15 +178,18 @@ void PDFQuormerFrame::BuildPanel()
         new wxStaticBoxSizer(new wxStaticBox(panel, wxID_ANY, _("Destination")), wxVERTICAL);
     auto addFieldRows = [&](const wxString& label, int browseId) {
         auto* labelRow = new wxBoxSizer(wxHORIZONTAL);
-        labelRow->Add(new wxStaticText(panel, wxID_ANY, label, wxDefaultPosition, LabelSize, 0), 1,
-                      wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
+        auto* text = new wxStaticText(panel, wxID_ANY, label, wxDefaultPosition, LabelSize, 0);
+        labelRow->Add(text, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
         destinationBox->Add(labelRow, 0, wxEXPAND, 0);
 
         auto* fieldRow = new wxBoxSizer(wxHORIZONTAL);
         auto* field = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, FieldSize, 0);
         fieldRow->Add(field, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
-        fieldRow->Add(MakeButton(panel, browseId, _("Browse...")), 0,
-                      wxLEFT | wxRIGHT | wxBOTTOM, 5);
+        wxButton* browse = MakeButton(panel, browseId, _("Browse..."));
+        fieldRow->Add(browse, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
+        SetLabelFor(text, field);
+        // Both buttons read "Browse...": a screen reader names them after their row.
+        SetAccessibleName(browse, NameFromLabel(label));
         destinationBox->Add(fieldRow, 0, wxEXPAND, 0);
         return field;
     };
