@@ -27,7 +27,7 @@ AboutDialog::AboutDialog(wxWindow* parent, wxWindowID id, const wxString& title,
     auto* iconColumn = new wxBoxSizer(wxVERTICAL);
     auto* textColumn = new wxBoxSizer(wxVERTICAL);
 
-    auto* icon = new wxStaticBitmap(this, wxID_ANY, AppIconBitmap(32), wxPoint(10, 10), wxSize(32, 32), 0,
+    auto* icon = new wxStaticBitmap(this, wxID_ANY, AppIconBitmapBundle(wxSize(32, 32)), wxPoint(10, 10), wxSize(32, 32), 0,
                                     wxASCII_STR(wxStaticBitmapNameStr));
 
     auto* version = new wxStaticText(this, wxID_ANY, wxString::Format(_("ZAD Uzodave Version %s"), ProductVersion),
