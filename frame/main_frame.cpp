@@ -50,6 +50,7 @@ wxBEGIN_EVENT_TABLE(PDFQuormerFrame, wxFrame)
     EVT_BUTTON(ID_DEST_FILENAME, PDFQuormerFrame::OnBrowseFilename)
     EVT_BUTTON(ID_QUORM, PDFQuormerFrame::OnQuorm)
     EVT_SIZE(PDFQuormerFrame::OnSize)
+    EVT_SHOW(PDFQuormerFrame::OnShow)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -216,6 +217,19 @@ void PDFQuormerFrame::BuildPanel()
 void PDFQuormerFrame::OnSize(wxSizeEvent& event)
 {
     event.Skip();
+    KeepPanelWhole();
+}
+
+void PDFQuormerFrame::OnShow(wxShowEvent& event)
+{
+    event.Skip();
+    // The menu bar gets its real height only once the window is on screen.
+    if (event.IsShown())
+        CallAfter(&PDFQuormerFrame::KeepPanelWhole);
+}
+
+void PDFQuormerFrame::KeepPanelWhole()
+{
     if (!IsShown() || !m_panel || !m_panel->GetSizer())
         return;
     // The minimum set while building was converted with guessed menu bar and decoration

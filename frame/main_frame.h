@@ -66,6 +66,9 @@ private:
     void OnMoveDown(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
     void OnSize(wxSizeEvent& event);
+    void OnShow(wxShowEvent& event);
+    /// Raises the minimum size, and the size, to what shows the whole panel.
+    void KeepPanelWhole();
 
     wxWindow* m_panel = nullptr;
     PDFQuormerListBox* m_sourceList = nullptr;

@@ -35,13 +35,14 @@ void Settle()
     }
 }
 
-/// Starts the program in `dir` with the built catalogs, the stored language and no stored geometry.
-PDFQuormerFrame* StartIn(const TempDir& dir, const std::string& langId)
+/// Starts the program in `dir` with the built catalogs, the stored language and the stored
+/// geometry (none when empty).
+PDFQuormerFrame* StartIn(const TempDir& dir, const std::string& langId, const std::string& geometry = "")
 {
     const std::filesystem::path built = std::string(PDFQ_BINARY_DIR) + "/languages";
     if (std::filesystem::is_directory(built))
         std::filesystem::copy(built, dir / "languages", std::filesystem::copy_options::recursive);
-    WriteFileText(dir / "PDFQuormer.ini", "[MainFrame]\nLangID=" + langId + "\n");
+    WriteFileText(dir / "PDFQuormer.ini", "[MainFrame]\nLangID=" + langId + "\n" + geometry);
     if (!wxGetApp().OnInit())
         return nullptr;
     return dynamic_cast<PDFQuormerFrame*>(wxTheApp->GetTopWindow());
@@ -104,10 +105,9 @@ class MinimumSizeTest : public ::testing::TestWithParam<const char*>
 TEST_P(MinimumSizeTest, ShowsEveryTextAndButtonWhole)
 {
     TempDir dir(true);
-    PDFQuormerFrame* frame = StartIn(dir, GetParam());
+    // A stored size below the minimum starts the window at its minimum.
+    PDFQuormerFrame* frame = StartIn(dir, GetParam(), "x=0\ny=0\nw=1\nh=1\n");
     ASSERT_NE(frame, nullptr);
-    Settle();
-    frame->SetSize(frame->GetMinSize());
     Settle();
     ASSERT_EQ(frame->GetSize(), frame->GetMinSize());
 
