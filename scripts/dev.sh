@@ -8,9 +8,10 @@ cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 BUILD=${PDFQ_BUILD_DIR:-$ROOT/build}
 
-# What building and running the program needs: compiler and CMake, wxWidgets, libqpdf,
-# gettext (msgfmt compiles the catalogs) and Ghostscript, which does the merging.
-RUN_PACKAGES=(build-essential cmake pkg-config libwxgtk3.2-dev libqpdf-dev gettext ghostscript)
+# What building and running the program needs: compiler and CMake, wxWidgets, GTK's
+# headers (the accessibility objects are reached through them), libqpdf, gettext (msgfmt
+# compiles the catalogs) and Ghostscript, which does the merging.
+RUN_PACKAGES=(build-essential cmake pkg-config libwxgtk3.2-dev libgtk-3-dev libqpdf-dev gettext ghostscript)
 # The tests add GoogleTest, the independent checkers of their results (qpdf, poppler-utils),
 # a display of their own (Xvfb with xauth, x11-utils for xwininfo), ImageMagick for the
 # screenshots and a font whose metrics do not depend on the machine.
