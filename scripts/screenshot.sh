@@ -19,6 +19,8 @@ case "${1:-}" in
 esac
 OUT=$(realpath -m "${1:?usage: screenshot.sh [--minimum|--about] OUTPUT.png [LangID]}")
 LANGID=${2:-1}
+# The tool is built with the test programs (bash scripts/dev.sh test installs what they need).
+cmake -S "$ROOT" -B "$BUILD" -DPDFQ_BUILD_TESTS=ON >/dev/null
 cmake --build "$BUILD" --target screenshot_tool translations >/dev/null
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
