@@ -82,8 +82,10 @@ void PDFQuormerApp::ApplyStoredLanguage(long storedCode)
 void PDFQuormerApp::AddProgramCatalog()
 {
     wxLogNull noLog;
-    if (m_localeInitialised)
-        m_locale.AddCatalog(CatalogName);
+    if (!m_localeInitialised)
+        return;
+    UseLanguagesFolderCatalogs();
+    m_locale.AddCatalog(CatalogName);
 }
 
 void PDFQuormerApp::SelectLanguage(wxWindow* parent)

@@ -1,6 +1,8 @@
 #include "controls/link_label.h"
 
 #include <wx/clipbrd.h>
+#include <wx/dcclient.h>
+#include <wx/renderer.h>
 #include <wx/filename.h>
 #include <wx/gdicmn.h>
 #include <wx/intl.h>
@@ -12,10 +14,22 @@
 
 #include "core/desktop_apps.h"
 #include "controls/browser_command.h"
+#include "controls/link_colours.h"
 #include "core/command_split.h"
+
+#include <gtk/gtk.h>
+
+namespace
+{
+// Room around the text for the focus ring.
+constexpr int FocusMargin = 2;
+} // namespace
 
 wxBEGIN_EVENT_TABLE(LinkLabel, wxGenericStaticText)
     EVT_MOUSE_EVENTS(LinkLabel::OnMouse)
+    EVT_KEY_DOWN(LinkLabel::OnKeyDown)
+    EVT_SET_FOCUS(LinkLabel::OnFocusChanged)
+    EVT_KILL_FOCUS(LinkLabel::OnFocusChanged)
     EVT_MENU(LinkLabel::ID_COPY, LinkLabel::OnCopy)
 wxEND_EVENT_TABLE()
 
@@ -29,7 +43,43 @@ LinkLabel::LinkLabel(wxWindow* parent, wxWindowID id, const wxString& label, con
       m_linkCursor(wxCURSOR_HAND)
 {
     SetToolTip(m_address);
+    // The widget was made while this was still a plain label, which the toolkit keeps
+    // out of GTK's focus chain: let the focus, and Tab, reach it.
+    GtkWidget* widget = GetHandle();
+    gtk_widget_set_can_focus(widget, TRUE);
+    g_signal_handlers_disconnect_matched(widget, GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
+                                         g_signal_lookup("focus", GTK_TYPE_WIDGET), 0, nullptr, nullptr, this);
+    // The base class binds its painter at run time, and the latest bound runs first.
+    Bind(wxEVT_PAINT, &LinkLabel::OnPaint, this);
+    UpdateAccessible();
     ApplyLinkStyle(true);
+}
+
+void LinkLabel::SetLabel(const wxString& label)
+{
+    wxGenericStaticText::SetLabel(label);
+    UpdateAccessible();
+}
+
+void LinkLabel::UpdateAccessible()
+{
+    // wx's accessibility layer exists on Windows only; GTK's is reached through the widget.
+    AtkObject* accessible = gtk_widget_get_accessible(GetHandle());
+    if (!accessible)
+        return;
+    atk_object_set_role(accessible, ATK_ROLE_LINK);
+    atk_object_set_name(accessible, GetLabel().utf8_str());
+    atk_object_set_description(accessible, m_address.utf8_str());
+}
+
+wxSize LinkLabel::DoGetBestClientSize() const
+{
+    return wxGenericStaticText::DoGetBestClientSize() + wxSize(2 * FocusMargin, 2 * FocusMargin);
+}
+
+void LinkLabel::ShowColour(const wxColour& colour)
+{
+    SetForegroundColour(ReadableLinkColour(colour, GetBackgroundColour()));
 }
 
 LinkLabel::~LinkLabel() = default;
@@ -52,7 +102,7 @@ wxFont LinkLabel::LinkFont() const
 
 void LinkLabel::ApplyLinkStyle(bool eraseBackground)
 {
-    SetForegroundColour(m_visited ? m_visitedColour : m_normalColour);
+    ShowColour(m_visited ? m_visitedColour : m_normalColour);
     SetFont(LinkFont());
     Refresh(eraseBackground);
 }
@@ -68,7 +118,7 @@ void LinkLabel::OnMouse(wxMouseEvent& event)
         SetCursor(m_linkCursor);
         if (m_hoverEffect)
         {
-            SetForegroundColour(m_hoverColour);
+            ShowColour(m_hoverColour);
             SetFont(LinkFont());
             Refresh(true);
         }
@@ -84,21 +134,54 @@ void LinkLabel::OnMouse(wxMouseEvent& event)
 
     // GTK sends the release to the pressed window even when the pointer has left it.
     if (event.LeftUp() && GetClientRect().Contains(event.GetPosition()))
-    {
-        if (LaunchBrowser(m_address))
-            m_visited = true;
-        else
-            ReportLaunchError(
-                _("Error loading the web browser.\nA default web browser may not be installed or "
-                  "properly setup.\n\nRight 'click' on link and left click on \"Copy\".\nPaste "
-                  "location into the address bar of your browser."));
-    }
+        Activate();
     if (event.RightUp())
     {
         wxMenu menu(wxString(), wxMENU_TEAROFF);
         menu.Append(ID_COPY, _("Copy"), wxString());
         PopupMenu(&menu, event.GetPosition());
     }
+}
+
+void LinkLabel::Activate()
+{
+    if (LaunchBrowser(m_address))
+        m_visited = true;
+    else
+        ReportLaunchError(
+            _("Error loading the web browser.\nA default web browser may not be installed or "
+              "properly setup.\n\nRight 'click' on link and left click on \"Copy\".\nPaste "
+              "location into the address bar of your browser."));
+}
+
+void LinkLabel::OnKeyDown(wxKeyEvent& event)
+{
+    switch (event.GetKeyCode())
+    {
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+    case WXK_SPACE:
+        Activate();
+        break;
+    default:
+        event.Skip();
+    }
+}
+
+void LinkLabel::OnFocusChanged(wxFocusEvent& event)
+{
+    event.Skip();
+    Refresh();
+}
+
+void LinkLabel::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    dc.SetFont(GetFont());
+    dc.SetTextForeground(GetForegroundColour());
+    dc.DrawText(GetLabel(), FocusMargin, FocusMargin);
+    if (HasFocus())
+        wxRendererNative::Get().DrawFocusRect(this, dc, GetClientRect());
 }
 
 void LinkLabel::OnCopy(wxCommandEvent&)
@@ -121,15 +204,27 @@ bool LaunchRegisteredBrowser(const wxString& address)
     return StartDetached(args);
 }
 
+bool LaunchEnvironmentBrowser(const wxString& address)
+{
+    wxString browsers;
+    if (!wxGetEnv("BROWSER", &browsers))
+        return false;
+    // BROWSER may list several commands separated by colons; the first is the user's choice.
+    const wxString command = browsers.BeforeFirst(':');
+    if (command.Strip(wxString::both).empty())
+        return false;
+    const wxArrayString args = SplitCommandLine(BrowserCommandLine(command, address));
+    if (args.empty() || !IsProgramInstalled(args[0]))
+        return false;
+    wxLogNull noLog;
+    return StartDetached(args);
+}
+
 bool LaunchBrowser(const wxString& address)
 {
-    {
-        // A refusal here is not the user's concern: the fallback follows.
-        wxLogNull noLog;
-        if (wxLaunchDefaultBrowser(address))
-            return true;
-    }
-    if (LaunchRegisteredBrowser(address))
+    // Not xdg-open or the toolkit's launcher: they count as success once the launcher
+    // itself has started, even when it then finds no browser.
+    if (LaunchRegisteredBrowser(address) || LaunchEnvironmentBrowser(address))
         return true;
     ReportLaunchError(_("Unable to launch default browser."));
     return false;

@@ -7,7 +7,9 @@
 /// A label that shows a web address as an underlined, coloured link: a left click
 /// opens the address in the default browser, a right click offers to copy it.
 /// Built on the generic static text because the native one on GTK never hears the
-/// pointer enter or leave.
+/// pointer enter or leave. Unlike a plain label it takes the keyboard focus (Enter or
+/// Space opens it), draws a focus ring, and presents itself as a link to assistive
+/// technology; on a dark background its colours are lightened until readable.
 class LinkLabel : public wxGenericStaticText
 {
 public:
@@ -30,10 +32,25 @@ public:
     const wxString& GetAddress() const { return m_address; }
     bool IsVisited() const { return m_visited; }
 
+    bool AcceptsFocus() const override { return true; }
+    bool AcceptsFocusFromKeyboard() const override { return true; }
+    void SetLabel(const wxString& label) override;
+
+protected:
+    wxSize DoGetBestClientSize() const override;
+
 private:
     wxFont LinkFont() const;
+    /// Shows a state colour, made readable on the current background.
+    void ShowColour(const wxColour& colour);
+    /// What a click or Enter does: opens the address, or explains the way round.
+    void Activate();
+    void UpdateAccessible();
 
     void OnMouse(wxMouseEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnFocusChanged(wxFocusEvent& event);
+    void OnPaint(wxPaintEvent& event);
     void OnCopy(wxCommandEvent& event);
 
     wxString m_address;
@@ -48,13 +65,19 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
-/// Opens `address` in the desktop's default browser, falling back to the program
-/// the desktop registers for http links; reports a failure and returns false.
+/// Opens `address` with the program the desktop registers for http links, falling
+/// back to the one the BROWSER environment variable names; reports a failure and
+/// returns false. Both are started here, not through a launcher whose own failure
+/// would go unseen.
 bool LaunchBrowser(const wxString& address);
 
 /// Starts the program the desktop registers for http links on `address`, without a
 /// shell; true when a process was started.
 bool LaunchRegisteredBrowser(const wxString& address);
+
+/// Starts the program the BROWSER environment variable names (its first entry) on
+/// `address`; true when a process was started.
+bool LaunchEnvironmentBrowser(const wxString& address);
 
 /// Shows a hyperlink error box.
 void ReportLaunchError(const wxString& message);

@@ -39,3 +39,10 @@ wxIconBundle AppIconBundle()
     }
     return bundle;
 }
+
+wxBitmapBundle AppIconBitmapBundle(const wxSize& size)
+{
+    // The embedded text ends with a zero byte, which the parser needs.
+    const wxBitmapBundle bundle = wxBitmapBundle::FromSVG(reinterpret_cast<const char*>(app_icon_svg), size);
+    return bundle.IsOk() ? bundle : wxBitmapBundle(AppIconBitmap(size.x));
+}

@@ -1,6 +1,7 @@
 #include "core/ini_store.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cerrno>
 #include <cstdlib>
@@ -216,7 +217,10 @@ std::string FollowLinks(std::string path)
 /// while this one waited has left the lock on the old file; then the new one is locked.
 int OpenLocked(const std::string& path, bool* created)
 {
-    for (int attempt = 0; attempt < 100; ++attempt)
+    // A busy writer may replace the file many times in a row while this one waits:
+    // keep trying for a while rather than a fixed number of times.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < giveUp)
     {
         *created = false;
         int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_CREAT | O_EXCL, 0666);

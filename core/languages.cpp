@@ -3,6 +3,7 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/stdpaths.h>
+#include <wx/translation.h>
 
 const LanguageEntry LanguageTable[] = {
     {"System default", 0, ""},
@@ -17,6 +18,29 @@ const size_t LanguageTableSize = sizeof LanguageTable / sizeof LanguageTable[0];
 
 namespace
 {
+
+/// Catalog folder prefix below the working directory.
+constexpr const char LanguagesFolder[] = "languages";
+
+/// The library's loader searches only the per-language folders below a prefix;
+/// this one also takes <prefix>/<domain>.mo when those hold nothing.
+class LanguagesFolderLoader : public wxFileTranslationsLoader
+{
+public:
+    wxMsgCatalog* LoadCatalog(const wxString& domain, const wxString& lang) override
+    {
+        if (wxMsgCatalog* catalog = wxFileTranslationsLoader::LoadCatalog(domain, lang))
+            return catalog;
+        // The library first asks for the name with the system encoding appended; answering
+        // that with the shared file would skip the plain name's own folders.
+        if (lang.Contains("."))
+            return nullptr;
+        const wxFileName direct(LanguagesFolder, domain, "mo");
+        if (!direct.FileExists())
+            return nullptr;
+        return wxMsgCatalog::CreateFromFile(direct.GetFullPath(), domain);
+    }
+};
 
 struct CodeMapping
 {
@@ -75,7 +99,7 @@ long StoredCodeFromLanguage(int language)
 void RegisterCustomLanguages()
 {
     // Relative on purpose: catalogs live below "languages" in the working directory.
-    wxLocale::AddCatalogLookupPathPrefix("languages");
+    wxLocale::AddCatalogLookupPathPrefix(LanguagesFolder);
     // An installed program finds its catalogs in share/locale beside its bin folder.
     wxFileName installed(wxStandardPaths::Get().GetExecutablePath());
     installed.RemoveLastDir();
@@ -96,4 +120,10 @@ void RegisterCustomLanguages()
     info.CanonicalName = "devel";
     info.Description = "Developer/Translator";
     wxLocale::AddLanguage(info);
+}
+
+void UseLanguagesFolderCatalogs()
+{
+    if (wxTranslations* translations = wxTranslations::Get())
+        translations->SetLoader(new LanguagesFolderLoader);
 }

@@ -38,3 +38,7 @@ int DeveloperLanguage();
 
 /// Adds the catalog folders and the program's two own languages to the library.
 void RegisterCustomLanguages();
+
+/// Also finds a catalog lying directly in the "languages" folder, the last place
+/// searched for a language name before its part in front of the underscore.
+void UseLanguagesFolderCatalogs();

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "controls/accessible.h"
 #include "core/app_icon.h"
 #include "core/product_info.h"
 #include "controls/link_label.h"
@@ -26,7 +27,7 @@ AboutDialog::AboutDialog(wxWindow* parent, wxWindowID id, const wxString& title,
     auto* iconColumn = new wxBoxSizer(wxVERTICAL);
     auto* textColumn = new wxBoxSizer(wxVERTICAL);
 
-    auto* icon = new wxStaticBitmap(this, wxID_ANY, AppIconBitmap(32), wxPoint(10, 10), wxSize(32, 32), 0,
+    auto* icon = new wxStaticBitmap(this, wxID_ANY, AppIconBitmapBundle(wxSize(32, 32)), wxPoint(10, 10), wxSize(32, 32), 0,
                                     wxASCII_STR(wxStaticBitmapNameStr));
 
     auto* version = new wxStaticText(this, wxID_ANY, wxString::Format(_("ZAD Uzodave Version %s"), ProductVersion),
@@ -40,6 +41,9 @@ AboutDialog::AboutDialog(wxWindow* parent, wxWindowID id, const wxString& title,
     // font, which GTK applies to the control's own size only later.
     const wxSize textSize = version->GetTextExtent(version->GetLabel());
     version->SetMinSize(wxSize(std::max(240, textSize.x + 10), std::max(24, textSize.y)));
+
+    // The version line names the dialog; it is not the OK button's label.
+    SetLabelFor(version, this);
 
     auto* ok = new wxButton(this, wxID_OK, _("OK"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
                             wxASCII_STR(wxButtonNameStr));

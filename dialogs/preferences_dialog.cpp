@@ -11,6 +11,7 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
+#include "controls/accessible.h"
 #include "core/error_box.h"
 #include "core/layout.h"
 #include "core/settings.h"
@@ -72,21 +73,24 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, wxWindowID id, const wxSt
     auto* ghostscriptGroup = new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, _("Ghostscript")), wxVERTICAL);
     wxStaticBox* box = ghostscriptGroup->GetStaticBox();
     top->Add(ghostscriptGroup, 0, wxEXPAND | wxALL, 5);
-    AddRow(ghostscriptGroup)->Add(new wxStaticText(box, ID_PATH_LABEL, _("Path to gswin32c.exe:")), 0, wxALL, 5);
+    auto* pathLabel = new wxStaticText(box, ID_PATH_LABEL, _("Path to gswin32c.exe:"));
+    AddRow(ghostscriptGroup)->Add(pathLabel, 0, wxALL, 5);
     wxBoxSizer* row = AddRow(ghostscriptGroup);
     m_pathField = new wxTextCtrl(box, wxID_ANY, wxEmptyString, wxDefaultPosition, FieldSize);
     row->Add(m_pathField, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     // "Browse..." and "Defaults" read the same in every language.
     row->Add(MakeButton(box, ID_BROWSE_GHOSTSCRIPT, "Browse..."), 0,
              wxLEFT | wxRIGHT | wxBOTTOM, 5);
-    AddRow(ghostscriptGroup)
-        ->Add(new wxStaticText(box, ID_ARGUMENTS_LABEL, _("Arguments:  Note: %OUTFILE% and %INFILES% required.")), 0,
-              wxALL, 5);
+    auto* argumentsLabel =
+        new wxStaticText(box, ID_ARGUMENTS_LABEL, _("Arguments:  Note: %OUTFILE% and %INFILES% required."));
+    AddRow(ghostscriptGroup)->Add(argumentsLabel, 0, wxALL, 5);
     row = AddRow(ghostscriptGroup);
     m_argumentsField = new wxTextCtrl(box, wxID_ANY, wxEmptyString, wxDefaultPosition, FieldSize);
     row->Add(m_argumentsField, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     row->Add(MakeButton(box, ID_DEFAULTS, "Defaults"), 0,
              wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    SetLabelFor(pathLabel, m_pathField);
+    SetLabelFor(argumentsLabel, m_argumentsField);
 
     auto* optionsGroup = new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, _("Options")), wxVERTICAL);
     box = optionsGroup->GetStaticBox();
@@ -106,6 +110,9 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, wxWindowID id, const wxSt
     AddRow(optionsGroup)->Add(m_openFile, 0, wxALL, 5);
     m_bookmarkEachFile = new wxCheckBox(box, wxID_ANY, _("Give each source file a bookmark in the quormed document"));
     AddRow(optionsGroup)->Add(m_bookmarkEachFile, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    // The group title belongs to its check boxes, not to the Save button below it.
+    for (wxCheckBox* option : {m_leaveOpen, m_resetSourceList, m_resetSecurity, m_openFile, m_bookmarkEachFile})
+        SetLabelFor(box, option);
 
     AddSaveCancelRow(this, top);
 

@@ -9,6 +9,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "controls/accessible.h"
 #include "core/error_box.h"
 #include "core/layout.h"
 #include "frame/main_frame.h"
@@ -37,10 +38,11 @@ wxFlexGridSizer* AddGroup(wxWindow* dialog, wxSizer* top, int id, const wxString
     return grid;
 }
 
-void AddLabel(wxStaticBox* box, wxFlexGridSizer* grid, const wxString& text)
+wxStaticText* AddLabel(wxStaticBox* box, wxFlexGridSizer* grid, const wxString& text)
 {
-    grid->Add(new wxStaticText(box, wxID_ANY, text, wxDefaultPosition, LabelSize), 0,
-              wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
+    auto* label = new wxStaticText(box, wxID_ANY, text, wxDefaultPosition, LabelSize);
+    grid->Add(label, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
+    return label;
 }
 } // namespace
 
@@ -58,24 +60,31 @@ SecurityDialog::SecurityDialog(wxWindow* parent, wxWindowID id, const wxString& 
     wxStaticBox* box = nullptr;
 
     wxFlexGridSizer* grid = AddGroup(this, top, ID_SECURITY_GROUP, _("Security"), &box);
-    AddLabel(box, grid, _("Select:"));
+    wxStaticText* label = AddLabel(box, grid, _("Select:"));
     wxArrayString levels;
     levels.Add(_("None"));
     levels.Add(_("40-bit (Acrobat 3.x or greater)"));
     levels.Add(_("128-bit (Acrobat 5.x or greater)"));
     m_levelChoice = new wxChoice(box, ID_LEVEL_CHOICE, wxDefaultPosition, wxDefaultSize, levels);
     grid->Add(m_levelChoice, 0, wxRIGHT, 5);
+    SetLabelFor(label, m_levelChoice);
+    SetAccessibleName(m_levelChoice, NameFromLabel(label->GetLabel()));
 
     grid = AddGroup(this, top, ID_OPEN_GROUP, _("Open"), &box);
-    AddLabel(box, grid, _("Password:"));
+    label = AddLabel(box, grid, _("Password:"));
     m_openPassword = new wxTextCtrl(box, wxID_ANY, wxEmptyString, wxDefaultPosition, PasswordSize, wxTE_PASSWORD);
     grid->Add(m_openPassword, 0, wxRIGHT, 5);
+    SetLabelFor(label, m_openPassword);
+    // Both fields read "Password:": a screen reader names them after their group.
+    SetAccessibleName(m_openPassword, NameFromLabel(box->GetLabel()));
 
     grid = AddGroup(this, top, ID_PERMISSIONS_GROUP, _("Permissions"), &box);
-    AddLabel(box, grid, _("Password:"));
+    label = AddLabel(box, grid, _("Password:"));
     m_permissionsPassword =
         new wxTextCtrl(box, wxID_ANY, wxEmptyString, wxDefaultPosition, PasswordSize, wxTE_PASSWORD);
     grid->Add(m_permissionsPassword, 0, wxRIGHT, 40);
+    SetLabelFor(label, m_permissionsPassword);
+    SetAccessibleName(m_permissionsPassword, NameFromLabel(box->GetLabel()));
     grid->Add(0, 0);
     grid->Add(new wxStaticText(box, wxID_ANY, _("Open Password cannot:")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     for (size_t i = 0; i < PermissionCount; ++i)
@@ -166,24 +175,34 @@ void SecurityDialog::OnLevelSelected(wxCommandEvent& event)
 
 void PDFQuormerFrame::OnDocumentSecurity(wxCommandEvent&)
 {
-    // Where a dialog of the initial size would sit centred on the frame; the dialog
-    // then fits its contents and centres itself again.
-    const wxRect start = InitialDialogRect();
-    SecurityDialog dialog(this, wxID_ANY, _("Document Security"), start.GetPosition(), start.GetSize());
-
-    dialog.SetLevel(Security.level);
-    dialog.SetOpenPassword(Security.openPassword);
-    dialog.SetPermissionsPassword(Security.permissionsPassword);
-    if (!dialog.SetPermissions(Security.permissions))
-        ShowErrorBox(_("Error setting Document Security"));
-
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-
-    const int32_t level = dialog.GetLevel();
-    if (level != SECURITY_NONE)
+    SecuritySettings chosen;
     {
-        const CompatibilityProblem problem = CheckCompatibilityLevel(GhostscriptArgs, level);
+        // Where a dialog of the initial size would sit centred on the frame; the dialog
+        // then fits its contents and centres itself again.
+        const wxRect start = InitialDialogRect();
+        SecurityDialog dialog(this, wxID_ANY, _("Document Security"), start.GetPosition(), start.GetSize());
+
+        dialog.SetLevel(Security.level);
+        dialog.SetOpenPassword(Security.openPassword);
+        dialog.SetPermissionsPassword(Security.permissionsPassword);
+        if (!dialog.SetPermissions(Security.permissions))
+            ShowErrorBox(_("Error setting Document Security"));
+
+        if (dialog.ShowModal() != wxID_OK)
+            return;
+
+        chosen.level = dialog.GetLevel();
+        chosen.openPassword = dialog.GetOpenPassword();
+        chosen.permissionsPassword = dialog.GetPermissionsPassword();
+        chosen.permissions = dialog.GetPermissions();
+        chosen.switches = dialog.BuildSwitches();
+    }
+
+    // The refusal is shown once the dialog is gone: a box over a hidden dialog leaves
+    // the window manager placing later dialogs wrongly.
+    if (chosen.level != SECURITY_NONE)
+    {
+        const CompatibilityProblem problem = CheckCompatibilityLevel(GhostscriptArgs, chosen.level);
         if (problem != CompatibilityProblem::None)
         {
             ShowErrorBox(CompatibilityProblemMessage(problem));
@@ -191,10 +210,6 @@ void PDFQuormerFrame::OnDocumentSecurity(wxCommandEvent&)
         }
     }
 
-    Security.level = level;
-    Security.openPassword = dialog.GetOpenPassword();
-    Security.permissionsPassword = dialog.GetPermissionsPassword();
-    Security.permissions = dialog.GetPermissions();
-    Security.switches = dialog.BuildSwitches();
+    Security = chosen;
     ShowSecurityStatus();
 }

@@ -13,6 +13,7 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
+#include "controls/accessible.h"
 #include "core/app_icon.h"
 #include "core/layout.h"
 #include "core/settings.h"
@@ -24,6 +25,7 @@
 #include "frame/shortcuts.h"
 #include "frame/source_files.h"
 #include "frame/source_list.h"
+#include "frame/status_bar.h"
 #include "document/argument_template.h"
 
 wxIMPLEMENT_CLASS(PDFQuormerFrame, wxFrame);
@@ -55,6 +57,8 @@ wxBEGIN_EVENT_TABLE(PDFQuormerFrame, wxFrame)
     EVT_BUTTON(ID_CANCEL_MERGE, PDFQuormerFrame::OnCancelMerge)
     EVT_CLOSE(PDFQuormerFrame::OnClose)
     EVT_CHAR_HOOK(PDFQuormerFrame::OnCharHook)
+    EVT_SIZE(PDFQuormerFrame::OnSize)
+    EVT_SHOW(PDFQuormerFrame::OnShow)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -91,11 +95,14 @@ PDFQuormerFrame::PDFQuormerFrame(const wxString& title, const wxPoint& pos, cons
     SetIcons(AppIconBundle());
     BuildMenus();
 
-    CreateStatusBar(2, 0, 0);
+    auto* statusBar = new PDFQuormerStatusBar(this);
+    SetStatusBar(statusBar);
     SetStatusText(_("Welcome to ZAD Uzodave"), 0);
     SetStatusText(_("Security: none"), 1);
 
     BuildPanel();
+    // The panel set the minimum size; the status texts may need more width.
+    statusBar->FitTexts();
 
     settings.SetGroup(SettingsKeys::DestinationGroup);
     m_destinationFolder->ChangeValue(settings.ReadText(SettingsKeys::Folder));
@@ -158,6 +165,7 @@ void PDFQuormerFrame::BuildMenus()
 void PDFQuormerFrame::BuildPanel()
 {
     auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
+    m_panel = panel;
     auto* top = new wxBoxSizer(wxVERTICAL);
 
     auto* sourceBox = new wxStaticBoxSizer(new wxStaticBox(panel, wxID_ANY, _("Source")), wxHORIZONTAL);
@@ -187,15 +195,18 @@ void PDFQuormerFrame::BuildPanel()
         new wxStaticBoxSizer(new wxStaticBox(panel, wxID_ANY, _("Destination")), wxVERTICAL);
     auto addFieldRows = [&](const wxString& label, int browseId) {
         auto* labelRow = new wxBoxSizer(wxHORIZONTAL);
-        labelRow->Add(new wxStaticText(panel, wxID_ANY, label, wxDefaultPosition, LabelSize, 0), 1,
-                      wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
+        auto* text = new wxStaticText(panel, wxID_ANY, label, wxDefaultPosition, LabelSize, 0);
+        labelRow->Add(text, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
         destinationBox->Add(labelRow, 0, wxEXPAND, 0);
 
         auto* fieldRow = new wxBoxSizer(wxHORIZONTAL);
         auto* field = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, FieldSize, 0);
         fieldRow->Add(field, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
-        fieldRow->Add(MakeButton(panel, browseId, _("Browse...")), 0,
-                      wxLEFT | wxRIGHT | wxBOTTOM, 5);
+        wxButton* browse = MakeButton(panel, browseId, _("Browse..."));
+        fieldRow->Add(browse, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
+        SetLabelFor(text, field);
+        // Both buttons read "Browse...": a screen reader names them after their row.
+        SetAccessibleName(browse, NameFromLabel(label));
         destinationBox->Add(fieldRow, 0, wxEXPAND, 0);
         return field;
     };
@@ -221,6 +232,37 @@ void PDFQuormerFrame::BuildPanel()
     // The frame's minimum size is what shows the whole panel; the stored size then applies on top.
     top->SetSizeHints(this);
     SetSize(remembered);
+}
+
+void PDFQuormerFrame::OnSize(wxSizeEvent& event)
+{
+    event.Skip();
+    KeepPanelWhole();
+}
+
+void PDFQuormerFrame::OnShow(wxShowEvent& event)
+{
+    event.Skip();
+    // The menu bar gets its real height only once the window is on screen.
+    if (event.IsShown())
+        CallAfter(&PDFQuormerFrame::KeepPanelWhole);
+}
+
+void PDFQuormerFrame::KeepPanelWhole()
+{
+    if (!IsShown() || !m_panel || !m_panel->GetSizer())
+        return;
+    // The minimum set while building was converted with guessed menu bar and decoration
+    // sizes; a window manager then allows a window that squeezes the panel's last rows
+    // (Move Down first). Now that the real sizes are known, the minimum only ever grows.
+    const wxSize needed = ClientToWindowSize(m_panel->GetSizer()->GetMinSize());
+    const wxSize minSize = GetMinSize();
+    const wxSize corrected(std::max(minSize.x, needed.x), std::max(minSize.y, needed.y));
+    if (corrected != minSize)
+        SetMinSize(corrected);
+    const wxSize size = GetSize();
+    if (size.x < corrected.x || size.y < corrected.y)
+        SetSize(std::max(size.x, corrected.x), std::max(size.y, corrected.y));
 }
 
 void PDFQuormerFrame::AddSourceFiles(const wxArrayString& paths)

@@ -92,7 +92,12 @@ private:
     void ShowProgressRow(bool show);
     /// Asks whether to stop a running merge; true when there is none or the user agrees.
     bool MayStopMerge();
+    void OnSize(wxSizeEvent& event);
+    void OnShow(wxShowEvent& event);
+    /// Raises the minimum size, and the size, to what shows the whole panel.
+    void KeepPanelWhole();
 
+    wxWindow* m_panel = nullptr;
     PDFQuormerListBox* m_sourceList = nullptr;
     wxTextCtrl* m_destinationFolder = nullptr;
     wxTextCtrl* m_destinationFile = nullptr;

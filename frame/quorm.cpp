@@ -125,26 +125,19 @@ void PDFQuormerFrame::EnableJobCommands(bool enable)
 
 void PDFQuormerFrame::ShowProgressRow(bool show)
 {
-    wxWindow* panel = m_progress->GetParent();
     if (show)
     {
         m_idleMinSize = GetMinSize();
         m_progress->Show();
         // The row joins below the rest; a window too small for both grows rather than squeezing the list.
-        const wxSize need = panel->GetSizer()->GetMinSize();
-        const wxSize client = GetClientSize();
-        if (client.x < need.x || client.y < need.y)
-            SetClientSize(wxSize(std::max(client.x, need.x), std::max(client.y, need.y)));
-        SetMinSize(GetMinSize().IsFullySpecified() ? wxSize(std::max(GetMinSize().x, GetSize().x - client.x + need.x),
-                                                            std::max(GetMinSize().y, GetSize().y - client.y + need.y))
-                                                   : GetMinSize());
+        KeepPanelWhole();
     }
     else
     {
         m_progress->Hide();
         SetMinSize(m_idleMinSize);
     }
-    panel->Layout();
+    m_progress->GetParent()->Layout();
 }
 
 void PDFQuormerFrame::OnMergeProgress(const MergeProgress& progress)

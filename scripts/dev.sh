@@ -8,12 +8,19 @@ cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 BUILD=${PDFQ_BUILD_DIR:-$ROOT/build}
 
-PACKAGES=(build-essential cmake libwxgtk3.2-dev libgtest-dev gettext ghostscript qpdf libqpdf-dev pkg-config
-          poppler-utils xvfb xauth x11-utils imagemagick librsvg2-bin fonts-dejavu-core)
+# What building and running the program needs: compiler and CMake, wxWidgets, GTK's
+# headers (the accessibility objects are reached through them), libqpdf, gettext (msgfmt
+# compiles the catalogs) and Ghostscript, which does the merging.
+RUN_PACKAGES=(build-essential cmake pkg-config libwxgtk3.2-dev libgtk-3-dev libqpdf-dev gettext ghostscript)
+# The tests add GoogleTest, the independent checkers of their results (qpdf, poppler-utils),
+# a display of their own (Xvfb with xauth, x11-utils for xwininfo), ImageMagick for the
+# screenshots and a font whose metrics do not depend on the machine.
+TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev qpdf poppler-utils xvfb xauth x11-utils imagemagick
+               fonts-dejavu-core)
 
 install_missing() {
     local missing=()
-    for p in "${PACKAGES[@]}"; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     if [ ${#missing[@]} -gt 0 ]; then
@@ -25,22 +32,25 @@ install_missing() {
     fi
 }
 
+# build ON|OFF TARGET...: configures with or without the test programs, then builds the targets.
 build() {
-    cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$BUILD" -j"$(nproc)"
+    local tests=$1
+    shift
+    cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPDFQ_BUILD_TESTS="$tests" >/dev/null
+    cmake --build "$BUILD" -j"$(nproc)" --target "$@"
 }
 
 case "${1:-run}" in
 run)
-    install_missing
-    build
+    install_missing "${RUN_PACKAGES[@]}"
+    build OFF pdfquormer translations
     # The program keeps its settings and finds its catalogs in the working directory.
     cd "$BUILD"
     exec ./pdfquormer
     ;;
 test)
-    install_missing
-    build
+    install_missing "${TEST_PACKAGES[@]}"
+    build ON all
     # Tests must never reach a user's desktop or viewer, and need a display of their own.
     unset DISPLAY WAYLAND_DISPLAY
     # -noreset: a test starting just as the last one disconnects would find the server resetting.

@@ -12,8 +12,12 @@
 #include "controls/link_label.h"
 #include "dialogs/about_dialog.h"
 #include "frame/ids.h"
+#include "core/app_icon.h"
 #include "frame/main_frame.h"
 #include "support/temp_dir.h"
+
+#include <cstring>
+#include <string>
 
 namespace
 {
@@ -105,7 +109,51 @@ private:
     wxRect m_frameRect;
 };
 
+/// Reads the bundle a static bitmap was given, which the class keeps to itself.
+struct BundleOf : wxStaticBitmap
+{
+    static const wxBitmapBundle& Get(const wxStaticBitmap* bitmap) { return bitmap->*(&BundleOf::m_bitmapBundle); }
+};
+
+bool SamePixels(const wxBitmap& a, const wxBitmap& b)
+{
+    const wxImage ia = a.ConvertToImage();
+    const wxImage ib = b.ConvertToImage();
+    if (ia.GetSize() != ib.GetSize())
+        return false;
+    const size_t pixels = size_t(ia.GetWidth()) * ia.GetHeight();
+    if (std::memcmp(ia.GetData(), ib.GetData(), pixels * 3) != 0)
+        return false;
+    return ia.HasAlpha() == ib.HasAlpha() && (!ia.HasAlpha() || std::memcmp(ia.GetAlpha(), ib.GetAlpha(), pixels) == 0);
+}
+
 } // namespace
+
+TEST(AboutDialog, IconIsDrawnFromTheVectorImageAtEveryScale)
+{
+    TempDir dir(true);
+    PDFQuormerFrame frame("ZAD Uzodave", wxPoint(40, 40), wxSize(500, 400));
+    AboutDialog dialog(&frame, wxID_ANY, "About", wxPoint(120, 180), wxSize(340, 120));
+    const wxStaticBitmap* icon = AboutContent(&dialog).icon;
+    ASSERT_NE(icon, nullptr);
+    const wxBitmapBundle& bundle = BundleOf::Get(icon);
+    ASSERT_TRUE(bundle.IsOk());
+    EXPECT_EQ(bundle.GetDefaultSize(), wxSize(32, 32));
+
+    const wxBitmapBundle vector =
+        wxBitmapBundle::FromSVGFile(std::string(PDFQ_SOURCE_DIR) + "/resources/icons/pdfquormer.svg", wxSize(32, 32));
+    ASSERT_TRUE(vector.IsOk());
+    for (int size : {32, 64, 96})
+    {
+        const wxBitmap shown = bundle.GetBitmap(wxSize(size, size));
+        EXPECT_EQ(shown.GetSize(), wxSize(size, size));
+        EXPECT_TRUE(SamePixels(shown, vector.GetBitmap(wxSize(size, size)))) << size << " pixels";
+    }
+    // Not the small bitmap blown up, which is what a HiDPI screen used to get.
+    wxImage blownUp = AppIconBitmap(32).ConvertToImage();
+    blownUp.Rescale(64, 64, wxIMAGE_QUALITY_BILINEAR);
+    EXPECT_FALSE(SamePixels(bundle.GetBitmap(wxSize(64, 64)), wxBitmap(blownUp)));
+}
 
 TEST(AboutDialog, ShowsIconVersionCopyrightAndLink)
 {

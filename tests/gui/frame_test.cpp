@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choicdlg.h>
+#include <wx/listbox.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
@@ -388,5 +389,46 @@ TEST_F(FrameTest, FilesOnTheCommandLineJoinTheListInOrderLikeADrop)
     ASSERT_NE(TopFrame(), nullptr);
     EXPECT_EQ(Paths(TopFrame()->GetSourceList()),
               (std::vector<std::string>{dir / "given.pdf", "/abs/Other.PS", dir / "given.pdf"}));
+    delete TopFrame();
+}
+
+namespace
+{
+
+/// Shows the language list for real and records how many entries it shows whole.
+class CountVisibleLanguages : public wxExpectModalBase<wxSingleChoiceDialog, CountVisibleLanguages>
+{
+public:
+    explicit CountVisibleLanguages(int* visible) : m_visible(visible) {}
+
+protected:
+    int OnInvoked(wxSingleChoiceDialog* dialog) const override
+    {
+        dialog->Show();
+        for (int i = 0; i < 20; ++i)
+        {
+            wxTheApp->Yield(true);
+            wxMilliSleep(10);
+        }
+        for (wxWindow* child : dialog->GetChildren())
+        {
+            if (auto* list = dynamic_cast<wxListBox*>(child))
+                *m_visible = list->GetCountPerPage();
+        }
+        dialog->Hide();
+        return wxID_CANCEL;
+    }
+
+private:
+    int* m_visible;
+};
+
+} // namespace
+
+TEST_F(FrameTest, LanguageListShowsAllSevenEntriesWhole)
+{
+    int visible = -1;
+    wxTEST_DIALOG(ASSERT_TRUE(wxGetApp().OnInit()), CountVisibleLanguages(&visible));
+    EXPECT_GE(visible, 7);
     delete TopFrame();
 }

@@ -4,6 +4,7 @@
 #include <wx/statusbr.h>
 
 #include <filesystem>
+#include <ostream>
 
 #include "app/app.h"
 #include "frame/ids.h"
@@ -36,6 +37,12 @@ struct LanguageCase
     const char* welcome;
     const char* fileMenu;
 };
+
+// Without it the test's listed name carries a dump of the pointers, new at every discovery.
+void PrintTo(const LanguageCase& c, std::ostream* out)
+{
+    *out << "LangID " << c.langId << (c.withCatalog ? " with catalog" : " without catalog");
+}
 
 } // namespace
 
@@ -78,6 +85,39 @@ TEST(LanguageCatalogFolders, NerdyEnglishFallsBackToTheLanguagePartOfItsName)
     // A German text under "en" proves which catalog was read.
     WriteGermanCatalog(dir.Path(), "en");
     WriteFileText(dir / "PDFQuormer.ini", "[MainFrame]\nLangID=230\n");
+    ASSERT_TRUE(wxGetApp().OnInit());
+    auto* frame = dynamic_cast<PDFQuormerFrame*>(wxTheApp->GetTopWindow());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Willkommen bei ZAD Uzodave");
+    delete frame;
+}
+
+TEST(LanguageCatalogFolders, CatalogDirectlyInTheLanguagesFolderIsFound)
+{
+    TempDir dir(true);
+    WriteGermanCatalog(dir.Path(), ".");
+    WriteFileText(dir / "PDFQuormer.ini", "[MainFrame]\nLangID=87\n");
+    ASSERT_TRUE(wxGetApp().OnInit());
+    auto* frame = dynamic_cast<PDFQuormerFrame*>(wxTheApp->GetTopWindow());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Willkommen bei ZAD Uzodave");
+    delete frame;
+}
+
+TEST(LanguageCatalogFolders, LanguageFolderComesBeforeTheSharedCatalog)
+{
+    TempDir dir(true);
+    WriteGermanCatalog(dir.Path(), "de_DE");
+    // The shared place comes after the full name's folders (and before the plain "de" ones).
+    const std::string shared = dir.Path() + "/languages";
+    WriteFileText(shared + "/pdfquormer.po",
+                  "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                  "msgid \"Welcome to ZAD Uzodave\"\nmsgstr \"Shared catalog\"\n");
+    int status = -1;
+    RunCapture("msgfmt -o " + ShellQuote(shared + "/pdfquormer.mo") + " " + ShellQuote(shared + "/pdfquormer.po"),
+               &status);
+    ASSERT_EQ(status, 0);
+    WriteFileText(dir / "PDFQuormer.ini", "[MainFrame]\nLangID=87\n");
     ASSERT_TRUE(wxGetApp().OnInit());
     auto* frame = dynamic_cast<PDFQuormerFrame*>(wxTheApp->GetTopWindow());
     ASSERT_NE(frame, nullptr);

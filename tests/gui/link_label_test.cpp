@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
+#include <wx/button.h>
 #include <wx/clipbrd.h>
+#include <wx/sizer.h>
 #include <wx/frame.h>
 #include <wx/modalhook.h>
+#include <wx/panel.h>
 #include <wx/testing.h>
 #include <wx/utils.h>
 
@@ -12,7 +16,11 @@
 #include <optional>
 #include <sys/stat.h>
 
+#include <atk/atk.h>
+#include <gtk/gtk.h>
+
 #include "core/desktop_apps.h"
+#include "controls/link_colours.h"
 #include "controls/link_label.h"
 #include "support/expect_message.h"
 #include "support/temp_dir.h"
@@ -82,7 +90,8 @@ std::map<wxString, wxString> DesktopWithout(const TempDir& tree)
             {"XDG_CONFIG_HOME", tree / "config"},
             {"XDG_CONFIG_DIRS", tree / "config-dirs"},
             {"XDG_DATA_HOME", tree / "data"},
-            {"XDG_DATA_DIRS", tree / "data-dirs"}};
+            {"XDG_DATA_DIRS", tree / "data-dirs"},
+            {"BROWSER", ""}};
 }
 
 /// Registers a script as the desktop's handler of http links; it writes the
@@ -189,11 +198,12 @@ TEST_F(LinkLabelTest, CopyPutsTheAddressOnTheClipboard)
 
 TEST_F(LinkLabelTest, FailedLaunchShowsBothBoxesInOrderAndStaysUnvisited)
 {
-    // The toolkit reads the desktop's folders once, before the test can hide them.
-    if (!DefaultApplicationExec("x-scheme-handler/http").empty())
-        GTEST_SKIP() << "this machine has a browser, which the toolkit would still start";
     TempDir tree;
     const EnvOverride env(DesktopWithout(tree));
+    // A launcher that starts and then finds no browser must not count as success.
+    const std::string launcher = tree / "bin/xdg-open";
+    WriteFileText(launcher, "#!/bin/sh\necho 'no method available for opening' >&2\nexit 3\n");
+    chmod(launcher.c_str(), 0755);
     LinkLabel* label = MakeLabel();
 
     wxTEST_DIALOG(SendMouse(label, wxEVT_LEFT_UP),
@@ -251,4 +261,98 @@ TEST_F(LinkLabelTest, FallbackStartsTheDesktopsRegisteredBrowserWithoutAShell)
     ASSERT_TRUE(LaunchRegisteredBrowser(address));
     EXPECT_EQ(WaitForOpened(tree), "--new-tab\n" + address.utf8_string() + "\n");
     EXPECT_FALSE(FileExists(tree / "pwned"));
+}
+
+TEST_F(LinkLabelTest, BrowserVariableIsTheFallbackWhenTheDesktopRegistersNone)
+{
+    TempDir tree;
+    const EnvOverride env(DesktopWithout(tree));
+    const std::string script = tree / "bin/browser";
+    WriteFileText(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + tree / "opened.part" + "'\n/bin/mv '" +
+                              tree / "opened.part" + "' '" + tree / "opened" + "'\n");
+    chmod(script.c_str(), 0755);
+    wxSetEnv("BROWSER", script + ":/usr/bin/other");
+    LinkLabel* label = MakeLabel();
+    {
+        const RefuseDialogs noDialogs;
+        SendMouse(label, wxEVT_LEFT_UP);
+    }
+    EXPECT_EQ(WaitForOpened(tree), std::string(Address) + "\n");
+    EXPECT_TRUE(label->IsVisited());
+}
+
+TEST_F(LinkLabelTest, KeyboardReachesAndOpensTheLinkAndSeesWhereTheFocusIs)
+{
+    TempDir tree;
+    const EnvOverride env(DesktopWithout(tree));
+    RegisterFakeBrowser(tree);
+    // As in a dialog: a window that moves the focus with Tab among its children.
+    auto* panel = new wxPanel(frame.get());
+    auto* before = new wxButton(panel, wxID_ANY, "before");
+    auto* label = new LinkLabel(panel, wxID_ANY, Label, wxDefaultPosition, wxDefaultSize, 0, "link", Address);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(before);
+    sizer->Add(label);
+    panel->SetSizerAndFit(sizer);
+    frame->Show();
+    EXPECT_TRUE(label->AcceptsFocusFromKeyboard());
+    before->SetFocus();
+    for (int i = 0; i < 10; ++i)
+        wxTheApp->Yield(true);
+    // What GTK does with Tab: move the focus to the next widget that can take it.
+    gtk_widget_child_focus(GTK_WIDGET(frame->GetHandle()), GTK_DIR_TAB_FORWARD);
+    for (int i = 0; i < 10; ++i)
+        wxTheApp->Yield(true);
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(frame->GetHandle()));
+    EXPECT_EQ(focus, GTK_WIDGET(label->GetHandle()))
+        << "Tab does not reach the link; the focus is on " << (focus ? G_OBJECT_TYPE_NAME(focus) : "nothing");
+
+    // The focus ring needs room around the text.
+    EXPECT_GE(label->GetBestSize().x, label->GetTextExtent(Label).x + 4);
+
+    for (int key : {WXK_SPACE, WXK_RETURN, WXK_NUMPAD_ENTER})
+    {
+        std::filesystem::remove(tree / "opened");
+        wxKeyEvent press(wxEVT_KEY_DOWN);
+        press.m_keyCode = key;
+        press.SetEventObject(label);
+        {
+            const RefuseDialogs noDialogs;
+            label->GetEventHandler()->ProcessEvent(press);
+        }
+        EXPECT_EQ(WaitForOpened(tree), std::string("--new-tab\n") + Address + "\n") << key;
+    }
+    EXPECT_TRUE(label->IsVisited());
+}
+
+TEST_F(LinkLabelTest, AccessibilityLayerSeesALinkNamedByItsText)
+{
+    LinkLabel* label = MakeLabel();
+    AtkObject* accessible = gtk_widget_get_accessible(GTK_WIDGET(label->GetHandle()));
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(atk_object_get_role(accessible), ATK_ROLE_LINK);
+    EXPECT_STREQ(atk_object_get_name(accessible), Label);
+    EXPECT_STREQ(atk_object_get_description(accessible), Address);
+    label->SetLabel("Elsewhere");
+    EXPECT_STREQ(atk_object_get_name(accessible), "Elsewhere");
+}
+
+TEST_F(LinkLabelTest, DarkBackgroundGetsReadableColoursInEveryState)
+{
+    LinkLabel* label = MakeLabel();
+    const wxColour dark(0x35, 0x35, 0x35);
+    label->SetBackgroundColour(dark);
+    label->SetStateColours(Blue, Violet, Red);
+    label->SetHoverEffect(true);
+    label->ApplyLinkStyle(true);
+    EXPECT_GE(ContrastRatio(label->GetForegroundColour(), dark), ReadableContrast);
+    SendMouse(label, wxEVT_ENTER_WINDOW);
+    EXPECT_GE(ContrastRatio(label->GetForegroundColour(), dark), ReadableContrast);
+    EXPECT_NE(label->GetForegroundColour(), Red);
+    SendMouse(label, wxEVT_LEAVE_WINDOW);
+
+    // Light backgrounds keep the named colours.
+    label->SetBackgroundColour(*wxWHITE);
+    label->ApplyLinkStyle(true);
+    EXPECT_EQ(label->GetForegroundColour(), Blue);
 }

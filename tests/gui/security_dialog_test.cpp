@@ -4,6 +4,7 @@
 #include <wx/choice.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 
 #include <memory>
 
@@ -29,6 +30,25 @@ struct Entry
     wxString openPassword;
     wxString permissionsPassword;
     PermissionTicks ticks;
+};
+
+/// Answers the refusal box, which may only come once the security dialog is gone.
+class ExpectRefusal : public wxExpectModalBase<wxMessageDialog, ExpectRefusal>
+{
+public:
+    explicit ExpectRefusal(const wxString& message) : m_message(message) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        EXPECT_EQ(dialog->GetMessage(), m_message);
+        for (wxWindow* window : wxTopLevelWindows)
+            EXPECT_EQ(dynamic_cast<SecurityDialog*>(window), nullptr) << "the security dialog still exists";
+        return wxID_OK;
+    }
+
+private:
+    wxString m_message;
 };
 
 /// Fills the dialog as a user would and saves it.
@@ -187,10 +207,10 @@ TEST_F(SecurityDialogTest, RefusedOrCancelledEditLeavesTheSecurityInForce)
 
     const Entry refused{SECURITY_128BIT, "other", "", {true, true}};
     wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) { return Enter(d, refused); }),
-                  ExpectMessage(TooLowFor128Bit));
+                  ExpectRefusal(TooLowFor128Bit));
     frame->GhostscriptArgs = "-dCompatibilityLevel=1.4 -q";
     wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) { return Enter(d, refused); }),
-                  ExpectMessage(NoLevel));
+                  ExpectRefusal(NoLevel));
     wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) {
                       Enter(d, refused);
                       return wxID_CANCEL;

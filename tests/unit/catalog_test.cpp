@@ -183,6 +183,40 @@ TEST(TranslationTemplate, HoldsExactlyTheTranslatedTextsOfTheSources)
     EXPECT_TRUE(stale.empty()) << "texts in po/pdfquormer.pot that the sources no longer use:" << Listed(stale);
 }
 
+/// The file without its creation date, the one line that may differ between runs.
+std::string WithoutCreationDate(const std::string& text)
+{
+    static const std::regex dateLine("\"POT-Creation-Date: [^\\n]*\\\\n\"\n");
+    return std::regex_replace(text, dateLine, "");
+}
+
+// Regenerating the catalogs (cmake --build build --target pot) must leave the tree as committed.
+TEST(TranslationTemplate, RegeneratingChangesNoCommittedFile)
+{
+    TempDir dir;
+    const std::string fresh = dir / "fresh.pot";
+    int status = -1;
+    std::string output =
+        RunCapture(ShellQuote(std::string(PDFQ_SOURCE_DIR) + "/scripts/update-pot.sh") + " " + ShellQuote(fresh) + " 2>&1",
+                   &status);
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_TRUE(WithoutCreationDate(ReadFileText(fresh)) == WithoutCreationDate(ReadFileText(TemplatePath)))
+        << "po/pdfquormer.pot differs from what scripts/update-pot.sh writes; run it and commit the result";
+
+    for (const char* language : {"de", "da", "it", "es"})
+    {
+        const std::string po = PoDir + "/" + language + ".po";
+        const std::string merged = dir / (std::string(language) + ".po");
+        // The same merge as the script's, written beside instead of over the catalog.
+        output = RunCapture("msgmerge --quiet --add-location=file --sort-by-file -o " + ShellQuote(merged) + " " +
+                                ShellQuote(po) + " " + ShellQuote(fresh) + " 2>&1",
+                            &status);
+        ASSERT_EQ(status, 0) << output;
+        EXPECT_TRUE(ReadFileText(merged) == ReadFileText(po))
+            << "po/" << language << ".po changes when merged with the template; run scripts/update-pot.sh and commit";
+    }
+}
+
 TEST(TranslationTemplate, LeavesOutTheTextsShownAsWritten)
 {
     std::vector<std::string> fixed = {"Select language:", "Language", "Defaults", ProductVersion, ProductWebAddress};
@@ -251,3 +285,39 @@ TEST_P(CatalogTest, KeepsWhatTheProgramReliesOn)
 
 INSTANTIATE_TEST_SUITE_P(Languages, CatalogTest, ::testing::Values("de", "da", "it", "es"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// Entries a native speaker corrected; each case names the fault it guards against.
+TEST(CatalogWording, ReviewedEntriesSayWhatTheControlsDo)
+{
+    struct Case
+    {
+        const char* language;
+        const char* msgid;
+        const char* msgstr;
+    };
+    const Case cases[] = {
+        // Listed under "cannot:", the box forbids printing at high quality.
+        {"de", "Low Resolution Printing", "In hoher Auflösung drucken"},
+        {"da", "Low Resolution Printing", "Udskrive i høj opløsning"},
+        {"it", "Low Resolution Printing", "Stampare ad alta risoluzione"},
+        {"es", "Low Resolution Printing", "Imprimir en alta resolución"},
+        // Verbs, like the rest of the list after "non si può:" / "no se puede:".
+        {"it", "Content Access for Visually Impaired", "Accedere al contenuto per ipovedenti"},
+        {"es", "Content Access for Visually Impaired", "Acceder al contenido para personas con discapacidad visual"},
+        // A group title, not a command.
+        {"de", "Open", "Zum Öffnen"},
+        // Two subjects; and not the name of the Windows folder.
+        {"da", "Arguments:  Note: %OUTFILE% and %INFILES% required.",
+         "Argumenter:  Bemærk: %OUTFILE% og %INFILES% er påkrævede."},
+        {"da", "Executable files ", "Kørbare filer "},
+        // The same word as on the message boxes.
+        {"es", "OK", "OK"},
+    };
+    for (const Case& c : cases)
+    {
+        const auto catalog = ReadCatalog(PoDir + "/" + c.language + ".po");
+        const auto found = catalog.find(c.msgid);
+        ASSERT_NE(found, catalog.end()) << c.language << ": " << c.msgid;
+        EXPECT_EQ(found->second.msgstr, c.msgstr) << c.language << ": " << c.msgid;
+    }
+}

@@ -317,7 +317,7 @@ TEST(Settings, TwoProcessesWritingAtOnceNeverLoseAKey)
     {
         int status = 0;
         ASSERT_EQ(waitpid(writer, &status, 0), writer);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     }
     Settings settings("/First");
     for (const char* group : {"/First", "/Second"})

@@ -1,0 +1,40 @@
+#include "controls/accessible.h"
+
+#include <wx/control.h>
+#include <wx/window.h>
+
+#include <gtk/gtk.h>
+
+namespace
+{
+AtkObject* AccessibleOf(wxWindow* window)
+{
+    GtkWidget* widget = window ? window->GetHandle() : nullptr;
+    return widget ? gtk_widget_get_accessible(widget) : nullptr;
+}
+} // namespace
+
+void SetAccessibleName(wxWindow* window, const wxString& name)
+{
+    if (AtkObject* accessible = AccessibleOf(window))
+        atk_object_set_name(accessible, name.utf8_str());
+}
+
+void SetLabelFor(wxWindow* label, wxWindow* target)
+{
+    AtkObject* labelAccessible = AccessibleOf(label);
+    AtkObject* targetAccessible = AccessibleOf(target);
+    if (!labelAccessible || !targetAccessible)
+        return;
+    atk_object_add_relationship(labelAccessible, ATK_RELATION_LABEL_FOR, targetAccessible);
+    atk_object_add_relationship(targetAccessible, ATK_RELATION_LABELLED_BY, labelAccessible);
+}
+
+wxString NameFromLabel(const wxString& label)
+{
+    wxString name = wxControl::RemoveMnemonics(label);
+    name.Trim();
+    if (name.EndsWith(":"))
+        name.RemoveLast();
+    return name.Trim();
+}

@@ -1,0 +1,98 @@
+// Starts the program as a user would and photographs one of its windows for the README:
+//   screenshot_tool main|about OUTPUT.png   (run in a prepared working directory, under X)
+#include <wx/dialog.h>
+#include <wx/init.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
+#include <wx/utils.h>
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include "app/app.h"
+#include "frame/ids.h"
+
+namespace
+{
+
+/// Saves what the window shows with ImageMagick's import.
+bool Photograph(wxWindow* window, const wxString& output)
+{
+    GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window->GetHandle()));
+    if (!gdkWindow || !GDK_IS_X11_WINDOW(gdkWindow))
+        return false;
+    const unsigned long xid = gdk_x11_window_get_xid(gdkWindow);
+    return wxExecute(wxString::Format("import -window 0x%lx \"%s\"", xid, output), wxEXEC_SYNC) == 0;
+}
+
+/// Lets the window reach the screen and settle.
+void Settle()
+{
+    for (int i = 0; i < 50; ++i)
+    {
+        wxTheApp->Yield(true);
+        wxMilliSleep(20);
+    }
+}
+
+class ScreenshotApp : public PDFQuormerApp
+{
+public:
+    bool OnInit() override
+    {
+        if (argc < 3 || !PDFQuormerApp::OnInit())
+            return false;
+        m_mode = argv[1];
+        m_output = argv[2];
+        CallAfter(&ScreenshotApp::Take);
+        return true;
+    }
+
+
+    bool succeeded = false;
+
+private:
+    void Take()
+    {
+        wxWindow* frame = GetTopWindow();
+        Settle();
+        if (m_mode == "about")
+        {
+            // The dialog is modal: photograph it from a timer inside its own loop.
+            wxTimer timer;
+            timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+                Settle();
+                for (wxWindow* window : wxTopLevelWindows)
+                {
+                    auto* dialog = dynamic_cast<wxDialog*>(window);
+                    if (dialog && dialog->IsModal())
+                    {
+                        succeeded = Photograph(dialog, m_output);
+                        dialog->EndModal(wxID_OK);
+                    }
+                }
+            });
+            timer.StartOnce(200);
+            wxCommandEvent about(wxEVT_MENU, ID_ABOUT);
+            frame->ProcessWindowEvent(about);
+        }
+        else
+        {
+            succeeded = Photograph(frame, m_output);
+        }
+        frame->Close(true);
+    }
+
+    wxString m_mode;
+    wxString m_output;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    auto* app = new ScreenshotApp;
+    wxApp::SetInstance(app);
+    const int status = wxEntry(argc, argv);
+    return status;
+}
