@@ -29,6 +29,7 @@
 #include "frame/source_list.h"
 #include "merge/command_line.h"
 #include "support/fixtures.h"
+#include "support/answer_dialog.h"
 #include "support/merge_wait.h"
 #include "support/no_other_dialogs.h"
 #include "support/scoped_env.h"
@@ -664,4 +665,41 @@ TEST_F(MergeTest, AFullDiskLeavesTheOldDestinationByteForByte)
     EXPECT_EQ(Status(0), "Quorming failed");
     EXPECT_EQ(ReadFileText(destination), old);
     EXPECT_EQ(FolderEntries(small), (std::vector<std::string>{"merged.pdf"}));
+}
+
+TEST_F(MergeTest, ALongMergeCancelledLeavesNothingAndTheNextOneCompletes)
+{
+    // Enough pages of text to keep Ghostscript busy for a few seconds.
+    std::vector<std::string> sources;
+    for (int f = 0; f < 4; ++f)
+    {
+        const std::string path = dir / ("long " + std::to_string(f) + ".ps");
+        std::ofstream(path) << "%!PS\n1 1 150 { pop 0 1 1500 { pop rand 500 mod 50 add rand 700 mod 50 add "
+                               "moveto rand 500 mod 50 add rand 700 mod 50 add lineto } for stroke showpage } for\n";
+        sources.push_back(path);
+    }
+    AddSources(sources);
+    const std::string destination = dir / "merged.pdf";
+    WriteFileText(destination, "old content");
+    SetDestination(dir.Path(), "merged");
+
+    SeenBox question;
+    wxTEST_DIALOG(SendCommand(frame, wxEVT_MENU, ID_QUORM), CaptureMessage(&question, wxID_YES));
+    ASSERT_TRUE(frame->IsMerging());
+    // Cancelled once Ghostscript is well under way, the window answering meanwhile.
+    WaitUntil([] { return false; }, 1500);
+    ASSERT_TRUE(frame->IsMerging()) << "the merge ended before it could be cancelled";
+    SendCommand(frame, wxEVT_BUTTON, ID_CANCEL_MERGE);
+    ASSERT_TRUE(WaitForMerge(frame, 3000)) << "Ghostscript did not end within a few seconds";
+    EXPECT_EQ(Status(0), "Quorming cancelled");
+    EXPECT_EQ(ReadFileText(destination), "old content");
+    std::vector<std::string> expected{"merged.pdf"};
+    for (const auto& source : sources)
+        expected.push_back(fs::path(source).filename().string());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderEntries(dir.Path()), expected) << "the folder is as it was";
+
+    wxTEST_DIALOG(Quorm(), CaptureMessage(&question, wxID_YES));
+    EXPECT_EQ(Status(0), "Quorming completed");
+    EXPECT_EQ(PdfPageCount(destination), 600);
 }
