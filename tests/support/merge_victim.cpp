@@ -36,6 +36,7 @@ public:
         frame->Security.openPassword = password;
         frame->Security.permissionsPassword = password + "-owner";
         frame->Security.switches = SecuritySwitches(SECURITY_128BIT, password, password + "-owner", NoRestrictions);
+        frame->ShowSecurityStatus();
         CallAfter([frame] {
             wxCommandEvent quorm(wxEVT_MENU, ID_QUORM);
             quorm.SetEventObject(frame);
