@@ -63,7 +63,8 @@ void SourceListDropTarget::OnLeave()
 
 wxDragResult SourceListDropTarget::OnData(wxCoord x, wxCoord y, wxDragResult def)
 {
-    if (!GetData())
+    // While a merge runs the list is off: its files are the merge's.
+    if (!m_list->IsEnabled() || !GetData())
     {
         m_list->HideDropMarker();
         return wxDragNone;

@@ -4,7 +4,10 @@
 #include <wx/settings.h>
 #include <wx/stattext.h>
 
+#include <unordered_map>
+
 #include "frame/drop_target.h"
+#include "frame/page_counter.h"
 #include "frame/source_files.h"
 
 wxIMPLEMENT_CLASS(PDFQuormerListBox, wxListCtrl);
@@ -57,6 +60,8 @@ wxString PDFQuormerListBox::OnGetItemText(long item, long column) const
     return wxString();
 }
 
+PDFQuormerListBox::~PDFQuormerListBox() = default;
+
 void PDFQuormerListBox::AddFile(const wxString& path)
 {
     InsertFiles(m_entries.size(), wxArrayString(1, &path));
@@ -77,6 +82,10 @@ void PDFQuormerListBox::InsertFiles(size_t at, const wxArrayString& paths)
         if (k >= at)
             k += added.size();
     m_entries.insert(m_entries.begin() + at, added.begin(), added.end());
+    // The counts fill in as they are known; the rows show at once.
+    if (!m_counter)
+        m_counter = std::make_unique<PageCounter>([this](const PageCounter::Counts& counts) { SetPageCounts(counts); });
+    m_counter->Count(paths);
     EntriesChanged();
     SetSelections(selected);
 }
@@ -163,6 +172,28 @@ wxArrayString PDFQuormerListBox::GetFilePaths() const
     for (const auto& entry : m_entries)
         paths.Add(entry.path);
     return paths;
+}
+
+void PDFQuormerListBox::SetPageCounts(const std::vector<std::pair<wxString, int>>& counts)
+{
+    std::unordered_map<wxString, int, wxStringHash, wxStringEqual> byPath;
+    for (const auto& [path, pages] : counts)
+        byPath[path] = pages;
+    bool changed = false;
+    for (auto& entry : m_entries)
+    {
+        const auto found = byPath.find(entry.path);
+        if (found != byPath.end() && entry.pages != found->second)
+        {
+            entry.pages = found->second;
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
+    Refresh();
+    if (m_totalLabel)
+        m_totalLabel->SetLabel(GetTotalText());
 }
 
 void PDFQuormerListBox::SetPageCount(const wxString& path, int pages)

@@ -3,7 +3,11 @@
 #include <wx/listctrl.h>
 
 #include <cstddef>
+#include <memory>
+#include <utility>
 #include <vector>
+
+class PageCounter;
 
 class wxStaticText;
 
@@ -14,6 +18,7 @@ class PDFQuormerListBox : public wxListCtrl
 {
 public:
     PDFQuormerListBox(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size);
+    ~PDFQuormerListBox() override;
 
     void AddFile(const wxString& path);
     /// Inserts files before entry `at` (at the end when `at` is past it); the selection stays
@@ -32,6 +37,8 @@ public:
 
     /// The page count of every entry with this path; a negative count means unknown.
     void SetPageCount(const wxString& path, int pages);
+    /// The same for many files at once, with one repaint.
+    void SetPageCounts(const std::vector<std::pair<wxString, int>>& counts);
     /// The page count shown for entry `index`, negative while unknown.
     int GetPageCount(size_t index) const { return m_entries[index].pages; }
 
@@ -71,6 +78,8 @@ private:
         wxString folder;
         int pages = -1;
     };
+
+    std::unique_ptr<PageCounter> m_counter;
 
     void ApplyReordering(const std::vector<size_t>& order, const std::vector<size_t>& selected);
     void EntriesChanged();

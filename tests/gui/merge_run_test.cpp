@@ -226,3 +226,39 @@ TEST_F(MergeRunTest, GhostscriptKilledMidRunIsAFailure)
     EXPECT_EQ(ReadFileText(out + "/merged.pdf"), "the old result");
     EXPECT_EQ(Entries(out), (std::vector<std::string>{"merged.pdf"}));
 }
+
+TEST_F(MergeRunTest, PageCountsShowOnceTheFilesAreAddedWithoutAMerge)
+{
+    auto* list = frame->GetSourceList();
+    ASSERT_TRUE(WaitUntil([&] { return list->GetPageCount(0) == 2; })) << "the count of the file added at the start";
+    EXPECT_EQ(list->GetTotalText(), "1 file, 2 pages");
+    const std::string more = dir / "more.pdf";
+    ASSERT_TRUE(WritePdf(more, {"M1", "M2", "M3"}));
+    wxArrayString added;
+    added.Add(more);
+    added.Add(dir / "notes.ps");
+    frame->AddSourceFiles(added);
+    ASSERT_TRUE(WaitUntil([&] { return list->GetPageCount(1) == 3; }));
+    // PostScript pages are only known once Ghostscript has run.
+    EXPECT_EQ(list->GetPageCount(2), -1);
+}
+
+TEST_F(MergeRunTest, MessagesNameTheDestinationNotThePrivateFile)
+{
+    const std::string script = dir / "fake-gs";
+    WriteFileText(script, "#!/bin/sh\n"
+                          "for a in \"$@\"; do case \"$a\" in -sOutputFile=*) o=\"${a#-sOutputFile=}\";; esac; done\n"
+                          "echo \"Error: cannot write $o\"\nexit 1\n");
+    chmod(script.c_str(), 0700);
+    frame->GhostscriptPath = script;
+    SeenMessage question, error;
+    wxTEST_DIALOG(
+        {
+            SendCommand(frame, wxEVT_MENU, ID_QUORM);
+            ASSERT_TRUE(WaitForMerge(frame));
+        },
+        CaptureAnyMessage(&question, wxID_YES), CaptureAnyMessage(&error));
+    EXPECT_NE(error.message.find("Error: cannot write " + out + "/merged.pdf"), wxString::npos) << error.message;
+    EXPECT_EQ(error.message.find("/dev/fd/"), wxString::npos) << error.message;
+    EXPECT_EQ(error.message.find(".pdfq-"), wxString::npos) << error.message;
+}
