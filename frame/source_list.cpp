@@ -198,18 +198,7 @@ void PDFQuormerListBox::SetPageCounts(const std::vector<std::pair<wxString, int>
 
 void PDFQuormerListBox::SetPageCount(const wxString& path, int pages)
 {
-    bool changed = false;
-    for (auto& entry : m_entries)
-        if (entry.path == path && entry.pages != pages)
-        {
-            entry.pages = pages;
-            changed = true;
-        }
-    if (!changed)
-        return;
-    Refresh();
-    if (m_totalLabel)
-        m_totalLabel->SetLabel(GetTotalText());
+    SetPageCounts({{path, pages}});
 }
 
 std::vector<size_t> PDFQuormerListBox::GetSelections() const

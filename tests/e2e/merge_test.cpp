@@ -28,6 +28,7 @@
 #include "frame/main_frame.h"
 #include "frame/source_list.h"
 #include "merge/command_line.h"
+#include "support/expect_message.h"
 #include "support/fixtures.h"
 #include "support/answer_dialog.h"
 #include "support/merge_wait.h"
@@ -40,42 +41,8 @@ namespace fs = std::filesystem;
 namespace
 {
 
-/// What a message box showed.
-struct SeenBox
-{
-    wxString message;
-    wxString caption;
-    long style = 0;
-};
-
-/// Answers a message box and keeps what it showed for the test to check.
-class CaptureMessage : public wxExpectModalBase<wxMessageDialogBase, CaptureMessage>
-{
-public:
-    explicit CaptureMessage(SeenBox* seen, int answer = wxID_OK) : m_seen(seen), m_answer(answer) {}
-
-protected:
-    int OnInvoked(wxMessageDialogBase* dialog) const override
-    {
-        m_seen->message = dialog->GetMessage();
-        m_seen->caption = dialog->GetTitle();
-        m_seen->style = dialog->GetMessageDialogStyle();
-        return m_answer;
-    }
-
-private:
-    SeenBox* m_seen;
-    int m_answer;
-};
-
-std::vector<std::string> FolderEntries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using SeenBox = SeenMessage;
+using CaptureMessage = CaptureAnyMessage;
 
 /// The first word on each page as pdftotext reads it: the fixtures' page labels.
 std::vector<std::string> PageLabels(const std::string& pdf, const std::string& password = "")

@@ -56,15 +56,6 @@ std::vector<std::string> FilesHolding(const std::string& folder, const std::stri
     return found;
 }
 
-std::vector<std::string> Entries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 } // namespace
 
 TEST(KilledProgram, LeavesNoGhostscriptNoSecretAndNothingBesideTheDestination)
@@ -123,7 +114,7 @@ TEST(KilledProgram, LeavesNoGhostscriptNoSecretAndNothingBesideTheDestination)
         int status = 0;
         ASSERT_EQ(waitpid(program, &status, 0), program);
         EXPECT_TRUE(GoneWithin(ghostscript, std::chrono::seconds(3))) << "Ghostscript outlived the program";
-        EXPECT_EQ(Entries(out), (std::vector<std::string>{"merged.pdf"}));
+        EXPECT_EQ(FolderEntries(out), (std::vector<std::string>{"merged.pdf"}));
         EXPECT_EQ(ReadFileText(out + "/merged.pdf"), "the old result");
         EXPECT_TRUE(FilesHolding(dir.Path(), Password).empty());
         const std::string settings = ReadFileText(dir / "PDFQuormer.ini");
@@ -139,6 +130,6 @@ TEST(KilledProgram, LeavesNoGhostscriptNoSecretAndNothingBesideTheDestination)
             EXPECT_TRUE(WIFEXITED(status)) << "a request to stop ends the program, it does not kill it";
             EXPECT_NE(settings.find("\nw="), std::string::npos) << "the geometry is stored: " << settings;
         }
-        EXPECT_TRUE(Entries(tmp).empty());
+        EXPECT_TRUE(FolderEntries(tmp).empty());
     }
 }

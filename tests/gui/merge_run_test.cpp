@@ -35,15 +35,6 @@ namespace fs = std::filesystem;
 namespace
 {
 
-std::vector<std::string> Entries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 bool ProcessAlive(const std::string& pidFile)
 {
     const std::string text = ReadFileText(pidFile);
@@ -152,8 +143,8 @@ TEST_F(MergeRunTest, ProgressShowsOnlyWhileTheMergeRunsAndTheJobCannotBeChanged)
     EXPECT_TRUE(CommandEnabled(ID_QUORM));
     EXPECT_TRUE(frame->GetDestinationFolderField()->IsEnabled());
     EXPECT_EQ(ReadFileText(out + "/merged.pdf"), ReadFileText(input));
-    EXPECT_EQ(Entries(out), (std::vector<std::string>{"merged.pdf"}));
-    EXPECT_TRUE(Entries(tmp).empty());
+    EXPECT_EQ(FolderEntries(out), (std::vector<std::string>{"merged.pdf"}));
+    EXPECT_TRUE(FolderEntries(tmp).empty());
 }
 
 TEST_F(MergeRunTest, CancelEndsGhostscriptAndLeavesEverythingAsItWas)
@@ -184,8 +175,8 @@ TEST_F(MergeRunTest, CancelEndsGhostscriptAndLeavesEverythingAsItWas)
         EXPECT_FALSE(ProcessAlive(pidFile));
         EXPECT_EQ(Status(), "Quorming cancelled");
         EXPECT_EQ(ReadFileText(out + "/merged.pdf"), "the old result");
-        EXPECT_EQ(Entries(out), (std::vector<std::string>{"merged.pdf"}));
-        EXPECT_TRUE(Entries(tmp).empty());
+        EXPECT_EQ(FolderEntries(out), (std::vector<std::string>{"merged.pdf"}));
+        EXPECT_TRUE(FolderEntries(tmp).empty());
         EXPECT_EQ(frame->GetSourceList()->GetCount(), 1u);
         EXPECT_FALSE(frame->GetProgressPanel()->IsShown());
         EXPECT_TRUE(CommandEnabled(ID_QUORM));
@@ -209,8 +200,8 @@ TEST_F(MergeRunTest, ClosingDuringAMergeAsksThenStopsItCleanly)
     EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(frame));
     EXPECT_FALSE(ProcessAlive(pidFile));
     EXPECT_EQ(ReadFileText(out + "/merged.pdf"), "the old result");
-    EXPECT_EQ(Entries(out), (std::vector<std::string>{"merged.pdf"}));
-    EXPECT_TRUE(Entries(tmp).empty());
+    EXPECT_EQ(FolderEntries(out), (std::vector<std::string>{"merged.pdf"}));
+    EXPECT_TRUE(FolderEntries(tmp).empty());
 }
 
 TEST_F(MergeRunTest, GhostscriptKilledMidRunIsAFailure)
@@ -224,7 +215,7 @@ TEST_F(MergeRunTest, GhostscriptKilledMidRunIsAFailure)
     EXPECT_EQ(Status(), "Quorming failed");
     EXPECT_TRUE(seen.message.StartsWith("The merged document could not be created.")) << seen.message;
     EXPECT_EQ(ReadFileText(out + "/merged.pdf"), "the old result");
-    EXPECT_EQ(Entries(out), (std::vector<std::string>{"merged.pdf"}));
+    EXPECT_EQ(FolderEntries(out), (std::vector<std::string>{"merged.pdf"}));
 }
 
 TEST_F(MergeRunTest, PageCountsShowOnceTheFilesAreAddedWithoutAMerge)

@@ -33,6 +33,7 @@ struct SeenMessage
 {
     wxString message;
     wxString caption;
+    long style = 0;
 };
 
 /// Answers any message box (with OK unless told) and keeps its text for the test to check.
@@ -46,6 +47,7 @@ protected:
     {
         m_seen->message = dialog->GetMessage();
         m_seen->caption = dialog->GetTitle();
+        m_seen->style = dialog->GetMessageDialogStyle();
         return m_answer;
     }
 

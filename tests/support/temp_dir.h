@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 /// A private folder for one test, removed with everything in it when the test ends.
 /// With `enter` set it also becomes the working directory until then, which is
@@ -26,6 +27,8 @@ private:
 std::string ReadFileText(const std::string& path);
 void WriteFileText(const std::string& path, const std::string& text);
 bool FileExists(const std::string& path);
+/// Names of the entries of a folder, sorted.
+std::vector<std::string> FolderEntries(const std::string& folder);
 /// Runs a command through the shell and returns its standard output; `status` gets the exit code.
 std::string RunCapture(const std::string& command, int* status = nullptr);
 /// Quotes a text for the shell.

@@ -14,15 +14,6 @@ namespace
 {
 const PendingFileKind Kinds[] = {PendingFileKind::Unnamed, PendingFileKind::Named};
 
-std::vector<std::string> Entries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 unsigned Mode(const std::string& path)
 {
     struct stat info;
@@ -59,7 +50,7 @@ TEST(PendingOutput, IsAPrivateFileInTheDestinationsFolderGoneUnlessCommitted)
             EXPECT_EQ(first.GetSize(), 7);
             EXPECT_EQ(ReadFileText(first.GetPath().utf8_string()), "partial");
 
-            const std::vector<std::string> entries = Entries(dir.Path());
+            const std::vector<std::string> entries = FolderEntries(dir.Path());
             if (kind == PendingFileKind::Unnamed)
             {
                 EXPECT_EQ(first.GhostscriptPath(), wxString::Format("/dev/fd/%d", first.ChildFd()));
@@ -82,7 +73,7 @@ TEST(PendingOutput, IsAPrivateFileInTheDestinationsFolderGoneUnlessCommitted)
             }
         }
         EXPECT_EQ(ReadFileText(destination), "old");
-        EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"100% merged.pdf"});
+        EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"100% merged.pdf"});
     }
 }
 
@@ -103,7 +94,7 @@ TEST(PendingOutput, CommitReplacesTheDestinationKeepingItsPermissions)
         }
         EXPECT_EQ(ReadFileText(destination), "new");
         EXPECT_EQ(Mode(destination), 0640u);
-        EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"merged.pdf"});
+        EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"merged.pdf"});
 
         // A new destination gets what any new file gets.
         const mode_t mask = umask(022);
@@ -126,7 +117,7 @@ TEST(PendingOutput, CommitReplacesTheDestinationKeepingItsPermissions)
         EXPECT_FALSE(fs::is_symlink(dir / "link.pdf"));
         EXPECT_EQ(ReadFileText(dir / "link.pdf"), "through the link");
         EXPECT_EQ(ReadFileText(dir / "target.pdf"), "target");
-        EXPECT_EQ(Entries(dir.Path()),
+        EXPECT_EQ(FolderEntries(dir.Path()),
                   (std::vector<std::string>{"fresh.pdf", "link.pdf", "merged.pdf", "target.pdf"}));
     }
 }
@@ -148,7 +139,7 @@ TEST(PendingOutput, TakesADestinationNameOfTheLongestLength)
             EXPECT_TRUE(output.Commit());
         }
         EXPECT_EQ(ReadFileText(destination), "new");
-        EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{name});
+        EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{name});
     }
 }
 
@@ -171,6 +162,6 @@ TEST(PendingOutput, FailsWithoutAWritableFolderOrWhenAFolderHasTheName)
             EXPECT_FALSE(output.Commit());
         }
         EXPECT_TRUE(fs::is_directory(dir / "taken.pdf"));
-        EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"taken.pdf"});
+        EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"taken.pdf"});
     }
 }
