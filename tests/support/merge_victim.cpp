@@ -28,7 +28,9 @@ public:
     {
         wxString password;
         wxGetEnv("VICTIM_PASSWORD", &password);
-        m_answer.Register();
+        // VICTIM_SHOW_BOXES=1 leaves the boxes to a person (for screenshots).
+        if (!wxGetEnv("VICTIM_SHOW_BOXES", nullptr))
+            m_answer.Register();
         if (!PDFQuormerApp::OnInit())
             return false;
         auto* frame = wxDynamicCast(GetTopWindow(), PDFQuormerFrame);
