@@ -57,19 +57,6 @@ int CountTopLevelOutlines(QPDF& pdf)
     return count;
 }
 
-/// Pages of a PDF as Ghostscript will find them. Walking the page tree parses every page
-/// object, which costs several times more than opening the file; a flat tree whose /Count
-/// agrees with its number of kids is taken at its word, anything else is walked.
-int CountPages(QPDF& pdf)
-{
-    QPDFObjectHandle pages = pdf.getRoot().getKey("/Pages");
-    QPDFObjectHandle kids = pages.getKey("/Kids");
-    QPDFObjectHandle count = pages.getKey("/Count");
-    if (kids.isArray() && count.isInteger() && kids.getArrayNItems() > 0 && count.getIntValue() == kids.getArrayNItems())
-        return kids.getArrayNItems();
-    return static_cast<int>(pdf.getAllPages().size());
-}
-
 /// Opens a PDF from an open descriptor, which it takes over, and fills in pages and bookmarks.
 void InspectPdf(int fd, const std::string& name, InputInspection* result)
 {
@@ -87,7 +74,7 @@ void InspectPdf(int fd, const std::string& name, InputInspection* result)
         // Ghostscript repairs broken cross-reference tables too, so repairable damage is no failure.
         pdf.setAttemptRecovery(true);
         pdf.processFile(name.c_str(), file, true);
-        result->pages = CountPages(pdf);
+        result->pages = CountPdfPages(pdf);
         if (result->pages == 0)
         {
             result->problem = InputProblem::Damaged;
@@ -121,6 +108,19 @@ wxString ShownPath(const wxString& path)
     return path.Left(half) + wxString::FromUTF8("\xE2\x80\xA6") + path.Right(half);
 }
 } // namespace
+
+/// Pages of a PDF as Ghostscript will find them. Walking the page tree parses every page
+/// object, which costs several times more than opening the file; a flat tree whose /Count
+/// agrees with its number of kids is taken at its word, anything else is walked.
+int CountPdfPages(QPDF& pdf)
+{
+    QPDFObjectHandle pages = pdf.getRoot().getKey("/Pages");
+    QPDFObjectHandle kids = pages.getKey("/Kids");
+    QPDFObjectHandle count = pages.getKey("/Count");
+    if (kids.isArray() && count.isInteger() && kids.getArrayNItems() > 0 && count.getIntValue() == kids.getArrayNItems())
+        return kids.getArrayNItems();
+    return static_cast<int>(pdf.getAllPages().size());
+}
 
 InputInspection InspectInput(const wxString& path)
 {

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+class QPDF;
+
 /// What an input file is, judged by its first bytes and never by its name.
 enum class InputKind
 {
@@ -52,3 +54,7 @@ inline constexpr size_t ListedBadInputs = 15;
 /// message box fits on the screen; empty when no input has a problem. `inspections`
 /// holds the result for each path, in the same order.
 wxString InputProblemsReport(const wxArrayString& paths, const std::vector<InputInspection>& inspections);
+
+/// Pages of an open PDF; a flat page tree whose /Count agrees with its kids is taken at
+/// its word (walking the tree parses every page and costs several times more).
+int CountPdfPages(QPDF& pdf);

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "document/input_inspection.h"
 #include "document/security.h"
 
 namespace
@@ -132,7 +133,7 @@ OutputCheck CheckOutput(const wxString& path, const SecuritySettings& security)
     {
         QPDF pdf;
         OpenUnrepaired(pdf, name, secured ? std::string(security.openPassword.utf8_str()) : std::string());
-        check.pages = static_cast<int>(pdf.getAllPages().size());
+        check.pages = CountPdfPages(pdf);
         // Unrepaired reading of a complete document produces no warnings at all.
         if (pdf.anyWarnings())
             check.problem = OutputProblem::Incomplete;
