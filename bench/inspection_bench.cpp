@@ -24,22 +24,10 @@
 #include "document/security.h"
 #include "merge/command_line.h"
 
+#include "bench/bench_support.h"
+
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 /// Inspects every input once; false when any of them has a problem.
 bool InspectAll(const wxArrayString& inputs, double* seconds, int* pdfPages)
 {
@@ -57,37 +45,6 @@ bool InspectAll(const wxArrayString& inputs, double* seconds, int* pdfPages)
     return allGood;
 }
 
-/// Ghostscript alone on the default argument vector, its messages thrown away.
-double Merge(const wxString& gs, const wxArrayString& inputs, const wxString& output)
-{
-    const wxArrayString args =
-        SplitCommandLine(BuildCommandLine(gs, DefaultGhostscriptArgs, SecuritySettings(), output, inputs));
-    std::vector<wxCharBuffer> buffers;
-    for (const auto& a : args)
-        buffers.push_back(a.fn_str());
-    std::vector<char*> argv;
-    for (auto& b : buffers)
-        argv.push_back(b.data());
-    argv.push_back(nullptr);
-
-    const auto start = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0)
-    {
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const double seconds = Seconds(start);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        fprintf(stderr, "Ghostscript failed\n");
-    return seconds;
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -132,7 +89,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < merges; ++i)
     {
         wxRemoveFile(output);
-        runs.push_back(Merge(gs, inputs, output));
+        runs.push_back(GhostscriptAlone(gs, inputs, output));
         printf("merge run %d: %.3f s\n", i + 1, runs.back());
         fflush(stdout);
     }

@@ -32,10 +32,10 @@
 #include "merge/command_line.h"
 #include "core/command_split.h"
 
+#include "bench/bench_support.h"
+
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
 /// A message box during a timed run means the merge did not happen as it should.
 class FailOnDialog : public wxModalDialogHook
 {
@@ -52,11 +52,6 @@ protected:
     }
     void Exit(wxDialog*) override {}
 };
-
-double Seconds(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 /// Measures how late a 10 ms timer fires while the merge runs, which is how long the
 /// event loop was kept from answering the user, and ends the loop once the merge is over.
@@ -114,45 +109,6 @@ double ThroughProgram(const wxString& gs, const wxArrayString& inputs, const wxS
     return seconds;
 }
 
-/// Ghostscript alone: the same argument vector, started with fork and exec, its
-/// output thrown away.
-double Direct(const wxString& gs, const wxArrayString& inputs, const wxString& folder)
-{
-    const wxArrayString args = SplitCommandLine(BuildCommandLine(
-        gs, DefaultGhostscriptArgs, SecuritySettings(), folder + "/direct.pdf", inputs));
-    std::vector<wxCharBuffer> buffers;
-    for (const auto& a : args)
-        buffers.push_back(a.fn_str());
-    std::vector<char*> argv;
-    for (auto& b : buffers)
-        argv.push_back(b.data());
-    argv.push_back(nullptr);
-
-    const auto start = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0)
-    {
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const double seconds = Seconds(start);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        fprintf(stderr, "Ghostscript alone failed\n");
-    return seconds;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -195,11 +151,11 @@ int main(int argc, char** argv)
             if (i % 2 == 0)
             {
                 program.push_back(ThroughProgram(gs, inputs, folder, &latency));
-                direct.push_back(Direct(gs, inputs, folder));
+                direct.push_back(GhostscriptAlone(gs, inputs, folder + "/direct.pdf"));
             }
             else
             {
-                direct.push_back(Direct(gs, inputs, folder));
+                direct.push_back(GhostscriptAlone(gs, inputs, folder + "/direct.pdf"));
                 program.push_back(ThroughProgram(gs, inputs, folder, &latency));
             }
             worstLatency = std::max(worstLatency, latency);

@@ -19,22 +19,10 @@
 #include "app/app.h"
 #include "core/settings.h"
 
+#include "bench/bench_support.h"
+
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 /// What the Preferences dialog's Save does: six keys written, nothing read first.
 bool SavePreferences()
 {

@@ -79,17 +79,26 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string("LangID") + info.param.langId + (info.param.withCatalog ? "WithCatalog" : "WithoutCatalog");
     });
 
+/// Starts the program in the working directory and returns the status bar's welcome text.
+std::string WelcomeAfterStart()
+{
+    if (!wxGetApp().OnInit())
+        return "(start-up failed)";
+    auto* frame = dynamic_cast<PDFQuormerFrame*>(wxTheApp->GetTopWindow());
+    if (!frame)
+        return "(no main window)";
+    const std::string welcome = frame->GetStatusBar()->GetStatusText(0).utf8_string();
+    delete frame;
+    return welcome;
+}
+
 TEST(LanguageCatalogFolders, NerdyEnglishFallsBackToTheLanguagePartOfItsName)
 {
     TempDir dir(true);
     // A German text under "en" proves which catalog was read.
     WriteGermanCatalog(dir.Path(), "en");
     WriteFileText(dir / "PDFQuormer.ini", "[MainFrame]\nLangID=230\n");
-    ASSERT_TRUE(wxGetApp().OnInit());
-    auto* frame = dynamic_cast<PDFQuormerFrame*>(wxTheApp->GetTopWindow());
-    ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Willkommen bei ZAD Uzodave");
-    delete frame;
+    EXPECT_EQ(WelcomeAfterStart(), "Willkommen bei ZAD Uzodave");
 }
 
 TEST(LanguageCatalogFolders, CatalogDirectlyInTheLanguagesFolderIsFound)
@@ -97,11 +106,7 @@ TEST(LanguageCatalogFolders, CatalogDirectlyInTheLanguagesFolderIsFound)
     TempDir dir(true);
     WriteGermanCatalog(dir.Path(), ".");
     WriteFileText(dir / "PDFQuormer.ini", "[MainFrame]\nLangID=87\n");
-    ASSERT_TRUE(wxGetApp().OnInit());
-    auto* frame = dynamic_cast<PDFQuormerFrame*>(wxTheApp->GetTopWindow());
-    ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Willkommen bei ZAD Uzodave");
-    delete frame;
+    EXPECT_EQ(WelcomeAfterStart(), "Willkommen bei ZAD Uzodave");
 }
 
 TEST(LanguageCatalogFolders, LanguageFolderComesBeforeTheSharedCatalog)
@@ -118,9 +123,5 @@ TEST(LanguageCatalogFolders, LanguageFolderComesBeforeTheSharedCatalog)
                &status);
     ASSERT_EQ(status, 0);
     WriteFileText(dir / "PDFQuormer.ini", "[MainFrame]\nLangID=87\n");
-    ASSERT_TRUE(wxGetApp().OnInit());
-    auto* frame = dynamic_cast<PDFQuormerFrame*>(wxTheApp->GetTopWindow());
-    ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Willkommen bei ZAD Uzodave");
-    delete frame;
+    EXPECT_EQ(WelcomeAfterStart(), "Willkommen bei ZAD Uzodave");
 }

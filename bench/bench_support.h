@@ -1,0 +1,66 @@
+#pragma once
+// What the benchmark drivers share: timing, medians and Ghostscript run alone.
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/command_split.h"
+#include "document/argument_template.h"
+#include "document/security.h"
+#include "merge/command_line.h"
+
+using Clock = std::chrono::steady_clock;
+
+inline double Seconds(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+inline double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+/// Seconds Ghostscript alone takes on the default argument vector for `inputs`, started
+/// with fork and exec, its messages thrown away.
+inline double GhostscriptAlone(const wxString& gs, const wxArrayString& inputs, const wxString& output)
+{
+    const wxArrayString args =
+        SplitCommandLine(BuildCommandLine(gs, DefaultGhostscriptArgs, SecuritySettings(), output, inputs));
+    std::vector<wxCharBuffer> buffers;
+    for (const auto& a : args)
+        buffers.push_back(a.fn_str());
+    std::vector<char*> argv;
+    for (auto& b : buffers)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double seconds = Seconds(start);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        fprintf(stderr, "Ghostscript alone failed\n");
+    return seconds;
+}
