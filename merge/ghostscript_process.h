@@ -31,6 +31,12 @@ struct GhostscriptResult
     bool outputCut = false;    // earlier output was dropped
 };
 
+/// The kept output as lines, decoded for showing: UTF-8, or Latin-1 for a line that is
+/// not (file names need not be UTF-8); a line cut short at the start of a cut tail is
+/// left out. Lines for which `skip` is true are left out too.
+wxArrayString OutputLines(const GhostscriptResult& result,
+                          const std::function<bool(const std::string&)>& skip = nullptr);
+
 /// Removes the private folders of runs whose program no longer runs (one killed
 /// while Ghostscript ran leaves its folder behind). Called once at start-up.
 void SweepStalePrivateFolders();

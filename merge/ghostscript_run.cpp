@@ -6,35 +6,8 @@
 #include <wx/utils.h>
 
 #include <memory>
-#include <string>
 
 #include "merge/ghostscript_process.h"
-
-namespace
-{
-
-void AddLines(const std::string& data, wxArrayString& lines)
-{
-    size_t start = 0;
-    while (start < data.size())
-    {
-        size_t end = data.find('\n', start);
-        if (end == std::string::npos)
-            end = data.size();
-        size_t length = end - start;
-        if (length > 0 && data[start + length - 1] == '\r')
-            --length;
-        const std::string line = data.substr(start, length);
-        wxString text = wxString::FromUTF8(line.data(), line.size());
-        // File names in Ghostscript's reports need not be UTF-8.
-        if (text.empty() && !line.empty())
-            text = wxString(line.data(), wxConvISO8859_1, line.size());
-        lines.Add(text);
-        start = end + 1;
-    }
-}
-
-} // namespace
 
 GhostscriptRun RunGhostscript(const wxArrayString& argv)
 {
@@ -69,11 +42,6 @@ GhostscriptRun RunGhostscript(const wxArrayString& argv)
     const GhostscriptResult result = process.Result();
     run.started = true;
     run.exitCode = result.exitCode;
-    std::string output = result.output;
-    // The kept tail may begin inside a line.
-    const size_t firstBreak = output.find('\n');
-    if (result.outputCut && firstBreak != std::string::npos)
-        output.erase(0, firstBreak + 1);
-    AddLines(output, run.messages);
+    run.messages = OutputLines(result);
     return run;
 }

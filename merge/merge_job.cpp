@@ -32,32 +32,6 @@ wxArrayString Passwords(const SecuritySettings& security)
     return passwords;
 }
 
-/// Ghostscript's output as lines, without our page markers.
-wxArrayString MessageLines(const std::string& output)
-{
-    wxArrayString lines;
-    size_t start = 0;
-    while (start < output.size())
-    {
-        size_t end = output.find('\n', start);
-        if (end == std::string::npos)
-            end = output.size();
-        std::string line = output.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!IsPageMarkerLine(line))
-        {
-            wxString text = wxString::FromUTF8(line.data(), line.size());
-            // File names in Ghostscript's reports need not be UTF-8.
-            if (text.empty() && !line.empty())
-                text = wxString(line.data(), wxConvISO8859_1, line.size());
-            lines.Add(text);
-        }
-        start = end + 1;
-    }
-    return lines;
-}
-
 wxString Joined(const wxArrayString& lines)
 {
     wxString text;
@@ -110,7 +84,7 @@ wxArrayString InputsMissingPages(const wxArrayString& sources, const std::vector
 wxString MissingPagesReport(const wxArrayString& missing)
 {
     wxString report = CouldNotCreate() + "\n\n" + _("Pages of these files are missing from the result:");
-    const size_t shown = std::min<size_t>(missing.size(), 15);
+    const size_t shown = std::min(missing.size(), ListedBadInputs);
     for (size_t i = 0; i < shown; ++i)
         report << "\n" << missing[i];
     if (missing.size() > shown)
@@ -317,7 +291,8 @@ MergeResult MergeJob::Judge(const GhostscriptResult& run)
     }
     result.ghostscriptRan = run.started;
 
-    wxArrayString messages = MessageLines(run.output);
+    // Our page markers are no message of Ghostscript's.
+    wxArrayString messages = OutputLines(run, IsPageMarkerLine);
     for (auto& line : messages)
         line = ForUser(line);
     const RunOutcome outcome = JudgeRun(run.started, run.exitCode, m_output->GetSize(), messages,

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "merge/ghostscript_process.h"
+#include "support/processes.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
@@ -23,22 +24,6 @@ namespace fs = std::filesystem;
 namespace
 {
 const char Password[] = "hunter2-Pa55word";
-
-bool Alive(pid_t pid)
-{
-    if (kill(pid, 0) != 0)
-        return false;
-    const std::string stat = ReadFileText("/proc/" + std::to_string(pid) + "/stat");
-    return stat.find(") Z") == std::string::npos;
-}
-
-bool GoneWithin(pid_t pid, std::chrono::milliseconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (Alive(pid) && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return !Alive(pid);
-}
 
 /// Every regular file below `folder` whose content holds `secret`.
 std::vector<std::string> FilesHolding(const std::string& folder, const std::string& secret)

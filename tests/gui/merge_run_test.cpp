@@ -27,6 +27,7 @@
 #include "support/fixtures.h"
 #include "support/merge_wait.h"
 #include "support/no_other_dialogs.h"
+#include "support/processes.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
@@ -38,12 +39,7 @@ namespace
 bool ProcessAlive(const std::string& pidFile)
 {
     const std::string text = ReadFileText(pidFile);
-    if (text.empty())
-        return false;
-    const pid_t pid = std::stoi(text);
-    // A zombie still answers kill(); its state in /proc tells it is gone.
-    const std::string stat = ReadFileText("/proc/" + std::to_string(pid) + "/stat");
-    return kill(pid, 0) == 0 && stat.find(") Z") == std::string::npos;
+    return !text.empty() && !ProcessGone(std::stoi(text));
 }
 
 class MergeRunTest : public ::testing::Test

@@ -21,6 +21,7 @@
 #include "merge/pending_output.h"
 #include "support/scoped_env.h"
 #include "support/string_lists.h"
+#include "support/processes.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -78,28 +79,6 @@ private:
     TempDir m_dir;
     ScopedEnv m_env;
 };
-
-/// True once `pid` no longer runs (gone, or a zombie nobody reaped yet).
-bool ProcessGone(pid_t pid)
-{
-    if (kill(pid, 0) != 0)
-        return errno == ESRCH;
-    const std::string stat = ReadFileText("/proc/" + std::to_string(pid) + "/stat");
-    const size_t paren = stat.rfind(')');
-    return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'Z';
-}
-
-bool GoneWithin(pid_t pid, std::chrono::milliseconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!ProcessGone(pid))
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
 
 /// Starts and waits for the end; `calls` counts the calls of onFinished.
 GhostscriptResult RunToEnd(GhostscriptProcess& process, const wxArrayString& argv, int& calls)
