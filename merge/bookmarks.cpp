@@ -2,11 +2,6 @@
 
 #include <wx/filename.h>
 
-// Only the library's current interface is used.
-#define POINTERHOLDER_TRANSITION 4
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFOutlineDocumentHelper.hh>
-
 #include "core/command_split.h"
 
 wxString PdfmarkString(const wxString& text)
@@ -48,24 +43,6 @@ wxString PdfmarkString(const wxString& text)
 wxString FileBookmarkTitle(const wxString& path)
 {
     return wxFileName(path).GetName();
-}
-
-int CountOwnBookmarks(const wxString& path)
-{
-    try
-    {
-        QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        pdf.setAttemptRecovery(false);
-        pdf.processFile(path.utf8_str().data());
-        QPDFOutlineDocumentHelper outlines(pdf);
-        return static_cast<int>(outlines.getTopLevelOutlines().size());
-    }
-    catch (const std::exception&)
-    {
-        // PostScript, damaged or encrypted: nothing to nest.
-        return 0;
-    }
 }
 
 wxString BuildBookmarkedInputList(const wxArrayString& sourcePaths, const std::vector<int>& pageCounts,

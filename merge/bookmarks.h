@@ -13,10 +13,6 @@ wxString PdfmarkString(const wxString& text);
 /// The title of a file's bookmark: its name without the folder and the extension.
 wxString FileBookmarkTitle(const wxString& path);
 
-/// How many top-level bookmarks a PDF has of its own; 0 for anything that is no
-/// readable, unencrypted PDF.
-int CountOwnBookmarks(const wxString& path);
-
 /// The text that replaces %INFILES% when each file gets a bookmark: for each file, in
 /// order, a pdfmark run between the inputs (-c "[/Title ... /OUT pdfmark" -f) and then
 /// the quoted path. The bookmark points at the file's first page: counted from

@@ -3,6 +3,7 @@
 #include "document/security.h"
 #include "core/command_split.h"
 #include "merge/bookmarks.h"
+#include "merge/page_markers.h"
 
 namespace
 {
@@ -75,22 +76,23 @@ bool SecurityWithoutPlace(const wxString& argsTemplate, const SecuritySettings& 
 }
 
 wxString BuildArgumentText(const wxString& argsTemplate, const SecuritySettings& security,
-                           const wxString& outputPath, const wxArrayString& sourcePaths,
-                           const std::vector<int>& pageCounts, bool bookmarkEachFile)
+                           const wxString& outputPath, const wxArrayString& sourcePaths)
 {
-    wxString inputList;
-    if (bookmarkEachFile)
+    return BuildArgumentTextWithInputs(argsTemplate, security, outputPath, BuildInputList(sourcePaths));
+}
+
+wxString RunInputList(const wxArrayString& sourcePaths, const std::vector<InputInspection>& inspections,
+                      bool bookmarkEachFile)
+{
+    if (!bookmarkEachFile)
+        return MarkedInputList(sourcePaths);
+    std::vector<int> pages, ownBookmarks;
+    for (const auto& inspection : inspections)
     {
-        std::vector<int> ownBookmarks;
-        for (const auto& path : sourcePaths)
-            ownBookmarks.push_back(CountOwnBookmarks(path));
-        inputList = BuildBookmarkedInputList(sourcePaths, pageCounts, ownBookmarks);
+        pages.push_back(inspection.pages);
+        ownBookmarks.push_back(inspection.topLevelOutlines);
     }
-    else
-    {
-        inputList = BuildInputList(sourcePaths);
-    }
-    return BuildArgumentTextWithInputs(argsTemplate, security, outputPath, inputList);
+    return BuildBookmarkedInputList(sourcePaths, pages, ownBookmarks, PageMarkerCommand());
 }
 
 wxString BuildArgumentTextWithInputs(const wxString& argsTemplate, const SecuritySettings& security,

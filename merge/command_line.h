@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/argument_template.h"
+#include "document/input_inspection.h"
 
 struct SecuritySettings;
 
@@ -26,12 +27,15 @@ size_t SecuritySwitchPosition(const wxString& argsTemplate);
 
 /// The argument text: the template with the security switches behind the compatibility
 /// level (when security is on and the template has one) and its placeholders replaced.
-/// Only the template's own text is searched for placeholders. With `bookmarkEachFile`
-/// the input list carries one bookmark per file (BuildBookmarkedInputList, with each
-/// file's page count from `pageCounts` and its own bookmarks read from the file).
+/// Only the template's own text is searched for placeholders.
 wxString BuildArgumentText(const wxString& argsTemplate, const SecuritySettings& security,
-                           const wxString& outputPath, const wxArrayString& sourcePaths,
-                           const std::vector<int>& pageCounts = {}, bool bookmarkEachFile = false);
+                           const wxString& outputPath, const wxArrayString& sourcePaths);
+
+/// The input list of a merge run: a page marker after every file and, with
+/// `bookmarkEachFile`, a bookmark before each, placed by the pages and the inputs' own
+/// top-level bookmarks that `inspections` (one per source) found.
+wxString RunInputList(const wxArrayString& sourcePaths, const std::vector<InputInspection>& inspections,
+                      bool bookmarkEachFile);
 
 /// The same with a ready input list in place of the paths.
 wxString BuildArgumentTextWithInputs(const wxString& argsTemplate, const SecuritySettings& security,

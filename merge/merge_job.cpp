@@ -12,7 +12,6 @@
 
 #include "core/command_split.h"
 #include "document/output_check.h"
-#include "merge/bookmarks.h"
 #include "merge/command_line.h"
 #include "merge/ghostscript_process.h"
 #include "merge/page_markers.h"
@@ -186,21 +185,7 @@ void MergeJob::OnInspected()
         m_inputRealPaths.push_back(RealPath(source));
     }
 
-    wxString inputList;
-    if (m_request.bookmarkEachFile)
-    {
-        std::vector<int> pages, ownBookmarks;
-        for (const auto& inspection : m_inspections)
-        {
-            pages.push_back(inspection.pages);
-            ownBookmarks.push_back(inspection.topLevelOutlines);
-        }
-        inputList = BuildBookmarkedInputList(m_request.sources, pages, ownBookmarks, PageMarkerCommand());
-    }
-    else
-    {
-        inputList = MarkedInputList(m_request.sources);
-    }
+    const wxString inputList = RunInputList(m_request.sources, m_inspections, m_request.bookmarkEachFile);
     const wxString commandLine = '"' + EscapeQuotes(m_request.ghostscriptPath) + "\" "
                                  + BuildArgumentTextWithInputs(m_request.argsTemplate, m_request.security,
                                                                m_output->GhostscriptPath(), inputList);

@@ -14,6 +14,7 @@
 #include "core/command_split.h"
 #include "document/argument_template.h"
 #include "document/security.h"
+#include "document/input_inspection.h"
 #include "merge/bookmarks.h"
 #include "merge/command_line.h"
 #include "merge/ghostscript_run.h"
@@ -94,7 +95,6 @@ class BookmarksTest : public ::testing::Test
 protected:
     TempDir dir;
     std::vector<std::string> sources;
-    std::vector<int> pageCounts;
 
     void SetUp() override
     {
@@ -107,18 +107,31 @@ protected:
         const std::string postscript = dir / "appendix.ps";
         WritePostScript(postscript, {"S1"});
         sources = {plain, withOwn, postscript, plain};
-        pageCounts = {3, 2, 1, 3};
     }
 
-    /// Merges `sources` the way a run does, through the argument text and the argument split.
-    std::string Merge(bool bookmarkEachFile, const std::vector<int>& counts)
+    /// What the inspection before a run finds; without the page counts when `withPages` is false.
+    std::vector<InputInspection> Inspections(bool withPages) const
+    {
+        std::vector<InputInspection> found;
+        for (const auto& s : sources)
+        {
+            found.push_back(InspectInput(wxString::FromUTF8(s)));
+            if (!withPages)
+                found.back().pages = -1;
+        }
+        return found;
+    }
+
+    /// Merges `sources` the way a run does, through the run's input list and the argument split.
+    std::string Merge(bool bookmarkEachFile, const std::vector<InputInspection>& inspections)
     {
         const std::string out = dir / (bookmarkEachFile ? "marked.pdf" : "plain.pdf");
         wxArrayString paths;
         for (const auto& s : sources)
             paths.Add(wxString::FromUTF8(s));
-        const wxString arguments = BuildArgumentText(DefaultGhostscriptArgs, SecuritySettings(),
-                                                     wxString::FromUTF8(out), paths, counts, bookmarkEachFile);
+        const wxString arguments =
+            BuildArgumentTextWithInputs(DefaultGhostscriptArgs, SecuritySettings(), wxString::FromUTF8(out),
+                                        RunInputList(paths, inspections, bookmarkEachFile));
         wxArrayString argv = SplitCommandLine(arguments);
         argv.Insert(wxString::FromUTF8(GhostscriptPath()), 0);
         const GhostscriptRun run = RunGhostscript(argv);
@@ -141,14 +154,14 @@ TEST_F(BookmarksTest, EachFileGetsAnEntryInListOrderWithItsOwnBookmarksNested)
         {"Übersicht", 7, {}},
     };
     // With the page counts known, and without them (each mark on the next page written).
-    for (const auto& counts : {pageCounts, std::vector<int>{}})
+    for (const bool withPages : {true, false})
     {
-        SCOPED_TRACE(counts.size());
-        EXPECT_EQ(Outline(Merge(true, counts)), expected);
+        SCOPED_TRACE(withPages);
+        EXPECT_EQ(Outline(Merge(true, Inspections(withPages))), expected);
     }
 }
 
 TEST_F(BookmarksTest, WithoutTheOptionTheOutlineIsTheInputsOwn)
 {
-    EXPECT_EQ(Outline(Merge(false, pageCounts)), (std::vector<Entry>{{"Own 1", 4, {}}, {"Own 2", 5, {}}}));
+    EXPECT_EQ(Outline(Merge(false, Inspections(true))), (std::vector<Entry>{{"Own 1", 4, {}}, {"Own 2", 5, {}}}));
 }

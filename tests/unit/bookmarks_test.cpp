@@ -4,6 +4,7 @@
 #include "document/argument_template.h"
 #include "document/security.h"
 #include "merge/bookmarks.h"
+#include "merge/page_markers.h"
 #include "merge/command_line.h"
 #include "support/string_lists.h"
 
@@ -83,15 +84,22 @@ TEST(Bookmarks, AwkwardNamesSurviveTheCommandLine)
     EXPECT_EQ(argv[7], "/d/x\\.pdf");
 }
 
-TEST(Bookmarks, ArgumentTextIsUnchangedWhenTheOptionIsOff)
+TEST(Bookmarks, RunInputListMarksEveryFileAndBookmarksOnlyWhenAsked)
 {
-    const SecuritySettings none;
     const wxArrayString paths = ToArrayString({"/d/a.pdf", "/d/b.ps"});
-    const wxString plain = BuildArgumentText(DefaultGhostscriptArgs, none, "/o/m.pdf", paths);
-    EXPECT_EQ(BuildArgumentText(DefaultGhostscriptArgs, none, "/o/m.pdf", paths, {1, 2}, false), plain);
-    EXPECT_TRUE(plain.EndsWith(" -f  \"/d/a.pdf\" \"/d/b.ps\""));
-    // On: the same template, the input list with marks; files that cannot be read nest nothing.
-    const wxString marked = BuildArgumentText(DefaultGhostscriptArgs, none, "/o/m.pdf", paths, {1, 2}, true);
-    const wxString head = plain.substr(0, plain.length() - BuildInputList(paths).length());
-    EXPECT_EQ(marked, head + BuildBookmarkedInputList(paths, {1, 2}, {0, 0}));
+    std::vector<InputInspection> inspections(2);
+    inspections[0].kind = InputKind::Pdf;
+    inspections[0].pages = 1;
+    inspections[0].topLevelOutlines = 3;
+    inspections[1].kind = InputKind::PostScript;
+    // Off: the plain list, with the page markers a run reads.
+    EXPECT_EQ(RunInputList(paths, inspections, false), MarkedInputList(paths));
+    // On: a mark before each file, placed and nested by what the inspection found.
+    EXPECT_EQ(RunInputList(paths, inspections, true),
+              BuildBookmarkedInputList(paths, {1, -1}, {3, 0}, PageMarkerCommand()));
+    const wxArrayString argv = SplitCommandLine("gs" + RunInputList(paths, inspections, true));
+    EXPECT_EQ(argv[2], "[/Title (a) /Page 1 /View [/XYZ null null null] /Count -3 /OUT pdfmark");
+    EXPECT_EQ(argv[4], "/d/a.pdf");
+    EXPECT_EQ(argv[5], "-c");
+    EXPECT_TRUE(argv[6].StartsWith("(\\nZADQ-PAGES ) print")) << argv[6];
 }
