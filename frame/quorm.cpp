@@ -151,10 +151,13 @@ void PDFQuormerFrame::OnMergeFinished(const MergeResult& result)
     ShowProgressRow(false);
     SetCursor(*wxSTANDARD_CURSOR);
     EnableJobCommands(true);
+    // The list could not change during the run: its files are the ones inspected.
     const wxArrayString listed = m_sourceList->GetFilePaths();
+    std::vector<std::pair<wxString, int>> counts;
     for (size_t i = 0; i < result.inspections.size() && i < listed.size(); ++i)
         if (result.inspections[i].pages >= 0)
-            m_sourceList->SetPageCount(listed[i], result.inspections[i].pages);
+            counts.emplace_back(listed[i], result.inspections[i].pages);
+    m_sourceList->SetPageCounts(counts);
 
     if (result.end == MergeEnd::Cancelled)
     {
@@ -205,9 +208,11 @@ bool PDFQuormerFrame::MayStopMerge()
         return true;
     const int answer = wxMessageBox(_("A merge is running.\nDo you wish to stop it and close ZAD Uzodave?"),
                                     _("ZAD Uzodave"), wxYES_NO | wxICON_QUESTION);
-    if (answer != wxYES || !IsMerging())
-        return answer == wxYES;
-    m_merge->CancelAndWait();
+    if (answer != wxYES)
+        return false;
+    // The merge may have ended while the question was open.
+    if (IsMerging())
+        m_merge->CancelAndWait();
     return true;
 }
 
