@@ -19,7 +19,6 @@
 #include <unistd.h>
 
 #include "core/command_split.h"
-#include "core/file_names.h"
 #include "document/input_inspection.h"
 #include "document/security.h"
 #include "merge/command_line.h"
@@ -57,7 +56,6 @@ int main(int argc, char** argv)
     wxInitializer initializer;
     if (!initializer.IsOk())
         return 2;
-    UseByteExactFileNames();
     wxLogNull noLog;
 
     wxArrayString inputs;

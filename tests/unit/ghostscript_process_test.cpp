@@ -21,6 +21,7 @@
 #include "merge/pending_output.h"
 #include "support/scoped_env.h"
 #include "support/string_lists.h"
+#include "support/file_name_conversion.h"
 #include "support/processes.h"
 #include "support/temp_dir.h"
 
@@ -375,15 +376,7 @@ TEST(GhostscriptProcess, DiesWithAKilledProgramThatLeavesNothingBehindTheSweep)
 // list file that a list too long for exec goes through.
 TEST(GhostscriptProcess, PassesAFileWhoseNameIsNotUtf8AsItsDescriptor)
 {
-    // The file-name conversion a GTK application installs, which keeps such bytes.
-    wxConvBrokenFileNames applicationConversion("UTF-8");
-    wxMBConv* const previous = wxConvFileName;
-    wxConvFileName = &applicationConversion;
-    struct Restore
-    {
-        wxMBConv* conversion;
-        ~Restore() { wxConvFileName = conversion; }
-    } restore{previous};
+    const ApplicationFileNames fileNames;
 
     FakeGhostscript fake("for a; do case \"$a\" in @*) cat \"${a#@}\" > \"$rec/list\";; esac; done\n"
                          "for f in $(cat \"$rec/args\" \"$rec/list\" 2>/dev/null | tr '\\0\"' '\\n\\n' | "
@@ -435,14 +428,7 @@ TEST(GhostscriptProcess, PassesAFileWhoseNameIsNotUtf8AsItsDescriptor)
 // exec, and a name that is not UTF-8 without a file to hand over.
 TEST(GhostscriptProcess, RefusesWhatCannotReachGhostscriptUnchanged)
 {
-    wxConvBrokenFileNames applicationConversion("UTF-8");
-    wxMBConv* const previous = wxConvFileName;
-    wxConvFileName = &applicationConversion;
-    struct Restore
-    {
-        wxMBConv* conversion;
-        ~Restore() { wxConvFileName = conversion; }
-    } restore{previous};
+    const ApplicationFileNames fileNames;
 
     FakeGhostscript fake("exit 0");
     wxArrayString longList = ToArrayString({fake.Script(), "-f"});

@@ -13,8 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/file_names.h"
 #include "document/input_inspection.h"
+#include "support/file_name_conversion.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
 
@@ -251,7 +251,7 @@ TEST_F(InputInspectionTest, FindsAFileWhoseNameIsNotUtf8)
     // Ghostscript itself cannot write to such a name, so the fixture is renamed to it.
     ASSERT_TRUE(WritePdf(*s_dir / "cafe.pdf", {"A", "B"}));
     ASSERT_EQ(rename((*s_dir / "cafe.pdf").c_str(), bytes.c_str()), 0);
-    UseByteExactFileNames();
+    const ApplicationFileNames fileNames;
     const wxString path = Path(bytes);
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(std::string(path.fn_str()), bytes) << "the name does not round-trip to its bytes";
