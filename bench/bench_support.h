@@ -1,7 +1,9 @@
 #pragma once
 // What the benchmark drivers share: timing, medians and Ghostscript run alone.
 
+#include <wx/app.h>
 #include <wx/arrstr.h>
+#include <wx/init.h>
 #include <wx/string.h>
 
 #include <algorithm>
@@ -13,12 +15,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/app.h"
 #include "core/command_split.h"
 #include "document/argument_template.h"
 #include "document/security.h"
 #include "merge/command_line.h"
 
 using Clock = std::chrono::steady_clock;
+
+/// Creates the program's application object and starts the toolkit; false, with the
+/// reason on standard error, when there is no display.
+inline bool StartApplication(int& argc, char** argv)
+{
+    wxApp::SetInstance(new PDFQuormerApp);
+    if (wxEntryStart(argc, argv))
+        return true;
+    fprintf(stderr, "cannot initialise the GUI (no display?)\n");
+    return false;
+}
 
 inline double Seconds(Clock::time_point start)
 {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "bench/bench_support.h"
 #include "frame/drop_target.h"
 #include "frame/main_frame.h"
 #include "frame/source_files.h"
@@ -24,8 +25,6 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
 /// Seconds from before `add` until the shown frame has processed what it caused, painting included.
 double TimeAdding(const std::function<void(PDFQuormerFrame*)>& add, size_t expected)
 {
@@ -37,7 +36,7 @@ double TimeAdding(const std::function<void(PDFQuormerFrame*)>& add, size_t expec
     add(frame);
     frame->Update();
     wxYield();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = Seconds(start);
     if (frame->GetSourceList()->GetCount() != expected)
         fprintf(stderr, "the list holds %u files, not %zu\n", frame->GetSourceList()->GetCount(), expected);
     frame->Destroy();
@@ -59,12 +58,8 @@ int main(int argc, char** argv)
     const size_t files = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 5000;
     const int repetitions = argc > 2 ? std::atoi(argv[2]) : 5;
     int wxArgc = 1;
-    wxApp::SetInstance(new PDFQuormerApp);
-    if (!wxEntryStart(wxArgc, argv))
-    {
-        fprintf(stderr, "cannot initialise the GUI (no display?)\n");
+    if (!StartApplication(wxArgc, argv))
         return 2;
-    }
     wxLog::EnableLogging(false);
 
     // A program name, then the files as a file manager would name them; every tenth is no PDF.

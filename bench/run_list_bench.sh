@@ -9,7 +9,7 @@
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-"$here/../build"}
+build=$(cd "${1:-$here/../build}" && pwd)
 files=${2:-5000}
 repetitions=${3:-5}
 

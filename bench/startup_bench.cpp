@@ -44,12 +44,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: %s <folder holding PDFQuormer.ini> <repetitions>\n", argv[0]);
         return 2;
     }
-    wxApp::SetInstance(new PDFQuormerApp);
-    if (!wxEntryStart(argc, argv))
-    {
-        fprintf(stderr, "cannot initialise the GUI (no display?)\n");
+    if (!StartApplication(argc, argv))
         return 2;
-    }
     int result = 0;
     {
         wxLogNull noLog;
