@@ -1,17 +1,18 @@
+// The application object: start-up with the stored or a newly chosen language, and stop signals.
 #include "app/app.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
+
+#include <csignal>
 
 #include "core/catalog.h"
 #include "core/languages.h"
 #include "core/settings.h"
 #include "dialogs/language_choice.h"
 #include "frame/main_frame.h"
-#include "merge/ghostscript_process.h"
-
-#include <csignal>
 #include "frame/source_files.h"
+#include "merge/ghostscript_process.h"
 
 wxIMPLEMENT_APP_NO_MAIN(PDFQuormerApp);
 
@@ -50,7 +51,7 @@ bool PDFQuormerApp::OnInit()
     const long langId = settings.ReadInteger(SettingsKeys::LangID, NoStoredLanguage);
 
     if (langId == NoStoredLanguage)
-        SelectLanguage(nullptr);
+        ChooseFirstLanguage();
     else
         ApplyStoredLanguage(langId);
     AddProgramCatalog();
@@ -88,9 +89,12 @@ void PDFQuormerApp::AddProgramCatalog()
     m_locale.AddCatalog(CatalogName);
 }
 
-void PDFQuormerApp::SelectLanguage(wxWindow* parent)
+void PDFQuormerApp::ChooseFirstLanguage()
 {
-    const long chosen = ChooseLanguage(parent);
-    if (!parent && chosen != NoStoredLanguage)
-        ApplyStoredLanguage(chosen);
+    // At the first start the choice takes effect at once.
+    const long chosen = AskLanguage(nullptr);
+    if (chosen == NoStoredLanguage)
+        return;
+    StoreLanguage(chosen);
+    ApplyStoredLanguage(chosen);
 }

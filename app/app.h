@@ -1,9 +1,8 @@
+// The application object.
 #pragma once
 
 #include <wx/app.h>
 #include <wx/intl.h>
-
-class wxWindow;
 
 /// The application object: owns the interface language for the whole run and
 /// creates the main window.
@@ -15,16 +14,15 @@ public:
 
     bool OnInit() override;
 
-    /// Shows the language list and stores the choice. Without a parent (first
-    /// start) the choice takes effect at once; with one, at the next start.
-    void SelectLanguage(wxWindow* parent);
-
-    /// Sets up the locale for a stored "LangID" number and loads the program's catalog.
+    /// Sets up the locale for a stored "LangID" number; the catalog comes with AddProgramCatalog.
     void ApplyStoredLanguage(long storedCode);
     /// Loads the program's catalog into whatever locale is set up.
     void AddProgramCatalog();
 
 private:
+    /// Shows the language list at the first start, stores the choice and applies it at once.
+    void ChooseFirstLanguage();
+
     wxLocale m_locale;
     bool m_localeInitialised = false;
 };

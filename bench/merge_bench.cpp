@@ -84,9 +84,9 @@ double ThroughProgram(const wxString& gs, const wxArrayString& inputs, const wxS
 {
     auto* frame = new PDFQuormerFrame("ZAD Uzodave", wxPoint(50, 50), wxSize(-1, -1));
     frame->Show();
-    frame->GhostscriptPath = gs;
-    frame->GhostscriptArgs = DefaultGhostscriptArgs;
-    frame->LeaveOpen = true;
+    frame->GetPreferences().ghostscriptPath = gs;
+    frame->GetPreferences().ghostscriptArgs = DefaultGhostscriptArgs;
+    frame->GetPreferences().leaveOpen = true;
     frame->AddSourceFiles(inputs);
     frame->GetDestinationFolderField()->ChangeValue(folder);
     frame->GetDestinationFileField()->ChangeValue("via-program");

@@ -5,6 +5,8 @@
 #include <wx/stdpaths.h>
 #include <wx/translation.h>
 
+#include "core/settings.h"
+
 const LanguageEntry LanguageTable[] = {
     {"System default", 0, ""},
     {"Developer/Translator", DeveloperCode, "devel"},
@@ -94,6 +96,16 @@ long StoredCodeFromLanguage(int language)
     if (language == DeveloperLanguage())
         return DeveloperCode;
     return language;
+}
+
+bool StoreLanguage(long storedCode)
+{
+    Settings settings(SettingsKeys::MainFrameGroup);
+    if (settings.ReadInteger(SettingsKeys::LangID, NoStoredLanguage) == storedCode)
+        return false;
+    settings.WriteInteger(SettingsKeys::LangID, storedCode);
+    settings.Commit();
+    return true;
 }
 
 void RegisterCustomLanguages()

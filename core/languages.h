@@ -1,3 +1,4 @@
+// The interface languages: the list, their stored numbers, and where catalogs are found.
 #pragma once
 
 #include <wx/string.h>
@@ -35,6 +36,10 @@ long StoredCodeFromLanguage(int language);
 /// (valid after RegisterCustomLanguages).
 int NerdyEnglishLanguage();
 int DeveloperLanguage();
+
+/// Stores a chosen language as "LangID" at once; false, storing nothing, when it is
+/// the stored one already.
+bool StoreLanguage(long storedCode);
 
 /// Adds the catalog folders and the program's two own languages to the library.
 void RegisterCustomLanguages();

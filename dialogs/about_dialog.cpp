@@ -1,3 +1,4 @@
+// The About dialog: icon, version, copyright and the product's web page as a link.
 #include "dialogs/about_dialog.h"
 
 #include <wx/button.h>
@@ -10,10 +11,9 @@
 #include <algorithm>
 
 #include "controls/accessible.h"
-#include "core/app_icon.h"
-#include "core/product_info.h"
+#include "controls/app_icon.h"
 #include "controls/link_label.h"
-#include "frame/main_frame.h"
+#include "core/product_info.h"
 
 wxBEGIN_EVENT_TABLE(AboutDialog, wxDialog)
     EVT_BUTTON(wxID_OK, AboutDialog::OnOK)
@@ -85,12 +85,4 @@ AboutDialog::AboutDialog(wxWindow* parent, wxWindowID id, const wxString& title,
 void AboutDialog::OnOK(wxCommandEvent& event)
 {
     event.Skip();
-}
-
-void PDFQuormerFrame::OnAbout(wxCommandEvent&)
-{
-    const wxRect start = InitialDialogRect();
-    AboutDialog dialog(this, wxID_ANY, _("About ZAD Uzodave"), start.GetPosition(), start.GetSize(),
-                       wxDEFAULT_DIALOG_STYLE);
-    dialog.ShowModal();
 }

@@ -1,16 +1,15 @@
+// The language list, shown in English whatever language is in force.
 #include "dialogs/language_choice.h"
 
 #include <wx/choicdlg.h>
 #include <wx/log.h>
 #include <wx/listbox.h>
-#include <wx/msgdlg.h>
 
 #include <algorithm>
 
 #include <gtk/gtk.h>
 
 #include "core/languages.h"
-#include "core/settings.h"
 
 namespace
 {
@@ -60,7 +59,7 @@ void ShowEveryEntry(wxSingleChoiceDialog* dialog)
 
 } // namespace
 
-long ChooseLanguage(wxWindow* parent)
+long AskLanguage(wxWindow* parent)
 {
     wxLogNull noLog;
     wxArrayString choices;
@@ -77,17 +76,5 @@ long ChooseLanguage(wxWindow* parent)
     const int index = dialog.GetSelection();
     if (index < 0)
         return NoStoredLanguage;
-
-    const long chosen = LanguageTable[index].storedCode;
-    Settings settings(SettingsKeys::MainFrameGroup);
-    if (settings.ReadInteger(SettingsKeys::LangID, NoStoredLanguage) == chosen)
-        return NoStoredLanguage;
-    settings.WriteInteger(SettingsKeys::LangID, chosen);
-    // Stored before the notice, so the choice is kept whatever happens while it shows.
-    settings.Commit();
-
-    if (parent)
-        wxMessageBox(_("Please restart ZAD Uzodave for changes to take effect."), _("ZAD Uzodave"),
-                     wxOK | wxICON_INFORMATION, parent);
-    return chosen;
+    return LanguageTable[index].storedCode;
 }

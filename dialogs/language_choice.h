@@ -1,9 +1,8 @@
+// The language list.
 #pragma once
 
 class wxWindow;
 
-/// Shows the language list and stores the choice in the settings file when it differs
-/// from the stored one. With a parent (the running program) it tells the user that the
-/// change takes effect at the next start. Returns the stored number of the new choice,
-/// or NoStoredLanguage when nothing changed.
-long ChooseLanguage(wxWindow* parent);
+/// Shows the language list; returns the stored number of the chosen language, or
+/// NoStoredLanguage when the list was cancelled. Stores nothing.
+long AskLanguage(wxWindow* parent);

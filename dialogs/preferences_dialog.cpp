@@ -1,3 +1,4 @@
+// The Preferences dialog: its controls, the Browse and Defaults buttons, and the checks of Save.
 #include "dialogs/preferences_dialog.h"
 
 #include <wx/button.h>
@@ -8,16 +9,12 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
-#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
 #include "controls/accessible.h"
-#include "core/error_box.h"
-#include "core/layout.h"
-#include "core/settings.h"
-#include "frame/main_frame.h"
+#include "controls/error_box.h"
+#include "controls/layout.h"
 #include "document/argument_template.h"
-#include "merge/command_line.h"
 
 namespace
 {
@@ -64,9 +61,8 @@ wxBEGIN_EVENT_TABLE(PreferencesDialog, wxDialog)
 wxEND_EVENT_TABLE()
 // clang-format on
 
-PreferencesDialog::PreferencesDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
-                                     const wxSize& size, long style)
-    : wxDialog(parent, id, title, pos, size, style)
+PreferencesDialog::PreferencesDialog(wxWindow* parent, const Preferences& values)
+    : wxDialog(parent, wxID_ANY, _("Preferences")), m_values(values)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
 
@@ -118,65 +114,47 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, wxWindowID id, const wxSt
 
     SetSizerAndFit(top);
     CentreOnParent();
+    // Filled now as well as when shown: a dialog answered without being shown has its values too.
+    TransferDataToWindow();
 }
 
-int PreferencesDialog::ShowModal()
+bool PreferencesDialog::TransferDataToWindow()
 {
-    m_pathField->ChangeValue(ghostscriptPath);
-    m_argumentsField->ChangeValue(ghostscriptArgs);
-    return wxDialog::ShowModal();
+    m_pathField->ChangeValue(m_values.ghostscriptPath);
+    m_argumentsField->ChangeValue(m_values.ghostscriptArgs);
+    m_leaveOpen->SetValue(m_values.leaveOpen);
+    EnableResetBoxes(m_values.leaveOpen);
+    m_resetSourceList->SetValue(m_values.resetSourceList);
+    m_resetSecurity->SetValue(m_values.resetSecurity);
+    m_openFile->SetValue(m_values.openFile);
+    m_bookmarkEachFile->SetValue(m_values.bookmarkEachFile);
+    return true;
 }
 
 bool PreferencesDialog::Validate()
 {
-    const wxString path = ExistingFilePath(m_pathField->GetValue());
-    if (path.empty())
+    if (ExistingFilePath(m_pathField->GetValue()).empty())
     {
         ShowMissingGhostscript();
         return false;
     }
-    ghostscriptPath = path;
-    ghostscriptArgs = m_argumentsField->GetValue();
     return true;
 }
 
-void PreferencesDialog::SetOptions(bool leaveOpen, bool resetSourceList, bool resetSecurity, bool openFile)
+bool PreferencesDialog::TransferDataFromWindow()
 {
-    m_leaveOpen->SetValue(leaveOpen);
-    EnableResetBoxes(leaveOpen);
-    m_resetSourceList->SetValue(resetSourceList);
-    m_resetSecurity->SetValue(resetSecurity);
-    m_openFile->SetValue(openFile);
-}
-
-bool PreferencesDialog::GetLeaveOpen() const
-{
-    return m_leaveOpen->IsChecked();
-}
-
-bool PreferencesDialog::GetResetSourceList() const
-{
-    return m_resetSourceList->IsChecked();
-}
-
-bool PreferencesDialog::GetResetSecurity() const
-{
-    return m_resetSecurity->IsChecked();
-}
-
-bool PreferencesDialog::GetOpenFile() const
-{
-    return m_openFile->IsChecked();
-}
-
-void PreferencesDialog::SetBookmarkEachFile(bool bookmarkEachFile)
-{
-    m_bookmarkEachFile->SetValue(bookmarkEachFile);
-}
-
-bool PreferencesDialog::GetBookmarkEachFile() const
-{
-    return m_bookmarkEachFile->IsChecked();
+    const wxString path = ExistingFilePath(m_pathField->GetValue());
+    if (path.empty())
+        return false;
+    m_values.ghostscriptPath = path;
+    m_values.ghostscriptArgs = m_argumentsField->GetValue();
+    // The reset boxes count even while disabled: their ticks are kept for later.
+    m_values.leaveOpen = m_leaveOpen->IsChecked();
+    m_values.resetSourceList = m_resetSourceList->IsChecked();
+    m_values.resetSecurity = m_resetSecurity->IsChecked();
+    m_values.openFile = m_openFile->IsChecked();
+    m_values.bookmarkEachFile = m_bookmarkEachFile->IsChecked();
+    return true;
 }
 
 void PreferencesDialog::ApplyBrowsedPath(const wxString& path)
@@ -214,44 +192,4 @@ void PreferencesDialog::EnableResetBoxes(bool enable)
 {
     m_resetSourceList->Enable(enable);
     m_resetSecurity->Enable(enable);
-}
-
-void PDFQuormerFrame::OnPreferences(wxCommandEvent&)
-{
-    PreferencesDialog dialog(this, wxID_ANY, _("Preferences"));
-    dialog.ghostscriptPath = GhostscriptPath;
-    dialog.ghostscriptArgs = GhostscriptArgs;
-    dialog.SetOptions(LeaveOpen, ResetSourceList, ResetSecurity, OpenFile);
-    dialog.SetBookmarkEachFile(BookmarkEachFile);
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-
-    // Settings silences library logging while it is open; the six keys reach the file together.
-    Settings settings(SettingsKeys::GhostscriptGroup);
-    GhostscriptPath = dialog.GetGhostscriptPath();
-    GhostscriptArgs = dialog.GetGhostscriptArgs();
-    settings.WriteText(SettingsKeys::GSPath, GhostscriptPath);
-    settings.WriteText(SettingsKeys::GSArgs, GhostscriptArgs);
-
-    settings.SetGroup(SettingsKeys::OptionsGroup);
-    // The reset boxes count even while disabled: their ticks are kept for later.
-    LeaveOpen = dialog.GetLeaveOpen();
-    ResetSourceList = dialog.GetResetSourceList();
-    ResetSecurity = dialog.GetResetSecurity();
-    OpenFile = dialog.GetOpenFile();
-    BookmarkEachFile = dialog.GetBookmarkEachFile();
-    settings.WriteFlag(SettingsKeys::LeaveOpen, LeaveOpen);
-    settings.WriteFlag(SettingsKeys::ResetSourceList, ResetSourceList);
-    settings.WriteFlag(SettingsKeys::ResetSecurity, ResetSecurity);
-    settings.WriteFlag(SettingsKeys::OpenFile, OpenFile);
-    settings.WriteFlag(SettingsKeys::BookmarkEachFile, BookmarkEachFile);
-
-    // The values apply to this session either way; the user must know they will not last.
-    if (settings.Commit())
-        SetStatusText(_("Preferences Saved"), 0);
-    else
-        SetStatusText(_("Preferences not saved: the settings file cannot be written"), 0);
-    // The next Quorm would refuse; better to hear it now, while the arguments are in mind.
-    if (SecurityWithoutPlace(GhostscriptArgs, Security))
-        ShowWarningBox(SecurityWithoutPlaceMessage());
 }

@@ -1,35 +1,29 @@
+// The Preferences dialog: Ghostscript's path and argument template, and the five options.
 #pragma once
 
 #include <wx/dialog.h>
 
+#include "core/preferences.h"
+
 class wxCheckBox;
 class wxTextCtrl;
 
-/// Edits the Ghostscript executable, the argument template and the four options.
-/// It never touches the settings file: the frame stores what a Save returns.
+/// Edits the Ghostscript executable, the argument template and the five options.
+/// It never touches the settings file: the frame stores what a Save hands back.
 class PreferencesDialog : public wxDialog
 {
 public:
-    PreferencesDialog(wxWindow* parent, wxWindowID id, const wxString& title,
-                      const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
-                      long style = wxDEFAULT_DIALOG_STYLE);
+    PreferencesDialog(wxWindow* parent, const Preferences& values);
 
-    /// Shows `ghostscriptPath` and `ghostscriptArgs` in their fields, then runs modally.
-    int ShowModal() override;
+    /// Shows the values; the reset boxes are enabled only while leave-open is ticked.
+    bool TransferDataToWindow() override;
     /// Save is refused while the path field names no existing file.
     bool Validate() override;
+    /// Takes what the controls show, the path as its parts put it back together.
+    bool TransferDataFromWindow() override;
 
-    wxString GetGhostscriptPath() const { return ghostscriptPath; }
-    wxString GetGhostscriptArgs() const { return ghostscriptArgs; }
-
-    /// Ticks the option boxes; the reset boxes are enabled only while leave-open is ticked.
-    void SetOptions(bool leaveOpen, bool resetSourceList, bool resetSecurity, bool openFile);
-    bool GetLeaveOpen() const;
-    bool GetResetSourceList() const;
-    bool GetResetSecurity() const;
-    bool GetOpenFile() const;
-    void SetBookmarkEachFile(bool bookmarkEachFile);
-    bool GetBookmarkEachFile() const;
+    /// The values the dialog opened with; after a successful Save, the saved ones.
+    const Preferences& GetValues() const { return m_values; }
 
     /// Takes a path chosen in the Browse dialog: an existing file goes into the path
     /// field, anything else is refused with the error box.
@@ -43,10 +37,6 @@ public:
     wxCheckBox* GetOpenFileBox() const { return m_openFile; }
     wxCheckBox* GetBookmarkEachFileBox() const { return m_bookmarkEachFile; }
 
-    /// Shown when the dialog opens; after a successful Save, the validated values.
-    wxString ghostscriptPath;
-    wxString ghostscriptArgs;
-
 private:
     void OnBrowseGhostscript(wxCommandEvent& event);
     void OnDefaults(wxCommandEvent& event);
@@ -54,6 +44,7 @@ private:
 
     void EnableResetBoxes(bool enable);
 
+    Preferences m_values;
     wxTextCtrl* m_pathField = nullptr;
     wxTextCtrl* m_argumentsField = nullptr;
     wxCheckBox* m_leaveOpen = nullptr;

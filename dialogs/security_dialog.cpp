@@ -1,3 +1,4 @@
+// The Document Security dialog: its controls and which of them the level enables.
 #include "dialogs/security_dialog.h"
 
 #include <wx/button.h>
@@ -10,9 +11,7 @@
 #include <wx/textctrl.h>
 
 #include "controls/accessible.h"
-#include "core/error_box.h"
-#include "core/layout.h"
-#include "frame/main_frame.h"
+#include "controls/layout.h"
 
 namespace
 {
@@ -52,9 +51,9 @@ wxBEGIN_EVENT_TABLE(SecurityDialog, wxDialog)
 wxEND_EVENT_TABLE()
 // clang-format on
 
-SecurityDialog::SecurityDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
-                               const wxSize& size, long style)
-    : wxDialog(parent, id, title, pos, size, style)
+SecurityDialog::SecurityDialog(wxWindow* parent, const SecuritySettings& values, const wxPoint& pos,
+                               const wxSize& size)
+    : wxDialog(parent, wxID_ANY, _("Document Security"), pos, size), m_values(values)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     wxStaticBox* box = nullptr;
@@ -98,6 +97,27 @@ SecurityDialog::SecurityDialog(wxWindow* parent, wxWindowID id, const wxString& 
 
     SetSizerAndFit(top);
     CentreOnParent();
+    // Filled now as well as when shown: a dialog answered without being shown has its values too.
+    TransferDataToWindow();
+}
+
+bool SecurityDialog::TransferDataToWindow()
+{
+    SetLevel(m_values.level);
+    SetOpenPassword(m_values.openPassword);
+    SetPermissionsPassword(m_values.permissionsPassword);
+    SetPermissions(m_values.permissions);
+    return true;
+}
+
+bool SecurityDialog::TransferDataFromWindow()
+{
+    m_values.level = GetLevel();
+    m_values.openPassword = GetOpenPassword();
+    m_values.permissionsPassword = GetPermissionsPassword();
+    m_values.permissions = GetPermissions();
+    m_values.switches = BuildSwitches();
+    return true;
 }
 
 void SecurityDialog::SetLevel(int32_t level)
@@ -171,45 +191,4 @@ PermissionTicks SecurityDialog::GetTicks() const
 void SecurityDialog::OnLevelSelected(wxCommandEvent& event)
 {
     UpdateControlStates(event.GetSelection());
-}
-
-void PDFQuormerFrame::OnDocumentSecurity(wxCommandEvent&)
-{
-    SecuritySettings chosen;
-    {
-        // Where a dialog of the initial size would sit centred on the frame; the dialog
-        // then fits its contents and centres itself again.
-        const wxRect start = InitialDialogRect();
-        SecurityDialog dialog(this, wxID_ANY, _("Document Security"), start.GetPosition(), start.GetSize());
-
-        dialog.SetLevel(Security.level);
-        dialog.SetOpenPassword(Security.openPassword);
-        dialog.SetPermissionsPassword(Security.permissionsPassword);
-        if (!dialog.SetPermissions(Security.permissions))
-            ShowErrorBox(_("Error setting Document Security"));
-
-        if (dialog.ShowModal() != wxID_OK)
-            return;
-
-        chosen.level = dialog.GetLevel();
-        chosen.openPassword = dialog.GetOpenPassword();
-        chosen.permissionsPassword = dialog.GetPermissionsPassword();
-        chosen.permissions = dialog.GetPermissions();
-        chosen.switches = dialog.BuildSwitches();
-    }
-
-    // The refusal is shown once the dialog is gone: a box over a hidden dialog leaves
-    // the window manager placing later dialogs wrongly.
-    if (chosen.level != SECURITY_NONE)
-    {
-        const CompatibilityProblem problem = CheckCompatibilityLevel(GhostscriptArgs, chosen.level);
-        if (problem != CompatibilityProblem::None)
-        {
-            ShowErrorBox(CompatibilityProblemMessage(problem));
-            return;
-        }
-    }
-
-    Security = chosen;
-    ShowSecurityStatus();
 }

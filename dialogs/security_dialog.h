@@ -1,3 +1,4 @@
+// The Document Security dialog: level, passwords and restrictions.
 #pragma once
 
 #include <wx/dialog.h>
@@ -15,8 +16,16 @@ class wxTextCtrl;
 class SecurityDialog : public wxDialog
 {
 public:
-    SecurityDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos = wxDefaultPosition,
-                   const wxSize& size = wxDefaultSize, long style = wxDEFAULT_DIALOG_STYLE);
+    /// Starts from `pos` and `size`, then fits its content and centres on the parent.
+    SecurityDialog(wxWindow* parent, const SecuritySettings& values, const wxPoint& pos = wxDefaultPosition,
+                   const wxSize& size = wxDefaultSize);
+
+    /// Shows the values; restrictions the flags do not name exactly are shown as near as they go.
+    bool TransferDataToWindow() override;
+    /// Takes what the controls show, with the Ghostscript switches for it.
+    bool TransferDataFromWindow() override;
+    /// The values the dialog opened with; after a Save, the saved ones.
+    const SecuritySettings& GetValues() const { return m_values; }
 
     /// Enables the controls for a level, then selects it.
     void SetLevel(int32_t level);
@@ -49,6 +58,7 @@ private:
 
     PermissionTicks GetTicks() const;
 
+    SecuritySettings m_values;
     wxChoice* m_levelChoice = nullptr;
     wxTextCtrl* m_openPassword = nullptr;
     wxTextCtrl* m_permissionsPassword = nullptr;

@@ -1,8 +1,7 @@
+// The main window: its menus and panel, its layout, its keys and closing.
 #include "frame/main_frame.h"
 
 #include <wx/button.h>
-#include <wx/dirdlg.h>
-#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/menu.h>
@@ -14,19 +13,16 @@
 #include <wx/textctrl.h>
 
 #include "controls/accessible.h"
-#include "core/app_icon.h"
-#include "core/layout.h"
+#include "controls/app_icon.h"
+#include "controls/layout.h"
 #include "core/settings.h"
-#include "dialogs/language_choice.h"
-#include "frame/destination.h"
+#include "document/argument_template.h"
 #include "frame/drop_target.h"
 #include "frame/ids.h"
 #include "frame/merge_progress.h"
 #include "frame/shortcuts.h"
-#include "frame/source_files.h"
 #include "frame/source_list.h"
 #include "frame/status_bar.h"
-#include "document/argument_template.h"
 
 wxIMPLEMENT_CLASS(PDFQuormerFrame, wxFrame);
 
@@ -81,16 +77,17 @@ PDFQuormerFrame::PDFQuormerFrame(const wxString& title, const wxPoint& pos, cons
     wxLogNull noLog;
     Settings settings(SettingsKeys::GhostscriptGroup);
     // A new user can merge at once when Ghostscript is installed; a stored path, even empty, wins.
-    GhostscriptPath = settings.HasKey(SettingsKeys::GSPath) ? settings.ReadText(SettingsKeys::GSPath)
-                                                            : FindGhostscriptOnPath();
-    GhostscriptArgs = CurrentGhostscriptArgs(settings.ReadText(SettingsKeys::GSArgs, DefaultGhostscriptArgs));
+    m_preferences.ghostscriptPath = settings.HasKey(SettingsKeys::GSPath) ? settings.ReadText(SettingsKeys::GSPath)
+                                                                          : FindGhostscriptOnPath();
+    m_preferences.ghostscriptArgs =
+        CurrentGhostscriptArgs(settings.ReadText(SettingsKeys::GSArgs, DefaultGhostscriptArgs));
 
     settings.SetGroup(SettingsKeys::OptionsGroup);
-    LeaveOpen = settings.ReadFlag(SettingsKeys::LeaveOpen);
-    ResetSourceList = settings.ReadFlag(SettingsKeys::ResetSourceList);
-    ResetSecurity = settings.ReadFlag(SettingsKeys::ResetSecurity);
-    OpenFile = settings.ReadFlag(SettingsKeys::OpenFile);
-    BookmarkEachFile = settings.ReadFlag(SettingsKeys::BookmarkEachFile);
+    m_preferences.leaveOpen = settings.ReadFlag(SettingsKeys::LeaveOpen);
+    m_preferences.resetSourceList = settings.ReadFlag(SettingsKeys::ResetSourceList);
+    m_preferences.resetSecurity = settings.ReadFlag(SettingsKeys::ResetSecurity);
+    m_preferences.openFile = settings.ReadFlag(SettingsKeys::OpenFile);
+    m_preferences.bookmarkEachFile = settings.ReadFlag(SettingsKeys::BookmarkEachFile);
 
     SetIcons(AppIconBundle());
     BuildMenus();
@@ -265,26 +262,6 @@ void PDFQuormerFrame::KeepPanelWhole()
         SetSize(std::max(size.x, corrected.x), std::max(size.y, corrected.y));
 }
 
-void PDFQuormerFrame::AddSourceFiles(const wxArrayString& paths)
-{
-    // The running merge has its list; a drop meanwhile must not look as if it joined.
-    if (IsMerging())
-        return;
-    m_sourceList->InsertFiles(m_sourceList->GetCount(), paths);
-}
-
-void PDFQuormerFrame::ApplyChosenFolder(const wxString& folder)
-{
-    m_destinationFolder->SetValue(folder);
-}
-
-void PDFQuormerFrame::ApplyChosenDestinationFile(const wxString& path)
-{
-    const wxFileName chosen(path);
-    m_destinationFolder->SetValue(DestinationFolderForm(chosen));
-    m_destinationFile->SetValue(chosen.GetFullName());
-}
-
 wxRect PDFQuormerFrame::InitialDialogRect() const
 {
     const wxSize size(340, 120);
@@ -297,40 +274,9 @@ void PDFQuormerFrame::ShowSecurityStatus()
 {
     static const char* const texts[] = {
         wxTRANSLATE("Security: none"), wxTRANSLATE("Security: 40 bit"), wxTRANSLATE("Security: 128 bit")};
-    const int level = (Security.level >= SECURITY_NONE && Security.level <= SECURITY_128BIT) ? Security.level : 0;
+    const int level =
+        (m_security.level >= SECURITY_NONE && m_security.level <= SECURITY_128BIT) ? m_security.level : 0;
     SetStatusText(wxGetTranslation(texts[level]), 1);
-}
-
-void PDFQuormerFrame::OnAddFiles(wxCommandEvent&)
-{
-    const wxString wildcard = AddFilesWildcard();
-    const wxString lastFolder = Settings(SettingsKeys::SourceGroup).ReadText(SettingsKeys::LastFolder);
-    // Without wxFD_CHANGE_DIR the working directory, where the settings live, stays put.
-    wxFileDialog dialog(this, _("Browse for PDF or PS files"), lastFolder, wxEmptyString, wildcard,
-                        wxFD_OPEN | wxFD_MULTIPLE);
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-    wxArrayString paths;
-    dialog.GetPaths(paths);
-    AddChosenFiles(paths);
-}
-
-void PDFQuormerFrame::AddChosenFiles(const wxArrayString& paths)
-{
-    if (paths.empty())
-        return;
-    AddSourceFiles(paths);
-    Settings(SettingsKeys::SourceGroup).WriteText(SettingsKeys::LastFolder, wxFileName(paths[0]).GetPath());
-}
-
-void PDFQuormerFrame::OnRemoveFile(wxCommandEvent&)
-{
-    m_sourceList->RemoveSelectedFiles();
-}
-
-void PDFQuormerFrame::OnSortByName(wxCommandEvent&)
-{
-    m_sourceList->SortByName();
 }
 
 void PDFQuormerFrame::OnCharHook(wxKeyEvent& event)
@@ -355,46 +301,6 @@ void PDFQuormerFrame::OnCharHook(wxKeyEvent& event)
     wxCommandEvent commandEvent(wxEVT_MENU, command);
     commandEvent.SetEventObject(this);
     ProcessWindowEvent(commandEvent);
-}
-
-void PDFQuormerFrame::OnRemoveAll(wxCommandEvent&)
-{
-    m_sourceList->RemoveAllFiles();
-}
-
-void PDFQuormerFrame::OnMoveUp(wxCommandEvent&)
-{
-    m_sourceList->MoveSelectedUp();
-}
-
-void PDFQuormerFrame::OnMoveDown(wxCommandEvent&)
-{
-    m_sourceList->MoveSelectedDown();
-}
-
-void PDFQuormerFrame::OnBrowseDirectory(wxCommandEvent&)
-{
-    const wxString folder = m_destinationFolder->GetValue();
-    wxDirDialog dialog(this, _("Select Destination Directory"), folder, wxDD_NEW_DIR_BUTTON);
-    dialog.SetPath(folder + wxFileName::GetPathSeparator());
-    if (dialog.ShowModal() == wxID_OK)
-        ApplyChosenFolder(dialog.GetPath());
-}
-
-void PDFQuormerFrame::OnBrowseFilename(wxCommandEvent&)
-{
-    const wxFileName destination =
-        ComposeDestination(m_destinationFolder->GetValue(), m_destinationFile->GetValue());
-    const wxString wildcard = _("PDF files") + " (*.pdf)|*.pdf";
-    wxFileDialog dialog(this, _("Browse File"), DestinationFolderForm(destination),
-                        DestinationFileForm(destination), wildcard, wxFD_SAVE);
-    if (dialog.ShowModal() == wxID_OK)
-        ApplyChosenDestinationFile(dialog.GetPath());
-}
-
-void PDFQuormerFrame::OnSelectLanguage(wxCommandEvent&)
-{
-    ChooseLanguage(this);
 }
 
 void PDFQuormerFrame::OnQuit(wxCommandEvent&)

@@ -1,3 +1,4 @@
+// The main window: the program's only top-level window and the values that govern a merge.
 #pragma once
 
 #include <wx/filename.h>
@@ -5,6 +6,7 @@
 
 #include <memory>
 
+#include "core/preferences.h"
 #include "document/security.h"
 #include "merge/merge_job.h"
 
@@ -13,7 +15,7 @@ class MergeProgressPanel;
 class PDFQuormerListBox;
 
 /// The program's only top-level window. It holds the values that govern a merge;
-/// the command handlers read and change them directly.
+/// the command handlers read and change them.
 class PDFQuormerFrame : public wxFrame, public MergeListener
 {
 public:
@@ -23,6 +25,11 @@ public:
     PDFQuormerListBox* GetSourceList() const { return m_sourceList; }
     wxTextCtrl* GetDestinationFolderField() const { return m_destinationFolder; }
     wxTextCtrl* GetDestinationFileField() const { return m_destinationFile; }
+
+    /// The working preferences, loaded from the settings file when the frame is built.
+    Preferences& GetPreferences() { return m_preferences; }
+    /// The document security chosen for the next merge; never stored.
+    SecuritySettings& GetSecurity() { return m_security; }
 
     /// Adds the files a file dialog or a drop delivered, in that order.
     void AddSourceFiles(const wxArrayString& paths);
@@ -49,54 +56,46 @@ public:
     /// Ends a running merge without asking and closes the window (the program is told to stop).
     void ShutDown();
 
-    // Working values, loaded from the settings file when the frame is built.
-    wxString GhostscriptPath;
-    wxString GhostscriptArgs;
-    bool LeaveOpen = false;
-    bool ResetSourceList = false;
-    bool ResetSecurity = false;
-    bool OpenFile = false;
-    /// Gives the merged document one top-level bookmark per source file.
-    bool BookmarkEachFile = false;
-    SecuritySettings Security;
-
 private:
+    // Building and layout, keys and closing: main_frame.cpp.
     void BuildMenus();
     void BuildPanel();
-
-    // Handlers of the list and destination commands live in main_frame.cpp;
-    // OnQuorm in merge/quorm.cpp, OnPreferences, OnDocumentSecurity and OnAbout
-    // next to their dialogs.
-    void OnAddFiles(wxCommandEvent& event);
-    void OnQuorm(wxCommandEvent& event);
-    void OnBrowseDirectory(wxCommandEvent& event);
-    void OnBrowseFilename(wxCommandEvent& event);
-    void OnDocumentSecurity(wxCommandEvent& event);
-    void OnPreferences(wxCommandEvent& event);
-    void OnSelectLanguage(wxCommandEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnShow(wxShowEvent& event);
+    /// Raises the minimum size, and the size, to what shows the whole panel.
+    void KeepPanelWhole();
+    void OnCharHook(wxKeyEvent& event);
     void OnQuit(wxCommandEvent& event);
+    void OnClose(wxCloseEvent& event);
+
+    // The source list and destination commands: main_frame_files.cpp.
+    void OnAddFiles(wxCommandEvent& event);
     void OnRemoveFile(wxCommandEvent& event);
     void OnRemoveAll(wxCommandEvent& event);
     void OnMoveUp(wxCommandEvent& event);
     void OnMoveDown(wxCommandEvent& event);
-    void OnAbout(wxCommandEvent& event);
     void OnSortByName(wxCommandEvent& event);
-    void OnCharHook(wxKeyEvent& event);
-    void OnCancelMerge(wxCommandEvent& event);
-    void OnClose(wxCloseEvent& event);
+    void OnBrowseDirectory(wxCommandEvent& event);
+    void OnBrowseFilename(wxCommandEvent& event);
 
-    // The Quorm run, in frame/quorm.cpp.
+    // The dialogs: main_frame_dialogs.cpp.
+    void OnDocumentSecurity(wxCommandEvent& event);
+    void OnPreferences(wxCommandEvent& event);
+    void OnSelectLanguage(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+
+    // The Quorm run: main_frame_merge.cpp.
+    void OnQuorm(wxCommandEvent& event);
+    void OnCancelMerge(wxCommandEvent& event);
     void OnMergeProgress(const MergeProgress& progress) override;
     void OnMergeFinished(const MergeResult& result) override;
     void EnableJobCommands(bool enable);
     void ShowProgressRow(bool show);
     /// Asks whether to stop a running merge; true when there is none or the user agrees.
     bool MayStopMerge();
-    void OnSize(wxSizeEvent& event);
-    void OnShow(wxShowEvent& event);
-    /// Raises the minimum size, and the size, to what shows the whole panel.
-    void KeepPanelWhole();
 
+    Preferences m_preferences;
+    SecuritySettings m_security;
     wxWindow* m_panel = nullptr;
     PDFQuormerListBox* m_sourceList = nullptr;
     wxTextCtrl* m_destinationFolder = nullptr;

@@ -6,7 +6,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "core/layout.h"
+#include "controls/layout.h"
 #include "frame/ids.h"
 #include "merge/merge_job.h"
 

@@ -73,9 +73,9 @@ protected:
     {
         ASSERT_FALSE(GhostscriptPath().empty()) << "Ghostscript is not installed";
         frame = new PDFQuormerFrame("ZAD Uzodave", wxPoint(50, 50), wxSize(-1, -1));
-        frame->GhostscriptPath = wxString::FromUTF8(GhostscriptPath());
-        frame->GhostscriptArgs = DefaultGhostscriptArgs;
-        frame->LeaveOpen = true;
+        frame->GetPreferences().ghostscriptPath = wxString::FromUTF8(GhostscriptPath());
+        frame->GetPreferences().ghostscriptArgs = DefaultGhostscriptArgs;
+        frame->GetPreferences().leaveOpen = true;
         alive = frame;
     }
 
@@ -126,21 +126,21 @@ protected:
 
     void SetSecurity(int32_t level, const wxString& open, const wxString& permissions, int32_t flags)
     {
-        frame->Security.level = level;
-        frame->Security.openPassword = open;
-        frame->Security.permissionsPassword = permissions;
-        frame->Security.permissions = flags;
-        frame->Security.switches = SecuritySwitches(level, open, permissions, flags);
+        frame->GetSecurity().level = level;
+        frame->GetSecurity().openPassword = open;
+        frame->GetSecurity().permissionsPassword = permissions;
+        frame->GetSecurity().permissions = flags;
+        frame->GetSecurity().switches = SecuritySwitches(level, open, permissions, flags);
         frame->ShowSecurityStatus();
     }
 
     /// Options under which a finished run opens the viewer, resets everything and closes.
     void ChooseEveryFollowUpAndClosing()
     {
-        frame->LeaveOpen = false;
-        frame->ResetSourceList = true;
-        frame->ResetSecurity = true;
-        frame->OpenFile = true;
+        frame->GetPreferences().leaveOpen = false;
+        frame->GetPreferences().resetSourceList = true;
+        frame->GetPreferences().resetSecurity = true;
+        frame->GetPreferences().openFile = true;
     }
 
     std::string Status(int field) const { return frame->GetStatusBar()->GetStatusText(field).utf8_string(); }
@@ -301,7 +301,7 @@ TEST_F(MergeTest, FailingGhostscriptLeavesTheOldDestinationAndTellsWhyWithoutPas
         // No follow-up: the window stays, the list and the security are kept.
         EXPECT_FALSE(Closing());
         EXPECT_EQ(frame->GetSourceList()->GetCount(), 2u);
-        EXPECT_EQ(frame->Security.level, SECURITY_128BIT);
+        EXPECT_EQ(frame->GetSecurity().level, SECURITY_128BIT);
         EXPECT_EQ(Status(1), "Security: 128 bit");
         EXPECT_TRUE(frame->GetCursor().IsSameAs(*wxSTANDARD_CURSOR));
         fs::remove(dir / c.input);
@@ -312,7 +312,7 @@ TEST_F(MergeTest, MissingDestinationFolderIsReportedAndNotCreated)
 {
     AddSources({Pdf("in.pdf", {"A1"})});
     SetDestination(dir / "no such folder", "merged");
-    frame->LeaveOpen = false;
+    frame->GetPreferences().leaveOpen = false;
 
     SeenBox error;
     wxTEST_DIALOG(Quorm(), CaptureMessage(&error));
@@ -426,7 +426,7 @@ TEST_F(MergeTest, ChecksComeBeforeAnythingRuns)
         frame->GetSourceList()->RemoveAllFiles();
         if (c.withSource)
             AddSources({source});
-        frame->GhostscriptPath = wxString::FromUTF8(c.ghostscript);
+        frame->GetPreferences().ghostscriptPath = wxString::FromUTF8(c.ghostscript);
         SeenBox error;
         wxTEST_DIALOG(Quorm(), CaptureMessage(&error));
         EXPECT_EQ(error.message, c.message);
@@ -453,17 +453,17 @@ TEST_F(MergeTest, LeftOpenTheListAndSecurityAreResetAsTheOptionsSay)
         frame->GetSourceList()->RemoveAllFiles();
         AddSources({source});
         SetSecurity(SECURITY_40BIT, "u", "o", -4);
-        frame->ResetSourceList = c.resetList;
-        frame->ResetSecurity = c.resetSecurity;
+        frame->GetPreferences().resetSourceList = c.resetList;
+        frame->GetPreferences().resetSecurity = c.resetSecurity;
         frame->SetStatusText("", 0);
 
         Quorm();
 
         EXPECT_EQ(PdfPageCount(dir / "merged.pdf", "u"), 1);
         EXPECT_EQ(frame->GetSourceList()->GetCount(), c.resetList ? 0u : 1u);
-        EXPECT_EQ(frame->Security.level, c.resetSecurity ? SECURITY_NONE : SECURITY_40BIT);
-        EXPECT_EQ(frame->Security.openPassword, c.resetSecurity ? "" : "u");
-        EXPECT_EQ(frame->Security.switches.empty(), c.resetSecurity);
+        EXPECT_EQ(frame->GetSecurity().level, c.resetSecurity ? SECURITY_NONE : SECURITY_40BIT);
+        EXPECT_EQ(frame->GetSecurity().openPassword, c.resetSecurity ? "" : "u");
+        EXPECT_EQ(frame->GetSecurity().switches.empty(), c.resetSecurity);
         EXPECT_EQ(Status(1), c.resetSecurity ? "Security: none" : "Security: 40 bit");
         EXPECT_EQ(Status(0), "Quorming completed");
         EXPECT_FALSE(Closing());
@@ -502,7 +502,7 @@ TEST_F(MergeTest, NotLeftOpenTheViewerStartsAndTheWindowClosesWithoutResets)
     int32_t level = SECURITY_NONE;
     frame->Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent& event) {
         listed = frame->GetSourceList()->GetCount();
-        level = frame->Security.level;
+        level = frame->GetSecurity().level;
         event.Skip();
     });
 
@@ -575,7 +575,7 @@ TEST_F(MergeTest, SecurityThatHasNoPlaceInTheTemplateIsRefusedNotDropped)
                              "-dNOPAUSE -dBATCH -sDEVICE#pdfwrite -sOutputFile#\"%OUTFILE%\" -f %INFILES%"})
     {
         SCOPED_TRACE(args);
-        frame->GhostscriptArgs = args;
+        frame->GetPreferences().ghostscriptArgs = args;
         SeenBox error;
         wxTEST_DIALOG(Quorm(), CaptureMessage(&error));
         EXPECT_NE(error.message.find("Document security is on"), wxString::npos) << error.message;

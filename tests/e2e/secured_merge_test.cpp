@@ -22,9 +22,9 @@ TEST(SecuredMerge, PasswordsAndRestrictionsChosenInTheDialogReachTheDocumentExac
     NoOtherDialogs guard;
     ASSERT_FALSE(GhostscriptPath().empty());
     auto* frame = new PDFQuormerFrame("ZAD Uzodave", wxPoint(50, 50), wxSize(-1, -1));
-    frame->GhostscriptPath = wxString::FromUTF8(GhostscriptPath());
-    frame->GhostscriptArgs = DefaultGhostscriptArgs;
-    frame->LeaveOpen = true;
+    frame->GetPreferences().ghostscriptPath = wxString::FromUTF8(GhostscriptPath());
+    frame->GetPreferences().ghostscriptArgs = DefaultGhostscriptArgs;
+    frame->GetPreferences().leaveOpen = true;
 
     // Quotes, blanks, a percent sign and trailing backslashes: everything the command
     // line and the argument file must carry unchanged.
@@ -37,6 +37,7 @@ TEST(SecuredMerge, PasswordsAndRestrictionsChosenInTheDialogReachTheDocumentExac
                       dialog->GetPermissionsPasswordField()->SetValue(ownerPassword);
                       ClickCheckBox(dialog->GetPermissionBox(2), true); // Copy Text and Graphics
                       ClickCheckBox(dialog->GetPermissionBox(7), true); // Low Resolution Printing
+                      EXPECT_TRUE(PressSave(dialog));
                       return wxID_OK;
                   }));
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(1), "Security: 128 bit");

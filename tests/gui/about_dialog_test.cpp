@@ -12,7 +12,7 @@
 #include "controls/link_label.h"
 #include "dialogs/about_dialog.h"
 #include "frame/ids.h"
-#include "core/app_icon.h"
+#include "controls/app_icon.h"
 #include "frame/main_frame.h"
 #include "support/temp_dir.h"
 

@@ -88,7 +88,7 @@ TEST(AccessibleNames, BrowseButtonsAreNamedAfterTheirRows)
 
 TEST(AccessibleNames, SecurityFieldsAreNamedAfterTheirGroupsAndLabels)
 {
-    SecurityDialog dialog(nullptr, wxID_ANY, "Document Security");
+    SecurityDialog dialog(nullptr, SecuritySettings());
     EXPECT_EQ(Name(dialog.GetOpenPasswordField()), "Open");
     EXPECT_EQ(Name(dialog.GetPermissionsPasswordField()), "Permissions");
     EXPECT_EQ(Name(dialog.GetLevelChoice()), "Select");
@@ -109,7 +109,7 @@ TEST(AccessibleNames, LabelsPointAtWhatTheyDescribe)
         EXPECT_TRUE(Related(ok, ATK_RELATION_LABELLED_BY).empty());
     }
     {
-        PreferencesDialog preferences(nullptr, wxID_ANY, "Preferences");
+        PreferencesDialog preferences(nullptr, Preferences());
         auto* options = Find<wxStaticBox>(&preferences, "Options");
         ASSERT_NE(options, nullptr);
         const std::vector<AtkObject*> labelled = Related(options, ATK_RELATION_LABEL_FOR);

@@ -36,8 +36,8 @@ int CancelledResult(wxDialog& dialog)
 TEST(DialogButtons, CancelButtonOfEachDialogCancelsIt)
 {
     TempDir dir(true);
-    PreferencesDialog preferences(nullptr, wxID_ANY, "Preferences");
+    PreferencesDialog preferences(nullptr, Preferences());
     EXPECT_EQ(CancelledResult(preferences), wxID_CANCEL);
-    SecurityDialog security(nullptr, wxID_ANY, "Document Security");
+    SecurityDialog security(nullptr, SecuritySettings());
     EXPECT_EQ(CancelledResult(security), wxID_CANCEL);
 }

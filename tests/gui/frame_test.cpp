@@ -89,16 +89,16 @@ TEST_F(FrameTest, WithoutSettingsFileStartsEmptyWithDefaults)
     auto frame = MakeFrame();
     EXPECT_TRUE(frame->GetDestinationFolderField()->GetValue().empty());
     EXPECT_TRUE(frame->GetDestinationFileField()->GetValue().empty());
-    EXPECT_FALSE(frame->LeaveOpen || frame->ResetSourceList || frame->ResetSecurity || frame->OpenFile);
-    EXPECT_EQ(frame->GhostscriptArgs, DefaultGhostscriptArgs);
+    EXPECT_FALSE(frame->GetPreferences().leaveOpen || frame->GetPreferences().resetSourceList || frame->GetPreferences().resetSecurity || frame->GetPreferences().openFile);
+    EXPECT_EQ(frame->GetPreferences().ghostscriptArgs, DefaultGhostscriptArgs);
     // No stored path: the Ghostscript found on the search path, so a new user can merge at once.
-    EXPECT_EQ(frame->GhostscriptPath, RunCapture("command -v gs").substr(0, frame->GhostscriptPath.length()));
-    EXPECT_FALSE(frame->GhostscriptPath.empty());
+    EXPECT_EQ(frame->GetPreferences().ghostscriptPath, RunCapture("command -v gs").substr(0, frame->GetPreferences().ghostscriptPath.length()));
+    EXPECT_FALSE(frame->GetPreferences().ghostscriptPath.empty());
     EXPECT_EQ(frame->GetStatusBar()->GetFieldsCount(), 2);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Welcome to ZAD Uzodave");
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(1), "Security: none");
-    EXPECT_EQ(frame->Security.level, SECURITY_NONE);
-    EXPECT_EQ(frame->Security.permissions, -4);
+    EXPECT_EQ(frame->GetSecurity().level, SECURITY_NONE);
+    EXPECT_EQ(frame->GetSecurity().permissions, -4);
 }
 
 TEST_F(FrameTest, TakesItsValuesFromThePreparedSettingsFile)
@@ -109,12 +109,12 @@ TEST_F(FrameTest, TakesItsValuesFromThePreparedSettingsFile)
                   "[Destination]\nFolder=/tmp/out dir\nFile=merged.pdf\n");
     auto frame = MakeFrame();
     // A stored empty path wins over the one found on the search path.
-    EXPECT_TRUE(frame->GhostscriptPath.empty());
-    EXPECT_EQ(frame->GhostscriptArgs, "-q %INFILES% $HOME");
-    EXPECT_TRUE(frame->LeaveOpen);
-    EXPECT_FALSE(frame->ResetSourceList);
-    EXPECT_TRUE(frame->ResetSecurity);
-    EXPECT_FALSE(frame->OpenFile);
+    EXPECT_TRUE(frame->GetPreferences().ghostscriptPath.empty());
+    EXPECT_EQ(frame->GetPreferences().ghostscriptArgs, "-q %INFILES% $HOME");
+    EXPECT_TRUE(frame->GetPreferences().leaveOpen);
+    EXPECT_FALSE(frame->GetPreferences().resetSourceList);
+    EXPECT_TRUE(frame->GetPreferences().resetSecurity);
+    EXPECT_FALSE(frame->GetPreferences().openFile);
     EXPECT_EQ(frame->GetDestinationFolderField()->GetValue(), "/tmp/out dir");
     EXPECT_EQ(frame->GetDestinationFileField()->GetValue(), "merged.pdf");
 }
@@ -123,8 +123,8 @@ TEST_F(FrameTest, EmptyArgumentTemplateReadsAsTheDefault)
 {
     WriteFileText(dir / "PDFQuormer.ini", "[Ghostscript]\nGSPath=/opt/gs\nGSArgs=\n");
     auto frame = MakeFrame();
-    EXPECT_EQ(frame->GhostscriptPath, "/opt/gs");
-    EXPECT_EQ(frame->GhostscriptArgs, DefaultGhostscriptArgs);
+    EXPECT_EQ(frame->GetPreferences().ghostscriptPath, "/opt/gs");
+    EXPECT_EQ(frame->GetPreferences().ghostscriptArgs, DefaultGhostscriptArgs);
 }
 
 TEST_F(FrameTest, HasTheMenusOfItsCommands)

@@ -65,8 +65,8 @@ protected:
 
         frame = new PDFQuormerFrame("ZAD Uzodave", wxPoint(50, 50), wxSize(-1, -1));
         frame->Show();
-        frame->GhostscriptArgs = DefaultGhostscriptArgs;
-        frame->LeaveOpen = true;
+        frame->GetPreferences().ghostscriptArgs = DefaultGhostscriptArgs;
+        frame->GetPreferences().leaveOpen = true;
         frame->GetDestinationFolderField()->ChangeValue(out);
         frame->GetDestinationFileField()->ChangeValue("merged");
         wxArrayString sources;
@@ -94,7 +94,7 @@ protected:
                               "cat " + ShellQuote(input) + " > \"$o\"\n"
                               "echo 'ZADQ-PAGES 2'\n");
         chmod(script.c_str(), 0700);
-        frame->GhostscriptPath = script;
+        frame->GetPreferences().ghostscriptPath = script;
     }
 
     /// Quorm, agreeing to replace the old result.
@@ -237,7 +237,7 @@ TEST_F(MergeRunTest, MessagesNameTheDestinationNotThePrivateFile)
                           "for a in \"$@\"; do case \"$a\" in -sOutputFile=*) o=\"${a#-sOutputFile=}\";; esac; done\n"
                           "echo \"Error: cannot write $o\"\nexit 1\n");
     chmod(script.c_str(), 0700);
-    frame->GhostscriptPath = script;
+    frame->GetPreferences().ghostscriptPath = script;
     SeenMessage question, error;
     wxTEST_DIALOG(
         {

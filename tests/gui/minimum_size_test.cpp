@@ -115,7 +115,7 @@ TEST_P(MinimumSizeTest, ShowsEveryTextAndButtonWhole)
     ExpectStatusTextsWhole(frame->GetStatusBar());
     for (SecurityLevel level : {SECURITY_128BIT, SECURITY_40BIT})
     {
-        frame->Security.level = level;
+        frame->GetSecurity().level = level;
         frame->ShowSecurityStatus();
         Settle();
         ExpectStatusTextsWhole(frame->GetStatusBar());
@@ -148,7 +148,7 @@ TEST(StatusBarAccessibility, BothFieldsReachTheAccessibilityObject)
     int notifications = 0;
     const gulong handler = g_signal_connect_swapped(accessible, "visible-data-changed",
                                                     G_CALLBACK(+[](int* count) { ++*count; }), &notifications);
-    frame.Security.level = SECURITY_128BIT;
+    frame.GetSecurity().level = SECURITY_128BIT;
     frame.ShowSecurityStatus();
     EXPECT_EQ(AccessibleDescription(bar), "Security: 128 bit");
     frame.SetStatusText("Quorming completed", 0);

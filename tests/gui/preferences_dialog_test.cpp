@@ -50,8 +50,8 @@ protected:
     {
         std::filesystem::create_directory(dir / "tools");
         WriteFileText(dir / "tools/gs", "#!/bin/sh\n");
-        frame->GhostscriptPath = wxString::FromUTF8(dir / "tools/gs");
-        frame->GhostscriptArgs = "-dCompatibilityLevel#1.3 %OUTFILE% %INFILES%";
+        frame->GetPreferences().ghostscriptPath = wxString::FromUTF8(dir / "tools/gs");
+        frame->GetPreferences().ghostscriptArgs = "-dCompatibilityLevel#1.3 %OUTFILE% %INFILES%";
         SetFrameOptions({true, true, false, true});
         frame->SetStatusText("before", 0);
     }
@@ -64,21 +64,21 @@ protected:
 
     void SetFrameOptions(const Options& o)
     {
-        frame->LeaveOpen = o.leaveOpen;
-        frame->ResetSourceList = o.resetSourceList;
-        frame->ResetSecurity = o.resetSecurity;
-        frame->OpenFile = o.openFile;
+        frame->GetPreferences().leaveOpen = o.leaveOpen;
+        frame->GetPreferences().resetSourceList = o.resetSourceList;
+        frame->GetPreferences().resetSecurity = o.resetSecurity;
+        frame->GetPreferences().openFile = o.openFile;
     }
     Options FrameOptions() const
     {
-        return {frame->LeaveOpen, frame->ResetSourceList, frame->ResetSecurity, frame->OpenFile};
+        return {frame->GetPreferences().leaveOpen, frame->GetPreferences().resetSourceList, frame->GetPreferences().resetSecurity, frame->GetPreferences().openFile};
     }
 
     /// Checks that nothing of the frame's preferences changed and nothing was stored.
     void ExpectUnchanged(const wxString& path, const wxString& args, const Options& options)
     {
-        EXPECT_EQ(frame->GhostscriptPath, path);
-        EXPECT_EQ(frame->GhostscriptArgs, args);
+        EXPECT_EQ(frame->GetPreferences().ghostscriptPath, path);
+        EXPECT_EQ(frame->GetPreferences().ghostscriptArgs, args);
         EXPECT_TRUE(FrameOptions() == options);
         EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "before");
         Settings settings(SettingsKeys::GhostscriptGroup);
@@ -91,7 +91,8 @@ protected:
 
 Options ShownOptions(const PreferencesDialog* d)
 {
-    return {d->GetLeaveOpen(), d->GetResetSourceList(), d->GetResetSecurity(), d->GetOpenFile()};
+    return {d->GetLeaveOpenBox()->IsChecked(), d->GetResetSourceListBox()->IsChecked(),
+            d->GetResetSecurityBox()->IsChecked(), d->GetOpenFileBox()->IsChecked()};
 }
 
 } // namespace
@@ -101,8 +102,8 @@ TEST_F(PreferencesDialogTest, ShowsTheFrameValuesInAFittedDialogCentredOnTheFram
     const wxRect frameRect = frame->GetRect();
     wxTEST_DIALOG(OpenPreferences(), AnswerPreferences([&](PreferencesDialog* d) {
                       EXPECT_EQ(d->GetTitle(), "Preferences");
-                      EXPECT_EQ(d->GetPathField()->GetValue(), frame->GhostscriptPath);
-                      EXPECT_EQ(d->GetArgumentsField()->GetValue(), frame->GhostscriptArgs);
+                      EXPECT_EQ(d->GetPathField()->GetValue(), frame->GetPreferences().ghostscriptPath);
+                      EXPECT_EQ(d->GetArgumentsField()->GetValue(), frame->GetPreferences().ghostscriptArgs);
                       EXPECT_TRUE(ShownOptions(d) == FrameOptions());
                       EXPECT_TRUE(d->GetResetSourceListBox()->IsEnabled());
                       EXPECT_EQ(d->FindWindow(101)->GetLabel(), "Browse...");
@@ -117,8 +118,8 @@ TEST_F(PreferencesDialogTest, ShowsTheFrameValuesInAFittedDialogCentredOnTheFram
 
 TEST_F(PreferencesDialogTest, SaveIsRefusedWithoutAnExistingFile)
 {
-    const wxString path = frame->GhostscriptPath;
-    const wxString args = frame->GhostscriptArgs;
+    const wxString path = frame->GetPreferences().ghostscriptPath;
+    const wxString args = frame->GetPreferences().ghostscriptArgs;
     const Options options = FrameOptions();
     const wxString refused[] = {"", wxString::FromUTF8(dir / "tools"), "tools/", "tools/missing"};
     wxTEST_DIALOG(OpenPreferences(), AnswerPreferences([&](PreferencesDialog* d) {
@@ -131,7 +132,7 @@ TEST_F(PreferencesDialogTest, SaveIsRefusedWithoutAnExistingFile)
                           // The dialog stays open with every edit intact.
                           EXPECT_EQ(d->GetPathField()->GetValue(), text);
                           EXPECT_EQ(d->GetArgumentsField()->GetValue(), "edited");
-                          EXPECT_FALSE(d->GetOpenFile());
+                          EXPECT_FALSE(d->GetOpenFileBox()->IsChecked());
                       }
                       return wxID_CANCEL;
                   }),
@@ -142,8 +143,8 @@ TEST_F(PreferencesDialogTest, SaveIsRefusedWithoutAnExistingFile)
 
 TEST_F(PreferencesDialogTest, DefaultsReplacesOnlyTheTemplateAndCancelDiscardsIt)
 {
-    const wxString path = frame->GhostscriptPath;
-    const wxString args = frame->GhostscriptArgs;
+    const wxString path = frame->GetPreferences().ghostscriptPath;
+    const wxString args = frame->GetPreferences().ghostscriptArgs;
     const Options options = FrameOptions();
     wxTEST_DIALOG(OpenPreferences(), AnswerPreferences([&](PreferencesDialog* d) {
                       d->GetPathField()->SetValue("tools/gs");
@@ -163,8 +164,8 @@ TEST_F(PreferencesDialogTest, SaveStoresEverythingAndDisabledResetBoxesKeepTheir
                       ClickCheckBox(d->GetLeaveOpenBox(), false);
                       EXPECT_FALSE(d->GetResetSourceListBox()->IsEnabled());
                       EXPECT_FALSE(d->GetResetSecurityBox()->IsEnabled());
-                      EXPECT_TRUE(d->GetResetSourceList());
-                      EXPECT_TRUE(d->GetResetSecurity());
+                      EXPECT_TRUE(d->GetResetSourceListBox()->IsChecked());
+                      EXPECT_TRUE(d->GetResetSecurityBox()->IsChecked());
                       ClickCheckBox(d->GetOpenFileBox(), true);
                       // Relative stays relative; the template is not examined.
                       d->GetPathField()->SetValue("tools//gs");
@@ -173,8 +174,8 @@ TEST_F(PreferencesDialogTest, SaveStoresEverythingAndDisabledResetBoxesKeepTheir
                       return wxID_OK;
                   }));
 
-    EXPECT_EQ(frame->GhostscriptPath, "tools/gs");
-    EXPECT_EQ(frame->GhostscriptArgs, "-q  no placeholders");
+    EXPECT_EQ(frame->GetPreferences().ghostscriptPath, "tools/gs");
+    EXPECT_EQ(frame->GetPreferences().ghostscriptArgs, "-q  no placeholders");
     EXPECT_TRUE(FrameOptions() == (Options{false, true, true, true}));
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Preferences Saved");
 
@@ -203,7 +204,7 @@ TEST_F(PreferencesDialogTest, SaveStoresEverythingAndDisabledResetBoxesKeepTheir
 TEST_F(PreferencesDialogTest, BrowsedPathIsTakenOnlyWhenAFileExistsThere)
 {
     WriteFileText(dir / "back\\slash", "");
-    PreferencesDialog dialog(frame.get(), wxID_ANY, "Preferences");
+    PreferencesDialog dialog(frame.get(), Preferences());
     const std::pair<wxString, wxString> taken[] = {
         {wxString::FromUTF8(dir / "tools/gs"), wxString::FromUTF8(dir / "tools/gs")},
         {"tools//gs", "tools/gs"},
@@ -255,7 +256,7 @@ TEST_F(PreferencesDialogTest, BrowseStartsInTheFieldsFolderAndCancelChangesNothi
     wxTEST_DIALOG(OpenPreferences(), AnswerPreferences([&](PreferencesDialog* d) {
                       wxTEST_DIALOG(PressButton(d->FindWindow(101)),
                                     ExpectBrowse(wxString::FromUTF8(dir / "tools")));
-                      EXPECT_EQ(d->GetPathField()->GetValue(), frame->GhostscriptPath);
+                      EXPECT_EQ(d->GetPathField()->GetValue(), frame->GetPreferences().ghostscriptPath);
                       return wxID_CANCEL;
                   }));
     EXPECT_EQ(wxFileName::GetCwd(), cwd);
@@ -272,7 +273,7 @@ TEST_F(PreferencesDialogTest, ASettingsFileThatCannotBeWrittenIsReported)
                       return wxID_OK;
                   }));
     // The values hold for this session; the file and the user know they were not stored.
-    EXPECT_EQ(frame->GhostscriptArgs, "-q -dNEW");
+    EXPECT_EQ(frame->GetPreferences().ghostscriptArgs, "-q -dNEW");
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0),
               "Preferences not saved: the settings file cannot be written");
     EXPECT_EQ(ReadFileText(path), "[Ghostscript]\nGSArgs=-q\n");
@@ -283,7 +284,7 @@ TEST_F(PreferencesDialogTest, AnEarlierDefaultTemplateIsShownAndSavedAsTodays)
     WriteFileText(dir / "PDFQuormer.ini", std::string("[Ghostscript]\nGSPath=") + (dir / "tools/gs")
                                               + "\nGSArgs=" + FirstDefaultGhostscriptArgs + "\n");
     frame = std::make_unique<PDFQuormerFrame>("ZAD Uzodave", wxPoint(60, 40), wxSize(600, 500));
-    EXPECT_EQ(frame->GhostscriptArgs, DefaultGhostscriptArgs);
+    EXPECT_EQ(frame->GetPreferences().ghostscriptArgs, DefaultGhostscriptArgs);
     wxTEST_DIALOG(OpenPreferences(), AnswerPreferences([&](PreferencesDialog* d) {
                       EXPECT_EQ(d->GetArgumentsField()->GetValue(), DefaultGhostscriptArgs);
                       EXPECT_TRUE(PressSave(d));
@@ -308,7 +309,7 @@ TEST_F(PreferencesDialogTest, SavingATemplateWithNoPlaceForTheChosenSecurityWarn
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.args);
-        frame->Security.level = c.level;
+        frame->GetSecurity().level = c.level;
         const auto save = AnswerPreferences([&](PreferencesDialog* d) {
             d->GetArgumentsField()->SetValue(c.args);
             EXPECT_TRUE(PressSave(d));
@@ -322,33 +323,33 @@ TEST_F(PreferencesDialogTest, SavingATemplateWithNoPlaceForTheChosenSecurityWarn
         {
             wxTEST_DIALOG(OpenPreferences(), save);
         }
-        EXPECT_EQ(frame->GhostscriptArgs, c.args) << "saved all the same";
+        EXPECT_EQ(frame->GetPreferences().ghostscriptArgs, c.args) << "saved all the same";
     }
 }
 
 TEST_F(PreferencesDialogTest, BookmarkEachFileIsOffUntilTickedAndStoredAsOneOrZero)
 {
-    EXPECT_FALSE(frame->BookmarkEachFile);
+    EXPECT_FALSE(frame->GetPreferences().bookmarkEachFile);
     wxTEST_DIALOG(OpenPreferences(), AnswerPreferences([&](PreferencesDialog* d) {
-                      EXPECT_FALSE(d->GetBookmarkEachFile());
+                      EXPECT_FALSE(d->GetBookmarkEachFileBox()->IsChecked());
                       EXPECT_EQ(d->GetBookmarkEachFileBox()->GetLabel(),
                                 "Give each source file a bookmark in the quormed document");
                       ClickCheckBox(d->GetBookmarkEachFileBox(), true);
                       EXPECT_TRUE(PressSave(d));
                       return wxID_OK;
                   }));
-    EXPECT_TRUE(frame->BookmarkEachFile);
+    EXPECT_TRUE(frame->GetPreferences().bookmarkEachFile);
     EXPECT_EQ(Settings(SettingsKeys::OptionsGroup).ReadText(SettingsKeys::BookmarkEachFile), "1");
     // A new window starts with the stored choice.
-    EXPECT_TRUE(PDFQuormerFrame("ZAD Uzodave", wxPoint(0, 0), wxSize(-1, -1)).BookmarkEachFile);
+    EXPECT_TRUE(PDFQuormerFrame("ZAD Uzodave", wxPoint(0, 0), wxSize(-1, -1)).GetPreferences().bookmarkEachFile);
 
     wxTEST_DIALOG(OpenPreferences(), AnswerPreferences([&](PreferencesDialog* d) {
-                      EXPECT_TRUE(d->GetBookmarkEachFile());
+                      EXPECT_TRUE(d->GetBookmarkEachFileBox()->IsChecked());
                       ClickCheckBox(d->GetBookmarkEachFileBox(), false);
                       EXPECT_TRUE(PressSave(d));
                       return wxID_OK;
                   }));
-    EXPECT_FALSE(frame->BookmarkEachFile);
+    EXPECT_FALSE(frame->GetPreferences().bookmarkEachFile);
     EXPECT_EQ(Settings(SettingsKeys::OptionsGroup).ReadText(SettingsKeys::BookmarkEachFile), "0");
 
     // Cancel keeps the frame's choice.
@@ -356,5 +357,5 @@ TEST_F(PreferencesDialogTest, BookmarkEachFileIsOffUntilTickedAndStoredAsOneOrZe
                       ClickCheckBox(d->GetBookmarkEachFileBox(), true);
                       return wxID_CANCEL;
                   }));
-    EXPECT_FALSE(frame->BookmarkEachFile);
+    EXPECT_FALSE(frame->GetPreferences().bookmarkEachFile);
 }

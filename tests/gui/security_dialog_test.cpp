@@ -51,14 +51,21 @@ private:
     wxString m_message;
 };
 
-/// Fills the dialog as a user would and saves it.
-int Enter(SecurityDialog* dialog, const Entry& entry)
+/// Fills the dialog as a user would.
+void Fill(SecurityDialog* dialog, const Entry& entry)
 {
     SelectChoice(dialog->GetLevelChoice(), entry.level);
     dialog->GetOpenPasswordField()->SetValue(entry.openPassword);
     dialog->GetPermissionsPasswordField()->SetValue(entry.permissionsPassword);
     for (size_t i = 0; i < PermissionCount; ++i)
         dialog->GetPermissionBox(i)->SetValue(entry.ticks[i]);
+}
+
+/// Fills the dialog as a user would and saves it.
+int Enter(SecurityDialog* dialog, const Entry& entry)
+{
+    Fill(dialog, entry);
+    EXPECT_TRUE(PressSave(dialog));
     return wxID_OK;
 }
 
@@ -97,7 +104,7 @@ protected:
 
 TEST_F(SecurityDialogTest, ControlsFollowTheLevelAndKeepTheirContent)
 {
-    SecurityDialog dialog(frame.get(), wxID_ANY, "Document Security");
+    SecurityDialog dialog(frame.get(), SecuritySettings());
     dialog.SetOpenPassword("open");
     dialog.SetPermissionsPassword("owner");
     for (size_t i = 0; i < PermissionCount; ++i)
@@ -161,25 +168,25 @@ TEST_F(SecurityDialogTest, ReopeningShowsWhatWasStored)
     const Entry strong{SECURITY_128BIT, wxString::FromUTF8("a \"b\" ü\\"), "owner", printAndLowResolution};
     wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) { return Enter(d, strong); }));
 
-    EXPECT_EQ(frame->Security.level, SECURITY_128BIT);
-    EXPECT_EQ(frame->Security.openPassword, strong.openPassword);
-    EXPECT_EQ(frame->Security.permissionsPassword, "owner");
-    EXPECT_EQ(frame->Security.permissions, -4 - 4 - 2048);
-    EXPECT_EQ(frame->Security.switches.utf8_string(),
+    EXPECT_EQ(frame->GetSecurity().level, SECURITY_128BIT);
+    EXPECT_EQ(frame->GetSecurity().openPassword, strong.openPassword);
+    EXPECT_EQ(frame->GetSecurity().permissionsPassword, "owner");
+    EXPECT_EQ(frame->GetSecurity().permissions, -4 - 4 - 2048);
+    EXPECT_EQ(frame->GetSecurity().switches.utf8_string(),
               "-dEncryptionR=3 -dKeyLength=128 -sUserPassword#\"a \\\"b\\\" ü\\\\\" -sOwnerPassword#\"owner\" "
               "-dPermissions#-2056");
     EXPECT_EQ(SecurityStatus(), "Security: 128 bit");
 
     wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) { return ExpectShown(d, strong); }));
-    EXPECT_EQ(frame->Security.permissions, -2056);
+    EXPECT_EQ(frame->GetSecurity().permissions, -2056);
 
     // Down to 40-bit: the last four no longer count and are gone at the next opening.
     Entry weaker = strong;
     weaker.level = SECURITY_40BIT;
     weaker.permissionsPassword = "";
     wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) { return Enter(d, weaker); }));
-    EXPECT_EQ(frame->Security.permissions, -8);
-    EXPECT_EQ(frame->Security.switches.utf8_string(),
+    EXPECT_EQ(frame->GetSecurity().permissions, -8);
+    EXPECT_EQ(frame->GetSecurity().switches.utf8_string(),
               "-dEncryptionR=2 -dKeyLength=40 -sUserPassword#\"a \\\"b\\\" ü\\\\\" "
               "-sOwnerPassword#\"a \\\"b\\\" ü\\\\\" -dPermissions#-8");
     EXPECT_EQ(SecurityStatus(), "Security: 40 bit");
@@ -187,51 +194,51 @@ TEST_F(SecurityDialogTest, ReopeningShowsWhatWasStored)
     wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) { return ExpectShown(d, weaker); }));
 
     // None is accepted with any template; passwords and ticks are kept for later.
-    frame->GhostscriptArgs = "-q -dSAFER";
+    frame->GetPreferences().ghostscriptArgs = "-q -dSAFER";
     Entry none = weaker;
     none.level = SECURITY_NONE;
     wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) { return Enter(d, none); }));
-    EXPECT_EQ(frame->Security.level, SECURITY_NONE);
-    EXPECT_EQ(frame->Security.switches, "");
+    EXPECT_EQ(frame->GetSecurity().level, SECURITY_NONE);
+    EXPECT_EQ(frame->GetSecurity().switches, "");
     EXPECT_EQ(SecurityStatus(), "Security: none");
     wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) { return ExpectShown(d, none); }));
 }
 
 TEST_F(SecurityDialogTest, RefusedOrCancelledEditLeavesTheSecurityInForce)
 {
-    frame->GhostscriptArgs = "-dCompatibilityLevel#1.3 -q -dSAFER";
+    frame->GetPreferences().ghostscriptArgs = "-dCompatibilityLevel#1.3 -q -dSAFER";
     const Entry accepted{SECURITY_40BIT, "open", "owner", {}};
     wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) { return Enter(d, accepted); }));
-    ASSERT_EQ(frame->Security.level, SECURITY_40BIT);
-    const SecuritySettings before = frame->Security;
+    ASSERT_EQ(frame->GetSecurity().level, SECURITY_40BIT);
+    const SecuritySettings before = frame->GetSecurity();
 
     const Entry refused{SECURITY_128BIT, "other", "", {true, true}};
     wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) { return Enter(d, refused); }),
                   ExpectRefusal(TooLowFor128Bit));
-    frame->GhostscriptArgs = "-dCompatibilityLevel=1.4 -q";
+    frame->GetPreferences().ghostscriptArgs = "-dCompatibilityLevel=1.4 -q";
     wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) { return Enter(d, refused); }),
                   ExpectRefusal(NoLevel));
     wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) {
-                      Enter(d, refused);
+                      Fill(d, refused);
                       return wxID_CANCEL;
                   }));
 
-    EXPECT_EQ(frame->Security.level, before.level);
-    EXPECT_EQ(frame->Security.openPassword, before.openPassword);
-    EXPECT_EQ(frame->Security.permissionsPassword, before.permissionsPassword);
-    EXPECT_EQ(frame->Security.permissions, before.permissions);
-    EXPECT_EQ(frame->Security.switches, before.switches);
+    EXPECT_EQ(frame->GetSecurity().level, before.level);
+    EXPECT_EQ(frame->GetSecurity().openPassword, before.openPassword);
+    EXPECT_EQ(frame->GetSecurity().permissionsPassword, before.permissionsPassword);
+    EXPECT_EQ(frame->GetSecurity().permissions, before.permissions);
+    EXPECT_EQ(frame->GetSecurity().switches, before.switches);
     EXPECT_EQ(SecurityStatus(), "Security: 40 bit");
 }
 
 TEST_F(SecurityDialogTest, UndecodableStoredFlagsAreReportedAndTheDialogStillOpens)
 {
-    frame->Security.level = SECURITY_128BIT;
-    frame->Security.permissions = -5;
+    frame->GetSecurity().level = SECURITY_128BIT;
+    frame->GetSecurity().permissions = -5;
     PermissionTicks decoded{};
     decoded[0] = true;
     const Entry shown{SECURITY_128BIT, "", "", decoded};
     wxTEST_DIALOG(OpenSecurity(), ExpectMessage("Error setting Document Security"),
                   AnswerSecurity([&](SecurityDialog* d) { return ExpectShown(d, shown); }));
-    EXPECT_EQ(frame->Security.permissions, -5);
+    EXPECT_EQ(frame->GetSecurity().permissions, -5);
 }

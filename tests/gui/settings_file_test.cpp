@@ -22,7 +22,7 @@ TEST(SettingsFile, MalformedLinesChangeNothingFromStartToExit)
     auto* frame = dynamic_cast<PDFQuormerFrame*>(wxTheApp->GetTopWindow());
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->GetPosition(), wxPoint(120, 90));
-    EXPECT_EQ(frame->GhostscriptArgs, DefaultGhostscriptArgs);
+    EXPECT_EQ(frame->GetPreferences().ghostscriptArgs, DefaultGhostscriptArgs);
     EXPECT_EQ(frame->GetDestinationFolderField()->GetValue(), "/tmp/out");
     frame->Move(30, 40);
     EXPECT_TRUE(frame->Close(false));

@@ -180,7 +180,7 @@ TEST(TranslatedMainWindow, ComesUpInGerman)
         {SECURITY_40BIT, "Sicherheit: 40 Bit"}, {SECURITY_128BIT, "Sicherheit: 128 Bit"}, {SECURITY_NONE, "Sicherheit: keine"}};
     for (const auto& [level, text] : levels)
     {
-        frame->Security.level = level;
+        frame->GetSecurity().level = level;
         frame->ShowSecurityStatus();
         EXPECT_EQ(Utf8(frame->GetStatusBar()->GetStatusText(1)), text);
     }
@@ -194,7 +194,7 @@ TEST(TranslatedMainWindow, ComesUpInGerman)
 
     {
         // Two buttons of the Preferences dialog read the same in every language.
-        PreferencesDialog preferences(frame, wxID_ANY, _("Preferences"));
+        PreferencesDialog preferences(frame, Preferences());
         EXPECT_EQ(Utf8(preferences.GetTitle()), "Einstellungen");
         EXPECT_EQ(LabelsOf<wxStaticBox>(&preferences), (std::vector<std::string>{"Ghostscript", "Optionen"}));
         EXPECT_EQ(Utf8(preferences.GetLeaveOpenBox()->GetLabel()), "ZAD Uzodave nach dem Quormen geöffnet lassen");
@@ -227,12 +227,12 @@ TEST_P(TranslatedMainWindowTest, ShowsTheLanguageWithUsableMenusAndWholeLabels)
     ExpectLabelsFit(frame);
     {
         SCOPED_TRACE("Preferences");
-        PreferencesDialog preferences(frame, wxID_ANY, "Preferences");
+        PreferencesDialog preferences(frame, Preferences());
         ExpectLabelsFit(&preferences);
     }
     {
         SCOPED_TRACE("Document Security");
-        SecurityDialog security(frame, wxID_ANY, "Document Security");
+        SecurityDialog security(frame, SecuritySettings());
         security.SetLevel(SECURITY_128BIT);
         ExpectLabelsFit(&security);
     }

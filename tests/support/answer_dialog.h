@@ -59,12 +59,15 @@ inline void SelectChoice(wxChoice* choice, int index)
     SendControlEvent(choice, wxEVT_CHOICE, index);
 }
 
-/// Presses a dialog's Save (OK) button, whose library handling validates and
-/// closes the dialog. Under the test hook the dialog is not modal, so it is shown
-/// first and closes by hiding. Returns true when it closed.
+/// Presses a dialog's Save (OK) button, whose library handling validates, takes the
+/// values from the controls and closes the dialog. Under the test hook the dialog is
+/// not modal, so it is shown first and closes by hiding; shown as a top-level window
+/// only, since a dialog's own Show would fill its controls again and undo the test's
+/// edits (the program's dialogs were filled when they were made). Returns true when
+/// it closed.
 inline bool PressSave(wxDialog* dialog)
 {
-    dialog->Show();
+    dialog->wxTopLevelWindow::Show(true);
     PressButton(dialog->FindWindow(wxID_OK));
     const bool closed = !dialog->IsShown();
     dialog->Hide();

@@ -34,10 +34,10 @@ public:
         if (!PDFQuormerApp::OnInit())
             return false;
         auto* frame = wxDynamicCast(GetTopWindow(), PDFQuormerFrame);
-        frame->Security.level = SECURITY_128BIT;
-        frame->Security.openPassword = password;
-        frame->Security.permissionsPassword = password + "-owner";
-        frame->Security.switches = SecuritySwitches(SECURITY_128BIT, password, password + "-owner", NoRestrictions);
+        frame->GetSecurity().level = SECURITY_128BIT;
+        frame->GetSecurity().openPassword = password;
+        frame->GetSecurity().permissionsPassword = password + "-owner";
+        frame->GetSecurity().switches = SecuritySwitches(SECURITY_128BIT, password, password + "-owner", NoRestrictions);
         frame->ShowSecurityStatus();
         CallAfter([frame] {
             wxCommandEvent quorm(wxEVT_MENU, ID_QUORM);

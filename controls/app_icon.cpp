@@ -1,4 +1,4 @@
-#include "core/app_icon.h"
+#include "controls/app_icon.h"
 
 #include <wx/icon.h>
 #include <wx/image.h>

@@ -1,4 +1,4 @@
-#include "core/error_box.h"
+#include "controls/error_box.h"
 
 #include <wx/intl.h>
 #include <wx/msgdlg.h>

@@ -1,3 +1,4 @@
+// The main window's viewer: the desktop's default application for the merged document.
 #include "frame/main_frame.h"
 
 #include <wx/intl.h>
@@ -7,7 +8,7 @@
 #include <memory>
 
 #include "core/desktop_apps.h"
-#include "core/error_box.h"
+#include "controls/error_box.h"
 
 namespace
 {

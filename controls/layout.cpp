@@ -1,4 +1,4 @@
-#include "core/layout.h"
+#include "controls/layout.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>

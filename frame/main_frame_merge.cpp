@@ -1,4 +1,4 @@
-// The Quorm command: checks, the merge beside the event loop, and its follow-ups.
+// The main window's Quorm command: checks, the merge beside the event loop, and its follow-ups.
 #include "frame/main_frame.h"
 
 #include <wx/cursor.h>
@@ -10,7 +10,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
-#include "core/error_box.h"
+#include "controls/error_box.h"
 #include "core/settings.h"
 #include "frame/destination.h"
 #include "frame/ids.h"
@@ -39,7 +39,7 @@ void PDFQuormerFrame::OnQuorm(wxCommandEvent&)
 {
     if (IsMerging())
         return;
-    if (!wxFileName::FileExists(GhostscriptPath))
+    if (!wxFileName::FileExists(m_preferences.ghostscriptPath))
     {
         ShowErrorBox(_("Path to gswin32c.exe is invalid.\nPlease verify the path to Ghostscript in the "
                        "Preferences is correct then try again."));
@@ -80,19 +80,19 @@ void PDFQuormerFrame::OnQuorm(wxCommandEvent&)
     }
 
     // Security that cannot be applied is never dropped without a word.
-    if (SecurityWithoutPlace(GhostscriptArgs, Security))
+    if (SecurityWithoutPlace(m_preferences.ghostscriptArgs, m_security))
     {
         ShowErrorBox(SecurityWithoutPlaceMessage());
         return;
     }
 
     MergeRequest request;
-    request.ghostscriptPath = GhostscriptPath;
-    request.argsTemplate = GhostscriptArgs;
-    request.security = Security;
+    request.ghostscriptPath = m_preferences.ghostscriptPath;
+    request.argsTemplate = m_preferences.ghostscriptArgs;
+    request.security = m_security;
     request.sources = sources;
     request.destination = destination.path;
-    request.bookmarkEachFile = BookmarkEachFile;
+    request.bookmarkEachFile = m_preferences.bookmarkEachFile;
     m_mergeTyped = ComposeDestination(folderText, fileText);
     m_mergeDestination = destination.path;
 
@@ -178,15 +178,15 @@ void PDFQuormerFrame::OnMergeFinished(const MergeResult& result)
     if (result.end == MergeEnd::CompletedWithReports)
         ShowWarningBox(result.report, result.details);
 
-    if (OpenFile)
+    if (m_preferences.openFile)
         OpenInViewer(m_mergeDestination);
-    if (LeaveOpen)
+    if (m_preferences.leaveOpen)
     {
-        if (ResetSourceList)
+        if (m_preferences.resetSourceList)
             m_sourceList->RemoveAllFiles();
-        if (ResetSecurity)
+        if (m_preferences.resetSecurity)
         {
-            Security.Reset();
+            m_security.Reset();
             ShowSecurityStatus();
         }
         SetStatusText(_("Quorming completed"), 0);

@@ -1,0 +1,99 @@
+// The main window's source list and destination commands.
+#include "frame/main_frame.h"
+
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/textctrl.h>
+
+#include "core/settings.h"
+#include "frame/destination.h"
+#include "frame/source_files.h"
+#include "frame/source_list.h"
+
+void PDFQuormerFrame::AddSourceFiles(const wxArrayString& paths)
+{
+    // The running merge has its list; a drop meanwhile must not look as if it joined.
+    if (IsMerging())
+        return;
+    m_sourceList->InsertFiles(m_sourceList->GetCount(), paths);
+}
+
+void PDFQuormerFrame::ApplyChosenFolder(const wxString& folder)
+{
+    m_destinationFolder->SetValue(folder);
+}
+
+void PDFQuormerFrame::ApplyChosenDestinationFile(const wxString& path)
+{
+    const wxFileName chosen(path);
+    m_destinationFolder->SetValue(DestinationFolderForm(chosen));
+    m_destinationFile->SetValue(chosen.GetFullName());
+}
+
+void PDFQuormerFrame::OnAddFiles(wxCommandEvent&)
+{
+    const wxString wildcard = AddFilesWildcard();
+    const wxString lastFolder = Settings(SettingsKeys::SourceGroup).ReadText(SettingsKeys::LastFolder);
+    // Without wxFD_CHANGE_DIR the working directory, where the settings live, stays put.
+    wxFileDialog dialog(this, _("Browse for PDF or PS files"), lastFolder, wxEmptyString, wildcard,
+                        wxFD_OPEN | wxFD_MULTIPLE);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    wxArrayString paths;
+    dialog.GetPaths(paths);
+    AddChosenFiles(paths);
+}
+
+void PDFQuormerFrame::AddChosenFiles(const wxArrayString& paths)
+{
+    if (paths.empty())
+        return;
+    AddSourceFiles(paths);
+    Settings(SettingsKeys::SourceGroup).WriteText(SettingsKeys::LastFolder, wxFileName(paths[0]).GetPath());
+}
+
+void PDFQuormerFrame::OnRemoveFile(wxCommandEvent&)
+{
+    m_sourceList->RemoveSelectedFiles();
+}
+
+void PDFQuormerFrame::OnRemoveAll(wxCommandEvent&)
+{
+    m_sourceList->RemoveAllFiles();
+}
+
+void PDFQuormerFrame::OnMoveUp(wxCommandEvent&)
+{
+    m_sourceList->MoveSelectedUp();
+}
+
+void PDFQuormerFrame::OnMoveDown(wxCommandEvent&)
+{
+    m_sourceList->MoveSelectedDown();
+}
+
+void PDFQuormerFrame::OnSortByName(wxCommandEvent&)
+{
+    m_sourceList->SortByName();
+}
+
+void PDFQuormerFrame::OnBrowseDirectory(wxCommandEvent&)
+{
+    const wxString folder = m_destinationFolder->GetValue();
+    wxDirDialog dialog(this, _("Select Destination Directory"), folder, wxDD_NEW_DIR_BUTTON);
+    dialog.SetPath(folder + wxFileName::GetPathSeparator());
+    if (dialog.ShowModal() == wxID_OK)
+        ApplyChosenFolder(dialog.GetPath());
+}
+
+void PDFQuormerFrame::OnBrowseFilename(wxCommandEvent&)
+{
+    const wxFileName destination =
+        ComposeDestination(m_destinationFolder->GetValue(), m_destinationFile->GetValue());
+    const wxString wildcard = _("PDF files") + " (*.pdf)|*.pdf";
+    wxFileDialog dialog(this, _("Browse File"), DestinationFolderForm(destination),
+                        DestinationFileForm(destination), wildcard, wxFD_SAVE);
+    if (dialog.ShowModal() == wxID_OK)
+        ApplyChosenDestinationFile(dialog.GetPath());
+}
