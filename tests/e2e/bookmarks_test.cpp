@@ -17,7 +17,7 @@
 #include "document/input_inspection.h"
 #include "merge/bookmarks.h"
 #include "merge/command_line.h"
-#include "merge/ghostscript_run.h"
+#include "support/ghostscript_run.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
 

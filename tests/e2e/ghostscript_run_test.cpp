@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "merge/ghostscript_run.h"
+#include "support/ghostscript_run.h"
 #include "support/fixtures.h"
 #include "support/string_lists.h"
 #include "support/temp_dir.h"

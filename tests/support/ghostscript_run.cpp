@@ -1,4 +1,4 @@
-#include "merge/ghostscript_run.h"
+#include "support/ghostscript_run.h"
 
 #include <wx/app.h>
 #include <wx/intl.h>
