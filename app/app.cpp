@@ -6,6 +6,7 @@
 
 #include <csignal>
 
+#include "controls/error_box.h"
 #include "core/catalog.h"
 #include "core/languages.h"
 #include "core/settings.h"
@@ -39,6 +40,7 @@ bool PDFQuormerApp::OnInit()
 {
     // The base class is not called: there are no options, every argument names a file.
     RegisterCustomLanguages();
+    ExposeBoxesToScreenReaders();
     // A run of an earlier instance that was killed may have left its private folder.
     SweepStalePrivateFolders();
 

@@ -13,3 +13,7 @@ void ShowWarningBox(const wxString& message);
 /// stays small whatever they hold; without details, the plain box.
 void ShowErrorBox(const wxString& message, const wxString& details);
 void ShowWarningBox(const wxString& message, const wxString& details);
+
+/// From now on every message box reaches a screen reader as an alert named by its
+/// caption, with the keyboard focus on its default button, and every dialog as a dialog.
+void ExposeBoxesToScreenReaders();

@@ -14,9 +14,12 @@ BUILD=${PDFQ_BUILD_DIR:-$ROOT/build}
 RUN_PACKAGES=(build-essential cmake pkg-config libwxgtk3.2-dev libgtk-3-dev libqpdf-dev gettext ghostscript)
 # The tests add GoogleTest, the independent checkers of their results (qpdf, poppler-utils),
 # a display of their own (Xvfb with xauth, x11-utils for xwininfo), ImageMagick for the
-# screenshots and a font whose metrics do not depend on the machine.
+# screenshots, a font whose metrics do not depend on the machine, and what a screen reader
+# reads the program through: a session bus (dbus-daemon), the accessibility bus and its
+# registry (at-spi2-core), libatspi to read it with, and a window manager (openbox) that
+# gives windows the keyboard focus as a desktop does.
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev qpdf poppler-utils xvfb xauth x11-utils imagemagick
-               fonts-dejavu-core)
+               fonts-dejavu-core dbus-daemon at-spi2-core libatspi2.0-dev openbox)
 
 install_missing() {
     local missing=()
