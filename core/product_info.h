@@ -2,6 +2,9 @@
 
 #include <wx/intl.h>
 
+/// The program's name as written into the documents it makes (never translated there).
+inline constexpr const char ProductName[] = "ZAD Uzodave";
+
 /// The program's version; shown as written in every language.
 inline constexpr const char ProductVersion[] = "1.1.2";
 

@@ -1,0 +1,87 @@
+// Encryption written by libqpdf: level, passwords and permission flags onto a writer.
+#include "document/pdf_encryption.h"
+
+// Only the shared_ptr interface is used; this silences the old PointerHolder notice.
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/QPDFWriter.hh>
+
+namespace
+{
+// Permission bits, numbered from 1 as the PDF format numbers them.
+bool Allowed(int32_t permissions, int bit)
+{
+    return (static_cast<uint32_t>(permissions) >> (bit - 1)) & 1u;
+}
+
+int32_t Without(int32_t permissions, int bit)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(permissions) & ~(1u << (bit - 1)));
+}
+
+int32_t With(int32_t permissions, int bit)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(permissions) | (1u << (bit - 1)));
+}
+
+qpdf_r3_print_e Printing(int32_t permissions)
+{
+    if (!Allowed(permissions, 3))
+        return qpdf_r3p_none;
+    return Allowed(permissions, 12) ? qpdf_r3p_full : qpdf_r3p_low;
+}
+
+/// Bits every writer sets or clears whatever was asked: 1 and 2 clear, 7, 8 and 13 to 32 set.
+int32_t Normalised(int32_t permissions)
+{
+    uint32_t value = static_cast<uint32_t>(permissions);
+    value &= ~3u;
+    value |= 0xFFFFF0C0u;
+    return static_cast<int32_t>(value);
+}
+} // namespace
+
+int32_t WrittenPermissions(PdfEncryption method, int32_t permissions)
+{
+    int32_t value = Normalised(permissions);
+    switch (method)
+    {
+    case PdfEncryption::None:
+        return permissions;
+    case PdfEncryption::Rc4Bits40:
+        // Revision 2 knows only bits 3 to 6; the others stay set.
+        return static_cast<int32_t>(static_cast<uint32_t>(value) | 0xF00u);
+    case PdfEncryption::Rc4Bits128:
+    case PdfEncryption::Aes256:
+        if (!Allowed(value, 3))
+            value = Without(value, 12);
+        if (method == PdfEncryption::Aes256)
+            value = With(value, 10);
+        return value;
+    }
+    return value;
+}
+
+void ApplyEncryption(QPDFWriter& writer, const EncryptionRequest& request)
+{
+    const std::string& user = request.openPassword;
+    const std::string& owner = request.permissionsPassword.empty() ? request.openPassword : request.permissionsPassword;
+    const int32_t p = request.permissions;
+    switch (request.method)
+    {
+    case PdfEncryption::None:
+        break;
+    case PdfEncryption::Rc4Bits40:
+        writer.setR2EncryptionParametersInsecure(user.c_str(), owner.c_str(), Allowed(p, 3), Allowed(p, 4),
+                                                 Allowed(p, 5), Allowed(p, 6));
+        break;
+    case PdfEncryption::Rc4Bits128:
+        writer.setR3EncryptionParametersInsecure(user.c_str(), owner.c_str(), Allowed(p, 10), Allowed(p, 5),
+                                                 Allowed(p, 11), Allowed(p, 6), Allowed(p, 9), Allowed(p, 4),
+                                                 Printing(p));
+        break;
+    case PdfEncryption::Aes256:
+        writer.setR6EncryptionParameters(user.c_str(), owner.c_str(), Allowed(p, 10), Allowed(p, 5), Allowed(p, 11),
+                                         Allowed(p, 6), Allowed(p, 9), Allowed(p, 4), Printing(p), true);
+        break;
+    }
+}
