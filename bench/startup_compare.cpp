@@ -1,0 +1,107 @@
+// Starts the program and wxWidgets' minimal frame in turn, each in the given folder, and
+// times each from before its start until its first paint; prints medians, the ratio and
+// the peak memory of both.
+//
+// startup_compare <program probe> <minimal frame> <folder> <repetitions>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+struct Start
+{
+    double seconds = -1;
+    double mebibytes = 0;
+};
+
+double Now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+Start Run(const char* program, const char* folder)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        return {};
+    const double before = Now();
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
+        if (chdir(folder) != 0)
+            _exit(127);
+        execl(program, program, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, size_t(n));
+    close(out[0]);
+    int status = 0;
+    struct rusage usage = {};
+    wait4(pid, &status, 0, &usage);
+    Start start;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && !text.empty())
+        start.seconds = std::atof(text.c_str()) - before;
+    start.mebibytes = usage.ru_maxrss / 1024.0;
+    return start;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 5)
+    {
+        fprintf(stderr, "usage: %s <program probe> <minimal frame> <folder> <repetitions>\n", argv[0]);
+        return 2;
+    }
+    const int repetitions = std::max(1, atoi(argv[4]));
+    std::vector<double> program, minimal, programMemory, minimalMemory;
+    // One round of each first, untimed, so that both find the libraries in the page cache.
+    Run(argv[1], argv[3]);
+    Run(argv[2], argv[3]);
+    for (int i = 0; i < repetitions; ++i)
+    {
+        // Alternating the order spreads any drift of the machine over both.
+        for (int k = 0; k < 2; ++k)
+        {
+            const bool own = (i + k) % 2 == 0;
+            const Start s = Run(own ? argv[1] : argv[2], argv[3]);
+            if (s.seconds < 0)
+            {
+                fprintf(stderr, "%s did not paint its window\n", own ? argv[1] : argv[2]);
+                return 1;
+            }
+            (own ? program : minimal).push_back(s.seconds);
+            (own ? programMemory : minimalMemory).push_back(s.mebibytes);
+        }
+        fprintf(stderr, "  run %d: program %.1f ms, minimal frame %.1f ms\n", i + 1, program.back() * 1000,
+                minimal.back() * 1000);
+    }
+    const double p = Median(program), m = Median(minimal);
+    printf("start-up to the first paint: program %.1f ms, minimal frame %.1f ms, ratio %.2f\n", p * 1000, m * 1000,
+           p / m);
+    printf("peak memory: program %.1f MiB, minimal frame %.1f MiB\n", Median(programMemory),
+           Median(minimalMemory));
+    return 0;
+}
