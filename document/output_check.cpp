@@ -8,47 +8,23 @@
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
-#include <cerrno>
 #include <string>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "document/input_inspection.h"
+#include "document/mapped_file.h"
 #include "document/security.h"
 
 namespace
 {
 // The end-of-file marker must lie in this many last bytes.
-constexpr off_t TailLength = 1024;
+constexpr size_t TailLength = 1024;
 
 /// True when the file ends with the end-of-file marker, white space aside. A writer that
 /// stopped half way (a full disk) leaves it out even where the rest happens to parse.
-bool EndsWithEofMarker(const std::string& name)
+bool EndsWithEofMarker(const MappedFile& file)
 {
-    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info;
-    std::string tail;
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
-    {
-        const off_t start = info.st_size > TailLength ? info.st_size - TailLength : 0;
-        tail.resize(static_cast<size_t>(info.st_size - start));
-        size_t got = 0;
-        while (got < tail.size())
-        {
-            const ssize_t n = pread(fd, &tail[got], tail.size() - got, start + static_cast<off_t>(got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            got += static_cast<size_t>(n);
-        }
-        tail.resize(got);
-    }
-    close(fd);
+    const size_t start = file.Size() > TailLength ? file.Size() - TailLength : 0;
+    const std::string tail(file.Data() + start, file.Size() - start);
     const size_t end = tail.find_last_not_of(std::string(" \t\r\n\f\0", 6));
     static const std::string Marker = "%%EOF";
     return end != std::string::npos && end + 1 >= Marker.size()
@@ -56,11 +32,11 @@ bool EndsWithEofMarker(const std::string& name)
 }
 
 /// Opens a finished document as it is: no repair, so a damaged one fails.
-void OpenUnrepaired(QPDF& pdf, const std::string& name, const std::string& password)
+void OpenUnrepaired(QPDF& pdf, const MappedFile& file, const std::string& name, const std::string& password)
 {
     pdf.setSuppressWarnings(true);
     pdf.setAttemptRecovery(false);
-    pdf.processFile(name.c_str(), password.c_str());
+    pdf.processInputSource(file.Source(name), password.c_str());
 }
 
 bool IsPasswordError(const QPDFExc& e)
@@ -69,7 +45,8 @@ bool IsPasswordError(const QPDFExc& e)
 }
 
 /// Checks encryption, passwords and permissions of a document opened with the open password.
-OutputProblem CheckSecurity(QPDF& pdf, const std::string& name, const SecuritySettings& security)
+OutputProblem CheckSecurity(QPDF& pdf, const MappedFile& file, const std::string& name,
+                            const SecuritySettings& security)
 {
     int revision = 0;
     int permissions = 0;
@@ -100,7 +77,7 @@ OutputProblem CheckSecurity(QPDF& pdf, const std::string& name, const SecuritySe
         QPDF asOwner;
         try
         {
-            OpenUnrepaired(asOwner, name, std::string(owner.utf8_str()));
+            OpenUnrepaired(asOwner, file, name, std::string(owner.utf8_str()));
         }
         catch (const QPDFExc& e)
         {
@@ -122,7 +99,10 @@ OutputCheck CheckOutput(const wxString& path, const SecuritySettings& security)
     OutputCheck check;
     const wxCharBuffer buffer = path.fn_str();
     const std::string name = buffer.data() ? std::string(buffer.data(), buffer.length()) : std::string();
-    if (name.empty() || !EndsWithEofMarker(name))
+    // Read from a mapping: libqpdf seeks for every object, a system call each through a
+    // FILE*. Ghostscript has ended, so the file no longer changes.
+    const MappedFile file(name);
+    if (name.empty() || !file.IsMapped() || !EndsWithEofMarker(file))
     {
         check.problem = OutputProblem::Incomplete;
         return check;
@@ -132,7 +112,7 @@ OutputCheck CheckOutput(const wxString& path, const SecuritySettings& security)
     try
     {
         QPDF pdf;
-        OpenUnrepaired(pdf, name, secured ? std::string(security.openPassword.utf8_str()) : std::string());
+        OpenUnrepaired(pdf, file, name, secured ? std::string(security.openPassword.utf8_str()) : std::string());
         check.pages = CountPdfPages(pdf);
         // Unrepaired reading of a complete document produces no warnings at all.
         if (pdf.anyWarnings())
@@ -140,7 +120,7 @@ OutputCheck CheckOutput(const wxString& path, const SecuritySettings& security)
         else if (check.pages == 0)
             check.problem = OutputProblem::NoPages;
         else if (secured)
-            check.problem = CheckSecurity(pdf, name, security);
+            check.problem = CheckSecurity(pdf, file, name, security);
     }
     catch (const QPDFExc& e)
     {
