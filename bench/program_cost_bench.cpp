@@ -208,11 +208,12 @@ int main(int argc, char** argv)
 
             auto* frame = new PDFQuormerFrame("ZAD Uzodave", wxPoint(50, 50), wxSize(700, 500));
             frame->Show();
-            frame->GhostscriptPath = standIn;
-            frame->GhostscriptArgs = DefaultGhostscriptArgs;
-            frame->LeaveOpen = true;
-            frame->ResetSourceList = false;
-            frame->OpenFile = false;
+            Preferences& preferences = frame->GetPreferences();
+            preferences.ghostscriptPath = standIn;
+            preferences.ghostscriptArgs = DefaultGhostscriptArgs;
+            preferences.leaveOpen = true;
+            preferences.resetSourceList = false;
+            preferences.openFile = false;
             frame->AddSourceFiles(inputs);
             frame->GetDestinationFolderField()->ChangeValue(wxString::FromUTF8(work.string()));
             frame->GetDestinationFileField()->ChangeValue("merged");
