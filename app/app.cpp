@@ -6,6 +6,7 @@
 
 #include <csignal>
 
+#include "controls/after_first_paint.h"
 #include "controls/error_box.h"
 #include "core/catalog.h"
 #include "core/languages.h"
@@ -41,8 +42,6 @@ bool PDFQuormerApp::OnInit()
     // The base class is not called: there are no options, every argument names a file.
     RegisterCustomLanguages();
     ExposeBoxesToScreenReaders();
-    // A run of an earlier instance that was killed may have left its private folder.
-    SweepStalePrivateFolders();
 
     wxLogNull noLog;
     Settings settings(SettingsKeys::MainFrameGroup);
@@ -63,6 +62,9 @@ bool PDFQuormerApp::OnInit()
     frame->AddSourceFiles(CommandLineSources(argv.GetArguments(), wxFileName::GetCwd()));
     frame->Show(true);
     SetTopWindow(frame);
+    // A run of an earlier instance that was killed may have left its private folder;
+    // the window need not wait for the sweep.
+    AfterFirstPaint(frame, SweepStalePrivateFolders);
     for (int signal : {SIGTERM, SIGHUP, SIGINT})
         SetSignalHandler(signal, OnStopSignal);
     return true;

@@ -5,6 +5,7 @@
 // startup_compare <program probe> <minimal frame> <folder> <repetitions>
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -54,6 +55,8 @@ Start Run(const char* program, const char* folder)
     struct rusage usage = {};
     wait4(pid, &status, 0, &usage);
     Start start;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty())
+        fprintf(stderr, "%s: status %d, said \"%s\"\n", program, status, text.c_str());
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && !text.empty())
         start.seconds = std::atof(text.c_str()) - before;
     start.mebibytes = usage.ru_maxrss / 1024.0;
@@ -76,6 +79,15 @@ int main(int argc, char** argv)
         return 2;
     }
     const int repetitions = std::max(1, atoi(argv[4]));
+    // The programs start in the folder, so their names must not be relative to this one.
+    char programPath[PATH_MAX], minimalPath[PATH_MAX];
+    if (!realpath(argv[1], programPath) || !realpath(argv[2], minimalPath))
+    {
+        fprintf(stderr, "%s or %s does not exist\n", argv[1], argv[2]);
+        return 2;
+    }
+    argv[1] = programPath;
+    argv[2] = minimalPath;
     std::vector<double> program, minimal, programMemory, minimalMemory;
     // One round of each first, untimed, so that both find the libraries in the page cache.
     Run(argv[1], argv[3]);

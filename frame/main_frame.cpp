@@ -13,6 +13,7 @@
 #include <wx/textctrl.h>
 
 #include "controls/accessible.h"
+#include "controls/after_first_paint.h"
 #include "controls/app_icon.h"
 #include "controls/layout.h"
 #include "core/settings.h"
@@ -89,7 +90,8 @@ PDFQuormerFrame::PDFQuormerFrame(const wxString& title, const wxPoint& pos, cons
     m_preferences.openFile = settings.ReadFlag(SettingsKeys::OpenFile);
     m_preferences.bookmarkEachFile = settings.ReadFlag(SettingsKeys::BookmarkEachFile);
 
-    SetIcons(AppIconBundle());
+    // The window manager shows the icon a moment later; the window does not wait for it.
+    AfterFirstPaint(this, [this] { SetIcons(AppIconBundle()); });
     BuildMenus();
 
     auto* statusBar = new PDFQuormerStatusBar(this);

@@ -12,6 +12,11 @@
 #include <wx/textctrl.h>
 
 #include <memory>
+#include <string>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/app.h"
 #include "core/settings.h"
@@ -21,6 +26,8 @@
 #include "frame/source_list.h"
 #include "merge/command_line.h"
 #include "support/expect_message.h"
+#include "support/merge_wait.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace
@@ -310,6 +317,26 @@ TEST_F(FrameTest, SizeWithoutPositionOpensAtFifty)
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->GetPosition(), wxPoint(50, 50));
     EXPECT_EQ(frame->GetSize(), wxSize(640, 470));
+    delete frame;
+}
+
+TEST_F(FrameTest, OnceTheWindowShowsStartUpSweepsAKilledRunsFolderAndSetsTheIcons)
+{
+    WriteFileText(dir / "PDFQuormer.ini", "[MainFrame]\nLangID=1\n");
+    TempDir tmp;
+    ScopedEnv env;
+    env.Set("TMPDIR", tmp.Path());
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    ASSERT_EQ(mkdir((tmp / ("pdfquormer-" + std::to_string(gone) + "-Ab3dE9")).c_str(), 0700), 0);
+
+    ASSERT_TRUE(wxGetApp().OnInit());
+    PDFQuormerFrame* frame = TopFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return FolderEntries(tmp.Path()).empty(); })) << "the stale folder stays";
+    EXPECT_EQ(frame->GetIcons().GetIconCount(), 3u);
     delete frame;
 }
 
