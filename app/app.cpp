@@ -14,7 +14,7 @@
 #include "dialogs/language_choice.h"
 #include "frame/main_frame.h"
 #include "frame/source_files.h"
-#include "merge/ghostscript_process.h"
+#include "process/private_folder.h"
 
 wxIMPLEMENT_APP_NO_MAIN(PDFQuormerApp);
 

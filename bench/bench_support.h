@@ -51,7 +51,7 @@ inline double Median(std::vector<double> values)
 inline double GhostscriptAlone(const wxString& gs, const wxArrayString& inputs, const wxString& output)
 {
     const wxArrayString args =
-        SplitCommandLine(BuildCommandLine(gs, DefaultGhostscriptArgs, SecuritySettings(), output, inputs));
+        SplitCommandLine(BuildCommandLine(gs, DefaultGhostscriptArgs, SecuritySettings(), output, BuildInputList(inputs)));
     std::vector<wxCharBuffer> buffers;
     for (const auto& a : args)
         buffers.push_back(a.fn_str());

@@ -56,7 +56,7 @@ int main(int argc, char** argv)
         return 1;
     process.Wait();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const GhostscriptResult result = process.Result();
+    const ProcessResult result = process.Result();
     unlink(script.c_str());
     rmdir(folder);
 

@@ -1,7 +1,8 @@
+// The Ghostscript command line of a merge run, built from the argument template.
 #include "merge/command_line.h"
 
-#include "document/security.h"
 #include "core/command_split.h"
+#include "document/security.h"
 #include "merge/bookmarks.h"
 #include "merge/page_markers.h"
 
@@ -75,12 +76,6 @@ bool SecurityWithoutPlace(const wxString& argsTemplate, const SecuritySettings& 
     return secured && SecuritySwitchPosition(argsTemplate) == wxString::npos;
 }
 
-wxString BuildArgumentText(const wxString& argsTemplate, const SecuritySettings& security,
-                           const wxString& outputPath, const wxArrayString& sourcePaths)
-{
-    return BuildArgumentTextWithInputs(argsTemplate, security, outputPath, BuildInputList(sourcePaths));
-}
-
 wxString RunInputList(const wxArrayString& sourcePaths, const std::vector<InputInspection>& inspections,
                       bool bookmarkEachFile)
 {
@@ -95,8 +90,10 @@ wxString RunInputList(const wxArrayString& sourcePaths, const std::vector<InputI
     return BuildBookmarkedInputList(sourcePaths, pages, ownBookmarks, PageMarkerCommand());
 }
 
-wxString BuildArgumentTextWithInputs(const wxString& argsTemplate, const SecuritySettings& security,
-                                     const wxString& outputPath, const wxString& inputList)
+namespace
+{
+wxString ArgumentText(const wxString& argsTemplate, const SecuritySettings& security, const wxString& outputPath,
+                      const wxString& inputList)
 {
     const wxString outputText = QuoteOutputPath(outputPath);
     const bool secured = security.level == SECURITY_40BIT || security.level == SECURITY_128BIT;
@@ -111,10 +108,11 @@ wxString BuildArgumentTextWithInputs(const wxString& argsTemplate, const Securit
     return ReplacePlaceholders(head, outputText, inputList) + ' ' + security.switches + ' '
            + ReplacePlaceholders(tail, outputText, inputList);
 }
+} // namespace
 
 wxString BuildCommandLine(const wxString& ghostscriptPath, const wxString& argsTemplate,
                           const SecuritySettings& security, const wxString& outputPath,
-                          const wxArrayString& sourcePaths)
+                          const wxString& inputList)
 {
-    return Quoted(ghostscriptPath) + ' ' + BuildArgumentText(argsTemplate, security, outputPath, sourcePaths);
+    return Quoted(ghostscriptPath) + ' ' + ArgumentText(argsTemplate, security, outputPath, inputList);
 }

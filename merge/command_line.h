@@ -1,3 +1,4 @@
+// The Ghostscript command line of a merge run, built from the argument template.
 #pragma once
 
 #include <wx/arrstr.h>
@@ -10,7 +11,7 @@
 
 struct SecuritySettings;
 
-/// The input list: for each path, in order, a blank and the path between double quotes.
+/// The plain input list: for each path, in order, a blank and the path between double quotes.
 wxString BuildInputList(const wxArrayString& sourcePaths);
 
 /// The output path as it goes between the quotes of the output switch: every "%" doubled,
@@ -25,27 +26,19 @@ wxString ReplacePlaceholders(const wxString& text, const wxString& outputText, c
 /// value ends it; wxString::npos when the switch is absent (matched in exact letter case).
 size_t SecuritySwitchPosition(const wxString& argsTemplate);
 
-/// The argument text: the template with the security switches behind the compatibility
-/// level (when security is on and the template has one) and its placeholders replaced.
-/// Only the template's own text is searched for placeholders.
-wxString BuildArgumentText(const wxString& argsTemplate, const SecuritySettings& security,
-                           const wxString& outputPath, const wxArrayString& sourcePaths);
-
 /// The input list of a merge run: a page marker after every file and, with
 /// `bookmarkEachFile`, a bookmark before each, placed by the pages and the inputs' own
 /// top-level bookmarks that `inspections` (one per source) found.
 wxString RunInputList(const wxArrayString& sourcePaths, const std::vector<InputInspection>& inspections,
                       bool bookmarkEachFile);
 
-/// The same with a ready input list in place of the paths.
-wxString BuildArgumentTextWithInputs(const wxString& argsTemplate, const SecuritySettings& security,
-                                     const wxString& outputPath, const wxString& inputList);
-
 /// True when security is on but the template has no compatibility level to put its
 /// switches behind: the run would write an unprotected document.
 bool SecurityWithoutPlace(const wxString& argsTemplate, const SecuritySettings& security);
 
-/// The whole command line: the executable between double quotes, a blank, the argument text.
+/// The whole command line: the executable between double quotes, a blank, and the
+/// template with the security switches behind the compatibility level (when security is
+/// on and the template has one) and its placeholders replaced by the output path and the
+/// input list. Only the template's own text is searched for placeholders.
 wxString BuildCommandLine(const wxString& ghostscriptPath, const wxString& argsTemplate,
-                          const SecuritySettings& security, const wxString& outputPath,
-                          const wxArrayString& sourcePaths);
+                          const SecuritySettings& security, const wxString& outputPath, const wxString& inputList);

@@ -1,3 +1,4 @@
+// The merge job: inspection, Ghostscript beside the event loop, and the check of the result.
 #include "merge/merge_job.h"
 
 #include <wx/filename.h>
@@ -13,6 +14,7 @@
 #include "core/command_split.h"
 #include "document/output_check.h"
 #include "merge/command_line.h"
+#include "merge/ghostscript_output.h"
 #include "merge/ghostscript_process.h"
 #include "merge/page_markers.h"
 #include "merge/pending_output.h"
@@ -29,14 +31,6 @@ wxArrayString Passwords(const SecuritySettings& security)
     passwords.Add(security.openPassword);
     passwords.Add(security.permissionsPassword);
     return passwords;
-}
-
-wxString Joined(const wxArrayString& lines)
-{
-    wxString text;
-    for (const auto& line : lines)
-        text << line << '\n';
-    return text;
 }
 
 std::string RealPath(const wxString& path)
@@ -186,9 +180,8 @@ void MergeJob::OnInspected()
     }
 
     const wxString inputList = RunInputList(m_request.sources, m_inspections, m_request.bookmarkEachFile);
-    const wxString commandLine = '"' + EscapeQuotes(m_request.ghostscriptPath) + "\" "
-                                 + BuildArgumentTextWithInputs(m_request.argsTemplate, m_request.security,
-                                                               m_output->GhostscriptPath(), inputList);
+    const wxString commandLine = BuildCommandLine(m_request.ghostscriptPath, m_request.argsTemplate,
+                                                  m_request.security, m_output->GhostscriptPath(), inputList);
     m_ghostscript = std::make_unique<GhostscriptProcess>();
     if (m_output->ChildFd() >= 0)
         m_ghostscript->InheritFd(m_output->ChildFd());
@@ -211,12 +204,11 @@ void MergeJob::OnInspected()
         });
     if (!started)
     {
-        const GhostscriptResult run = m_ghostscript->Result();
+        const ProcessResult run = m_ghostscript->Result();
         wxArrayString reason;
         if (!run.notStartedReason.empty())
             reason.Add(run.notStartedReason);
-        const RunOutcome outcome = JudgeRun(false, -1, -1, reason, Passwords(m_request.security));
-        result.report = FailureReport(outcome);
+        result.report = JudgeRun(false, -1, -1, reason, Passwords(m_request.security)).report;
         CleanUp();
         Finish(result);
         return;
@@ -265,41 +257,41 @@ void MergeJob::OnGhostscriptEnded(const MergeResult& result)
     Finish(result);
 }
 
-MergeResult MergeJob::Judge(const GhostscriptResult& run)
+MergeResult MergeJob::Judge(const ProcessResult& run)
 {
-    MergeResult result;
-    result.inspections = m_inspections;
     if (run.cancelled || m_cancelled)
     {
+        MergeResult result;
+        result.inspections = m_inspections;
         result.end = MergeEnd::Cancelled;
         return result;
     }
-    result.ghostscriptRan = run.started;
 
     // Our page markers are no message of Ghostscript's.
     wxArrayString messages = OutputLines(run, IsPageMarkerLine);
     for (auto& line : messages)
         line = ForUser(line);
-    const RunOutcome outcome = JudgeRun(run.started, run.exitCode, m_output->GetSize(), messages,
-                                        Passwords(m_request.security));
-    result.details = Joined(outcome.details);
-    if (outcome.verdict == RunVerdict::Failed)
+    MergeResult result =
+        JudgeRun(run.started, run.exitCode, m_output->GetSize(), messages, Passwords(m_request.security));
+    result.inspections = m_inspections;
+    if (result.end == MergeEnd::Failed)
     {
-        result.report = FailureReport(outcome);
         const wxString hint = TemplateHint(m_request.argsTemplate);
         if (!hint.empty())
             result.report << "\n\n" << hint;
         return result;
     }
+    const auto fail = [&result](const wxString& report) {
+        result.end = MergeEnd::Failed;
+        result.report = report;
+        return result;
+    };
 
     // Ghostscript may end well and still write a broken or incomplete document
     // (a full disk, an input it could not read): look before it replaces anything.
     const OutputCheck check = CheckOutput(m_output->ReadablePath(), m_request.security);
     if (check.problem != OutputProblem::None)
-    {
-        result.report = CouldNotCreate() + "\n\n" + OutputProblemText(check.problem);
-        return result;
-    }
+        return fail(CouldNotCreate() + "\n\n" + OutputProblemText(check.problem));
     std::vector<int> markers;
     {
         std::lock_guard<std::mutex> lock(m_markersLock);
@@ -315,33 +307,16 @@ MergeResult MergeJob::Judge(const GhostscriptResult& run)
         const int expected = std::accumulate(m_inspections.begin(), m_inspections.end(), 0,
                                              [](int sum, const InputInspection& i) { return sum + std::max(0, i.pages); });
         if (!missing.empty())
-        {
-            result.report = MissingPagesReport(missing);
-            return result;
-        }
+            return fail(MissingPagesReport(missing));
         if ((!markers.empty() && markers.back() != check.pages) || (allPdf && expected != check.pages))
-        {
-            result.report = CouldNotCreate() + "\n\n"
-                            + wxString::Format(_("The result has %d pages, but its files have %d."), check.pages,
-                                               allPdf ? expected : markers.back());
-            return result;
-        }
+            return fail(CouldNotCreate() + "\n\n"
+                        + wxString::Format(_("The result has %d pages, but its files have %d."), check.pages,
+                                           allPdf ? expected : markers.back()));
     }
 
     if (!m_output->Commit())
-    {
-        result.report = NotRenamedReport(m_request.destination);
-        return result;
-    }
-    if (outcome.verdict == RunVerdict::SucceededWithReports)
-    {
-        result.end = MergeEnd::CompletedWithReports;
-        result.report = WarningReport(outcome);
-    }
-    else
-    {
-        result.end = MergeEnd::Completed;
-    }
+        return fail(NotRenamedReport(m_request.destination));
+    // Completed, or completed with Ghostscript's reports and the warning about them.
     return result;
 }
 

@@ -1,3 +1,4 @@
+// The merge job: inspection, Ghostscript beside the event loop, and the check of the result.
 #pragma once
 
 #include <wx/arrstr.h>
@@ -13,9 +14,10 @@
 
 #include "document/input_inspection.h"
 #include "document/security.h"
+#include "merge/merge_result.h"
 
 class GhostscriptProcess;
-struct GhostscriptResult;
+struct ProcessResult;
 class PendingOutput;
 
 /// Everything one merge needs, copied when it starts so the window may change later.
@@ -41,28 +43,6 @@ struct MergeProgress
     /// Inputs finished so far, of `inputs`.
     size_t inputsDone = 0;
     size_t inputs = 0;
-};
-
-enum class MergeEnd
-{
-    Completed,
-    /// The document replaced the destination, but Ghostscript reported errors.
-    CompletedWithReports,
-    Failed,
-    Cancelled
-};
-
-struct MergeResult
-{
-    MergeEnd end = MergeEnd::Failed;
-    /// Ghostscript ran (the destination is remembered once it has).
-    bool ghostscriptRan = false;
-    /// The text of the box to show: the failure, or the warning; empty otherwise.
-    wxString report;
-    /// Ghostscript's kept messages, for the box's details.
-    wxString details;
-    /// What the inspection found, one per source, when it finished.
-    std::vector<InputInspection> inspections;
 };
 
 /// Receives a merge's news on the event loop's thread.
@@ -103,7 +83,7 @@ private:
     void Finish(MergeResult result);
     void CleanUp();
     /// Runs on Ghostscript's worker thread once it has ended.
-    MergeResult Judge(const GhostscriptResult& run);
+    MergeResult Judge(const ProcessResult& run);
     wxString ForUser(const wxString& text) const;
 
     MergeListener& m_listener;

@@ -1,3 +1,4 @@
+// The judgement of a finished Ghostscript run and the texts that report it.
 #include "merge/run_outcome.h"
 
 #include <wx/intl.h>
@@ -49,11 +50,11 @@ bool IsErrorReport(const wxString& line)
     return trimmed.StartsWith("Error:") || trimmed.Contains("**** Error");
 }
 
-RunOutcome JudgeRun(bool started, int exitCode, long long outputSize, const wxArrayString& messages,
-                    const wxArrayString& secrets)
+MergeResult JudgeRun(bool started, int exitCode, long long outputSize, const wxArrayString& messages,
+                     const wxArrayString& secrets)
 {
-    RunOutcome outcome;
-    outcome.started = started;
+    MergeResult result;
+    result.ghostscriptRan = started;
     bool reported = false;
     wxArrayString kept;
     for (const auto& line : messages)
@@ -64,13 +65,13 @@ RunOutcome JudgeRun(bool started, int exitCode, long long outputSize, const wxAr
     }
 
     if (!started || exitCode != 0 || outputSize <= 0)
-        outcome.verdict = RunVerdict::Failed;
+        result.end = MergeEnd::Failed;
     else if (reported)
-        outcome.verdict = RunVerdict::SucceededWithReports;
+        result.end = MergeEnd::CompletedWithReports;
     else
     {
-        outcome.verdict = RunVerdict::Succeeded;
-        return outcome;
+        result.end = MergeEnd::Completed;
+        return result;
     }
 
     // Replacing a password inside a line would still tell where it stands and how
@@ -84,37 +85,36 @@ RunOutcome JudgeRun(bool started, int exitCode, long long outputSize, const wxAr
         else
             shown.Add(line);
     }
+    wxArrayString quoted;
     const size_t first = shown.size() > ShownMessageLines ? shown.size() - ShownMessageLines : 0;
     for (size_t i = first; i < shown.size(); ++i)
-        outcome.shownLines.Add(Cut(shown[i], ShownLineLength));
+        quoted.Add(Cut(shown[i], ShownLineLength));
     const size_t firstDetail = shown.size() > DetailLines ? shown.size() - DetailLines : 0;
     for (size_t i = firstDetail; i < shown.size(); ++i)
-        outcome.details.Add(Cut(shown[i], DetailLineLength));
+        result.details << Cut(shown[i], DetailLineLength) << '\n';
     if (leftOut > 0)
     {
-        outcome.shownLines.Add(LeftOutNote(leftOut));
-        outcome.details.Add(LeftOutNote(leftOut));
+        quoted.Add(LeftOutNote(leftOut));
+        result.details << LeftOutNote(leftOut) << '\n';
     }
-    return outcome;
-}
 
-wxString FailureReport(const RunOutcome& outcome)
-{
-    if (!outcome.started)
+    if (result.end == MergeEnd::CompletedWithReports)
     {
-        wxString report = CouldNotCreate() + "\n\n" + _("Ghostscript could not be started.");
-        for (const auto& line : outcome.shownLines)
-            report << '\n' << line;
-        return report;
+        result.report = WithMessages(_("The merged document was created, but Ghostscript reported errors; "
+                                       "pages may be missing or wrong."),
+                                     quoted);
     }
-    return WithMessages(CouldNotCreate(), outcome.shownLines);
-}
-
-wxString WarningReport(const RunOutcome& outcome)
-{
-    return WithMessages(_("The merged document was created, but Ghostscript reported errors; "
-                          "pages may be missing or wrong."),
-                        outcome.shownLines);
+    else if (!started)
+    {
+        result.report = CouldNotCreate() + "\n\n" + _("Ghostscript could not be started.");
+        for (const auto& line : quoted)
+            result.report << '\n' << line;
+    }
+    else
+    {
+        result.report = WithMessages(CouldNotCreate(), quoted);
+    }
+    return result;
 }
 
 wxString NoOutputFileReport(const wxString& folder)

@@ -129,14 +129,12 @@ protected:
         wxArrayString paths;
         for (const auto& s : sources)
             paths.Add(wxString::FromUTF8(s));
-        const wxString arguments =
-            BuildArgumentTextWithInputs(DefaultGhostscriptArgs, SecuritySettings(), wxString::FromUTF8(out),
-                                        RunInputList(paths, inspections, bookmarkEachFile));
-        wxArrayString argv = SplitCommandLine(arguments);
-        argv.Insert(wxString::FromUTF8(GhostscriptPath()), 0);
-        const GhostscriptRun run = RunGhostscript(argv);
+        const wxArrayString argv = SplitCommandLine(
+            BuildCommandLine(wxString::FromUTF8(GhostscriptPath()), DefaultGhostscriptArgs, SecuritySettings(),
+                             wxString::FromUTF8(out), RunInputList(paths, inspections, bookmarkEachFile)));
+        const ProcessResult run = RunGhostscript(argv);
         EXPECT_TRUE(run.started);
-        EXPECT_EQ(run.exitCode, 0) << wxJoin(run.messages, '\n');
+        EXPECT_EQ(run.exitCode, 0) << run.output;
         EXPECT_EQ(PdfPageCount(out), 9);
         return out;
     }

@@ -21,7 +21,7 @@ namespace
 
 /// Runs `argv` (with an argument "-sOutputFile#%OUTFILE%" given the output's path for
 /// Ghostscript) into an unnamed output beside `destination`, and commits it on success.
-GhostscriptResult RunInto(const std::string& destination, const std::vector<wxString>& argv)
+ProcessResult RunInto(const std::string& destination, const std::vector<wxString>& argv)
 {
     PendingOutput output(wxString::FromUTF8(destination));
     EXPECT_TRUE(output.IsUnnamed());
@@ -33,7 +33,7 @@ GhostscriptResult RunInto(const std::string& destination, const std::vector<wxSt
                                                       : argument);
     if (process.Start(args, nullptr))
         process.Wait();
-    const GhostscriptResult result = process.Result();
+    const ProcessResult result = process.Result();
     if (result.started && result.exitCode == 0 && output.GetSize() > 0)
     {
         EXPECT_TRUE(output.Commit());
@@ -70,7 +70,7 @@ TEST(GhostscriptProcess, EncryptsWithEveryPasswordExactlyAsTyped)
         const std::string owner = "own:" + password;
         const std::string output = dir / ("out-" + std::to_string(++index) + ".pdf");
 
-        const GhostscriptResult result = RunInto(
+        const ProcessResult result = RunInto(
             output, {Utf8(gs), "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE#pdfwrite",
                      "-dEncryptionR#3", "-dKeyLength#128", Utf8("-sUserPassword#" + password),
                      Utf8("-sOwnerPassword#" + owner), "-sOutputFile#%OUTFILE%", "-f", Utf8(input)});
@@ -132,7 +132,7 @@ TEST(GhostscriptProcess, MergesTwentyThousandInputsWithAPasswordAndANameThatIsNo
     }
 
     const std::string output = dir / "merged.pdf";
-    const GhostscriptResult result = RunInto(output, argv);
+    const ProcessResult result = RunInto(output, argv);
 
     ASSERT_TRUE(result.started) << result.notStartedReason;
     ASSERT_EQ(result.exitCode, 0) << result.output;

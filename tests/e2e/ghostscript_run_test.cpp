@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "merge/ghostscript_output.h"
 #include "support/ghostscript_run.h"
 #include "support/fixtures.h"
 #include "support/string_lists.h"
@@ -96,7 +97,7 @@ TEST(RunGhostscript, PassesPasswordsThroughAPipeAndLeavesNoFile)
         ScopedEnv tmp("TMPDIR", dir / "tmp");
         const std::string fake = WriteFakeGhostscript(dir, "", exitCode);
 
-        const GhostscriptRun run = RunGhostscript(ToArrayString(
+        const ProcessResult run = RunGhostscript(ToArrayString(
             {fake, "-dCompatibilityLevel#1.4", "-sUserPassword#open sesame", "-sOwnerPassword#keeper",
              "-dPermissions#-4", "-sOutputFile#/out/a=b.pdf", "-f", "in.pdf"}));
 
@@ -123,12 +124,13 @@ TEST(RunGhostscript, RefusesAPasswordItCannotPassUnchangedWithoutStartingGhostsc
     ScopedEnv tmp("TMPDIR", dir / "tmp");
     const std::string fake = WriteFakeGhostscript(dir, "", 0);
 
-    const GhostscriptRun run =
+    const ProcessResult run =
         RunGhostscript(ToArrayString({fake, "-sUserPassword#line\n#comment", "-f", "in.pdf"}));
 
     EXPECT_FALSE(run.started);
-    ASSERT_EQ(run.messages.size(), 1u);
-    EXPECT_EQ(run.messages[0].utf8_string().find("comment"), std::string::npos);
+    EXPECT_EQ(run.notStartedReason,
+              "A password contains a character that cannot be passed to Ghostscript unchanged.");
+    EXPECT_EQ(run.notStartedReason.utf8_string().find("comment"), std::string::npos);
     EXPECT_FALSE(FileExists(dir / "record"));
     EXPECT_TRUE(IsEmptyFolder(dir / "tmp"));
 }
@@ -146,12 +148,12 @@ TEST(RunGhostscript, KeepsTheLastWholeLinesInArrivalOrderAndRemovesGhostscriptOp
                                                   "sleep 0.1; echo out last; sleep 0.1; echo err last >&2",
                                                   3);
 
-    const GhostscriptRun run = RunGhostscript(ToArrayString({fake, "-q"}));
+    const ProcessResult run = RunGhostscript(ToArrayString({fake, "-q"}));
 
     EXPECT_TRUE(run.started);
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_EQ(ReadFileText(dir / "record/gs_options"), "(unset)");
-    const std::vector<std::string> lines = ToUtf8Strings(run.messages);
+    const std::vector<std::string> lines = ToUtf8Strings(OutputLines(run));
     ASSERT_GT(lines.size(), 1000u);
     EXPECT_LT(lines.size(), 10000u);
     // The kept text begins inside a line, which is left out.
@@ -167,9 +169,9 @@ TEST(RunGhostscript, ClosesTheInputSoThatAPromptDoesNotWaitForEver)
     // Without end-of-file on its input the fake would wait the full 20 seconds.
     const std::string fake = WriteFakeGhostscript(dir, "timeout 20 cat; echo \"read ended $?\"", 0);
 
-    const GhostscriptRun run = RunGhostscript(ToArrayString({fake}));
+    const ProcessResult run = RunGhostscript(ToArrayString({fake}));
 
-    EXPECT_EQ(ToUtf8Strings(run.messages), (std::vector<std::string>{"read ended 0"}));
+    EXPECT_EQ(ToUtf8Strings(OutputLines(run)), (std::vector<std::string>{"read ended 0"}));
 }
 
 TEST(RunGhostscript, MissingOrUnrunnableExecutableIsNotStarted)
@@ -178,8 +180,8 @@ TEST(RunGhostscript, MissingOrUnrunnableExecutableIsNotStarted)
     WriteFileText(dir / "not-executable", "#!/bin/sh\nexit 0\n");
     for (const std::string& program : {dir / "missing", dir / "not-executable", dir.Path()})
     {
-        const GhostscriptRun run = RunGhostscript(ToArrayString({program, "-sUserPassword#secret"}));
+        const ProcessResult run = RunGhostscript(ToArrayString({program, "-sUserPassword#secret"}));
         EXPECT_FALSE(run.started) << program;
-        EXPECT_TRUE(run.messages.empty()) << program;
+        EXPECT_EQ(run.notStartedReason, "Ghostscript could not be started.") << program;
     }
 }

@@ -155,10 +155,11 @@ std::map<std::string, ImageFound> MergedWith(const TempDir& dir, const std::stri
 {
     const std::string output = dir / name;
     const wxString line = BuildCommandLine(wxString::FromUTF8(GhostscriptPath()), argsTemplate, SecuritySettings(),
-                                           wxString::FromUTF8(output), wxArrayString(1, wxString::FromUTF8(input)));
-    const GhostscriptRun run = RunGhostscript(SplitCommandLine(line));
+                                           wxString::FromUTF8(output),
+                                           BuildInputList(wxArrayString(1, wxString::FromUTF8(input))));
+    const ProcessResult run = RunGhostscript(SplitCommandLine(line));
     EXPECT_TRUE(run.started);
-    EXPECT_EQ(run.exitCode, 0) << (run.messages.empty() ? "" : run.messages.Last().utf8_string());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
     return ImagesOf(output);
 }
 

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "merge/ghostscript_process.h"
+#include "process/private_folder.h"
 #include "support/processes.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"

@@ -48,7 +48,8 @@ TEST(ArgumentTemplate, SecurityWorksWithTheDefault)
     security.level = SECURITY_128BIT;
     security.switches = "-dEncryptionR=3 -dKeyLength=128 -dPermissions#-4";
     const wxString line =
-        BuildCommandLine("/usr/bin/gs", DefaultGhostscriptArgs, security, "/out/m.pdf", wxArrayString(1, "/a.pdf"));
+        BuildCommandLine("/usr/bin/gs", DefaultGhostscriptArgs, security, "/out/m.pdf",
+                         BuildInputList(wxArrayString(1, "/a.pdf")));
     EXPECT_TRUE(line.StartsWith("\"/usr/bin/gs\" -dCompatibilityLevel#1.4 -dEncryptionR=3 -dKeyLength=128 "
                                 "-dPermissions#-4 -sstdout=%stderr"))
         << line;

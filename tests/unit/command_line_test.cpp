@@ -29,6 +29,15 @@ std::vector<std::string> Split(const wxString& line)
     return out;
 }
 
+/// The command line behind its executable: the template's arguments as built.
+wxString ArgumentText(const wxString& argsTemplate, const SecuritySettings& security, const wxString& output,
+                      const wxArrayString& inputs)
+{
+    const wxString line = BuildCommandLine("gs", argsTemplate, security, output, BuildInputList(inputs));
+    EXPECT_TRUE(line.StartsWith("\"gs\" ")) << line;
+    return line.Mid(5);
+}
+
 SecuritySettings Secured(int32_t level, const wxString& switches)
 {
     SecuritySettings security;
@@ -42,7 +51,7 @@ SecuritySettings Secured(int32_t level, const wxString& switches)
 TEST(CommandLine, WorkedExampleWithoutSecurity)
 {
     const wxString line = BuildCommandLine("/opt/gs 10/bin/gs", DefaultGhostscriptArgs, SecuritySettings(),
-                                           "/out/merged.pdf", Strings({"/docs/a.pdf", "/docs/Part two.ps"}));
+                                           "/out/merged.pdf", BuildInputList(Strings({"/docs/a.pdf", "/docs/Part two.ps"})));
     EXPECT_EQ(line.utf8_string(),
               "\"/opt/gs 10/bin/gs\" -dCompatibilityLevel#1.4 -sstdout=%stderr -q -dSAFER -dNOPAUSE -dBATCH "
               "-dAutoRotatePages=/None -dAutoFilterColorImages#false -dColorImageFilter#/FlateEncode "
@@ -62,7 +71,7 @@ TEST(CommandLine, WorkedExampleWithSecurityAtEitherLevel)
     for (const int32_t level : {SECURITY_40BIT, SECURITY_128BIT})
     {
         const wxString line = BuildCommandLine("/usr/bin/gs", DefaultGhostscriptArgs, Secured(level, Switches),
-                                               "/out/merged.pdf", Strings({"/docs/a.pdf"}));
+                                               "/out/merged.pdf", BuildInputList(Strings({"/docs/a.pdf"})));
         EXPECT_TRUE(line.StartsWith(wxString("\"/usr/bin/gs\" -dCompatibilityLevel#1.4 ") + Switches
                                     + " -sstdout=%stderr -q "))
             << line;
@@ -100,9 +109,9 @@ TEST(CommandLine, SecuritySwitchesGoBehindTheFirstCompatibilityLevel)
     {
         SCOPED_TRACE(argsTemplate);
         for (const int32_t level : {SECURITY_40BIT, SECURITY_128BIT})
-            EXPECT_EQ(BuildArgumentText(argsTemplate, Secured(level, "S1 S2"), "", {}).utf8_string(), expected);
+            EXPECT_EQ(ArgumentText(argsTemplate, Secured(level, "S1 S2"), "", {}).utf8_string(), expected);
         // No security, no switches, whatever text the record holds.
-        EXPECT_EQ(BuildArgumentText(argsTemplate, Secured(SECURITY_NONE, "S1 S2"), "", {}), argsTemplate);
+        EXPECT_EQ(ArgumentText(argsTemplate, Secured(SECURITY_NONE, "S1 S2"), "", {}), argsTemplate);
     }
 }
 
@@ -138,12 +147,12 @@ TEST(CommandLine, PlaceholdersAreReplacedOnlyInTheTemplatesOwnText)
         for (const char* input : c.inputs)
             inputs.Add(input);
         const SecuritySettings security = Secured(*c.switches ? SECURITY_128BIT : SECURITY_NONE, c.switches);
-        EXPECT_EQ(BuildArgumentText(c.argsTemplate, security, c.output, inputs).utf8_string(), c.expected);
+        EXPECT_EQ(ArgumentText(c.argsTemplate, security, c.output, inputs).utf8_string(), c.expected);
     }
 
     // The executable path is not searched either.
     const wxString line = BuildCommandLine("/opt/%INFILES%/gs", "-f %INFILES%", SecuritySettings(), "/o.pdf",
-                                           Strings({"/a.pdf"}));
+                                           BuildInputList(Strings({"/a.pdf"})));
     EXPECT_EQ(Split(line), (std::vector<std::string>{"/opt/%INFILES%/gs", "-f", "/a.pdf"}));
 }
 
@@ -152,7 +161,7 @@ TEST(CommandLine, PathsArriveIntactAsSingleArguments)
     const wxArrayString sources =
         Strings({"/d/two words.pdf", "/d/quote\"in.ps", "/d/back\\slash\\", "/d/tab\there.pdf", "/d/\xc3\xa9t\xc3\xa9.pdf"});
     const wxString line = BuildCommandLine("/usr/bin/gs", "-sOutputFile#\"%OUTFILE%\" -f %INFILES%",
-                                           SecuritySettings(), "/out dir/a\"b\\.pdf", sources);
+                                           SecuritySettings(), "/out dir/a\"b\\.pdf", BuildInputList(sources));
     std::vector<std::string> expected{"/usr/bin/gs", "-sOutputFile#/out dir/a\"b\\.pdf", "-f"};
     for (const auto& source : sources)
         expected.push_back(source.utf8_string());
@@ -170,7 +179,7 @@ TEST(CommandLine, PercentInTheOutputNameIsDoubledForGhostscript)
     for (const auto& [output, expected] : cases)
     {
         const auto args = Split(BuildCommandLine("/usr/bin/gs", "-sOutputFile#\"%OUTFILE%\" -f %INFILES%",
-                                                 SecuritySettings(), output, Strings({"/in/100%.pdf"})));
+                                                 SecuritySettings(), output, BuildInputList(Strings({"/in/100%.pdf"}))));
         ASSERT_EQ(args.size(), 4u) << output;
         EXPECT_EQ(args[1], expected);
         // Input names are not formatted by Ghostscript and go in as they are.

@@ -17,7 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "merge/ghostscript_output.h"
 #include "merge/ghostscript_process.h"
+#include "process/private_folder.h"
 #include "merge/pending_output.h"
 #include "support/scoped_env.h"
 #include "support/string_lists.h"
@@ -82,7 +84,7 @@ private:
 };
 
 /// Starts and waits for the end; `calls` counts the calls of onFinished.
-GhostscriptResult RunToEnd(GhostscriptProcess& process, const wxArrayString& argv, int& calls)
+ProcessResult RunToEnd(GhostscriptProcess& process, const wxArrayString& argv, int& calls)
 {
     std::atomic<int> finished{0};
     const bool started = process.Start(argv, [&] { ++finished; });
@@ -131,7 +133,7 @@ TEST(GhostscriptProcess, PassesPasswordsThroughAPipeThatNoFileEverHolds)
 
     GhostscriptProcess process;
     int calls = 0;
-    const GhostscriptResult result
+    const ProcessResult result
         = RunToEnd(process,
                    ToArrayString({fake.Script(), "-dCompatibilityLevel#1.4", "-sUserPassword#open sesame",
                                   "-sOwnerPassword#keeper", "-dPermissions#-4",
@@ -186,7 +188,7 @@ TEST(GhostscriptProcess, ReportsExitAndOutputInArrivalOrderWithInputAtItsEnd)
                          "exit 3");
     GhostscriptProcess process;
     int calls = 0;
-    const GhostscriptResult result = RunToEnd(process, ToArrayString({fake.Script(), "-q"}), calls);
+    const ProcessResult result = RunToEnd(process, ToArrayString({fake.Script(), "-q"}), calls);
 
     EXPECT_TRUE(result.started);
     EXPECT_TRUE(result.notStartedReason.empty());
@@ -209,7 +211,7 @@ TEST(GhostscriptProcess, AnExecutableThatCannotRunIsNotStarted)
         SCOPED_TRACE(program);
         GhostscriptProcess process;
         int calls = 0;
-        const GhostscriptResult result
+        const ProcessResult result
             = RunToEnd(process, ToArrayString({program, "-sUserPassword#secret", "-f", "in.pdf"}), calls);
         EXPECT_FALSE(result.started);
         EXPECT_EQ(result.notStartedReason, "Ghostscript could not be started.");
@@ -240,11 +242,11 @@ TEST(GhostscriptProcess, KeepsOnlyTheTailOfEndlessOutput)
         FakeGhostscript fake(testCase.body);
         GhostscriptProcess process;
         int calls = 0;
-        const GhostscriptResult result = RunToEnd(process, ToArrayString({fake.Script()}), calls);
+        const ProcessResult result = RunToEnd(process, ToArrayString({fake.Script()}), calls);
 
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_TRUE(result.outputCut);
-        EXPECT_EQ(result.output.size(), KeptGhostscriptOutputBytes);
+        EXPECT_EQ(result.output.size(), KeptOutputBytes);
         const std::string ending = testCase.ending;
         ASSERT_GE(result.output.size(), ending.size());
         EXPECT_EQ(result.output.substr(result.output.size() - ending.size()), ending);
@@ -284,7 +286,7 @@ TEST(GhostscriptProcess, CancelEndsTheWholeProcessGroupAndLeavesNothing)
 
         ASSERT_TRUE(finished);
         EXPECT_LT(took, 2s);
-        const GhostscriptResult result = process.Result();
+        const ProcessResult result = process.Result();
         EXPECT_TRUE(result.cancelled);
         EXPECT_EQ(result.signal, testCase.signal);
         EXPECT_EQ(result.exitCode, -1);
@@ -402,7 +404,7 @@ TEST(GhostscriptProcess, PassesAFileWhoseNameIsNotUtf8AsItsDescriptor)
 
         GhostscriptProcess process;
         int calls = 0;
-        const GhostscriptResult result = RunToEnd(process, argv, calls);
+        const ProcessResult result = RunToEnd(process, argv, calls);
         ASSERT_TRUE(result.started) << result.notStartedReason;
         EXPECT_EQ(ReadFileText(fake.Record("named")), latin1 + "\n");
         const std::vector<std::string> args = fake.Args();
@@ -449,7 +451,7 @@ TEST(GhostscriptProcess, RefusesWhatCannotReachGhostscriptUnchanged)
         SCOPED_TRACE(testCase.named);
         GhostscriptProcess process;
         int calls = 0;
-        const GhostscriptResult result = RunToEnd(process, testCase.argv, calls);
+        const ProcessResult result = RunToEnd(process, testCase.argv, calls);
 
         EXPECT_FALSE(result.started);
         EXPECT_EQ(calls, 0);

@@ -16,12 +16,20 @@ wxArrayString Strings(const std::vector<std::string>& texts)
     return out;
 }
 
-std::vector<std::string> Lines(const wxArrayString& lines)
+std::vector<std::string> Lines(const wxString& text)
 {
     std::vector<std::string> out;
-    for (const auto& l : lines)
+    for (const auto& l : wxSplit(text, '\n', '\0'))
         out.push_back(l.utf8_string());
     return out;
+}
+
+/// The message lines a report quotes, behind its heading.
+std::vector<std::string> QuotedLines(const MergeResult& result)
+{
+    const wxString heading = "Ghostscript's last messages:\n";
+    const size_t at = result.report.find(heading);
+    return at == wxString::npos ? std::vector<std::string>() : Lines(result.report.Mid(at + heading.length()));
 }
 
 // What Ghostscript 10 prints for an input that needs a password it was not given.
@@ -32,7 +40,7 @@ const std::vector<std::string> PasswordProtectedInput{
 
 } // namespace
 
-TEST(RunOutcome, SuccessNeedsStartExitZeroAndAnOutputFile)
+TEST(JudgeRun, SuccessNeedsStartExitZeroAndAnOutputFile)
 {
     struct Case
     {
@@ -40,35 +48,36 @@ TEST(RunOutcome, SuccessNeedsStartExitZeroAndAnOutputFile)
         int exitCode;
         long long size;
         std::vector<std::string> messages;
-        RunVerdict verdict;
+        MergeEnd end;
     };
     const Case cases[] = {
-        {true, 0, 2800, {}, RunVerdict::Succeeded},
+        {true, 0, 2800, {}, MergeEnd::Completed},
         // Warnings and chatter are no reason to bother the user.
-        {true, 0, 2800, {"   **** Warning: page 1 has bad annotations."}, RunVerdict::Succeeded},
-        {true, 0, 2800, PasswordProtectedInput, RunVerdict::SucceededWithReports},
-        {true, 0, 2800, {"Error: /undefined in notpdf"}, RunVerdict::SucceededWithReports},
-        {false, -1, -1, {}, RunVerdict::Failed},
-        {true, 1, 2800, {"Error: /undefined in notpdf"}, RunVerdict::Failed},
-        {true, 255, 0, {}, RunVerdict::Failed},
+        {true, 0, 2800, {"   **** Warning: page 1 has bad annotations."}, MergeEnd::Completed},
+        {true, 0, 2800, PasswordProtectedInput, MergeEnd::CompletedWithReports},
+        {true, 0, 2800, {"Error: /undefined in notpdf"}, MergeEnd::CompletedWithReports},
+        {false, -1, -1, {}, MergeEnd::Failed},
+        {true, 1, 2800, {"Error: /undefined in notpdf"}, MergeEnd::Failed},
+        {true, 255, 0, {}, MergeEnd::Failed},
         // Exit 0 with nothing written is no document.
-        {true, 0, 0, {}, RunVerdict::Failed},
-        {true, 0, -1, {}, RunVerdict::Failed},
+        {true, 0, 0, {}, MergeEnd::Failed},
+        {true, 0, -1, {}, MergeEnd::Failed},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.started << " " << c.exitCode << " " << c.size);
-        const RunOutcome outcome = JudgeRun(c.started, c.exitCode, c.size, Strings(c.messages), {});
-        EXPECT_EQ(outcome.verdict, c.verdict);
-        EXPECT_EQ(outcome.started, c.started);
-        if (c.verdict == RunVerdict::Succeeded)
+        const MergeResult result = JudgeRun(c.started, c.exitCode, c.size, Strings(c.messages), {});
+        EXPECT_EQ(result.end, c.end);
+        EXPECT_EQ(result.ghostscriptRan, c.started);
+        if (c.end == MergeEnd::Completed)
         {
-            EXPECT_TRUE(outcome.shownLines.empty());
+            EXPECT_TRUE(result.report.empty());
+            EXPECT_TRUE(result.details.empty());
         }
     }
 }
 
-TEST(RunOutcome, ShowsTheLastTenNonBlankLinesAndNoneThatHoldsAPassword)
+TEST(JudgeRun, ShowsTheLastTenNonBlankLinesAndNoneThatHoldsAPassword)
 {
     std::vector<std::string> messages;
     for (int i = 1; i <= 14; ++i)
@@ -77,47 +86,47 @@ TEST(RunOutcome, ShowsTheLastTenNonBlankLinesAndNoneThatHoldsAPassword)
     messages.push_back("");
     // A one-letter password occurs inside ordinary words: masking would spell out where.
     messages.push_back("temporary");
-    const RunOutcome outcome = JudgeRun(true, 1, 0, Strings(messages), Strings({"s3cret", "o", ""}));
+    const MergeResult result = JudgeRun(true, 1, 0, Strings(messages), Strings({"s3cret", "o", ""}));
     std::vector<std::string> expected;
     for (int i : {3, 5, 6, 7, 9, 10, 11, 13, 14})
         expected.push_back("line " + std::to_string(i) + " plain");
     expected.insert(expected.begin(), "line 2 plain");
     expected.push_back("(4 lines that contain a password were left out)");
-    EXPECT_EQ(Lines(outcome.shownLines), expected);
-    for (const auto& line : outcome.details)
-    {
-        EXPECT_FALSE(line.Contains("s3cret")) << line;
-        EXPECT_FALSE(line.Contains("temporary")) << line;
-    }
+    EXPECT_EQ(QuotedLines(result), expected);
+    EXPECT_FALSE(result.details.Contains("s3cret")) << result.details;
+    EXPECT_FALSE(result.details.Contains("temporary")) << result.details;
+    EXPECT_TRUE(result.details.EndsWith("(4 lines that contain a password were left out)\n")) << result.details;
 }
 
-TEST(RunOutcome, LongLinesAreCutSoTheBoxFitsTheScreen)
+TEST(JudgeRun, LongLinesAreCutSoTheBoxFitsTheScreen)
 {
     const std::string huge(100000, 'x');
-    const RunOutcome outcome = JudgeRun(true, 1, 0, Strings({huge, "short"}), {});
-    ASSERT_EQ(outcome.shownLines.size(), 2u);
-    EXPECT_EQ(outcome.shownLines[0].length(), ShownLineLength);
-    EXPECT_EQ(outcome.details[0].length(), DetailLineLength);
-    EXPECT_EQ(outcome.shownLines[1], "short");
+    const MergeResult result = JudgeRun(true, 1, 0, Strings({huge, "short"}), {});
+    const std::vector<std::string> quoted = QuotedLines(result);
+    ASSERT_EQ(quoted.size(), 2u);
+    EXPECT_EQ(wxString::FromUTF8(quoted[0]).length(), ShownLineLength);
+    EXPECT_EQ(quoted[1], "short");
+    EXPECT_EQ(result.details.BeforeFirst('\n').length(), DetailLineLength);
 }
 
-TEST(RunOutcome, ReportsSayWhatHappenedAndQuoteOnlyTheShownLines)
+TEST(JudgeRun, ReportsSayWhatHappenedAndQuoteOnlyTheShownLines)
 {
-    EXPECT_EQ(FailureReport(JudgeRun(false, -1, -1, {}, {})),
+    EXPECT_EQ(JudgeRun(false, -1, -1, {}, {}).report,
               "The merged document could not be created.\n\nGhostscript could not be started.");
     const wxArrayString reason = Strings({"A password is too long: pw"});
-    EXPECT_EQ(FailureReport(JudgeRun(false, -1, 0, reason, Strings({"pw"}))),
+    EXPECT_EQ(JudgeRun(false, -1, 0, reason, Strings({"pw"})).report,
               "The merged document could not be created.\n\nGhostscript could not be started.\n"
               "(1 line that contains a password was left out)");
 
-    const RunOutcome failed = JudgeRun(true, 1, 0, Strings({"Error: /undefined in notpdf", "exit code 1"}), {});
-    EXPECT_EQ(FailureReport(failed), "The merged document could not be created.\n\n"
-                                     "Ghostscript's last messages:\nError: /undefined in notpdf\nexit code 1");
-    const RunOutcome silent = JudgeRun(true, 0, 0, {}, {});
-    EXPECT_EQ(FailureReport(silent), "The merged document could not be created.");
+    const MergeResult failed = JudgeRun(true, 1, 0, Strings({"Error: /undefined in notpdf", "exit code 1"}), {});
+    EXPECT_EQ(failed.report, "The merged document could not be created.\n\n"
+                             "Ghostscript's last messages:\nError: /undefined in notpdf\nexit code 1");
+    EXPECT_EQ(failed.details, "Error: /undefined in notpdf\nexit code 1\n");
+    const MergeResult silent = JudgeRun(true, 0, 0, {}, {});
+    EXPECT_EQ(silent.report, "The merged document could not be created.");
 
-    const RunOutcome reported = JudgeRun(true, 0, 100, Strings(PasswordProtectedInput), {});
-    const wxString warning = WarningReport(reported);
+    const MergeResult reported = JudgeRun(true, 0, 100, Strings(PasswordProtectedInput), {});
+    const wxString warning = reported.report;
     EXPECT_TRUE(warning.StartsWith("The merged document was created, but Ghostscript reported errors; "
                                    "pages may be missing or wrong.\n\nGhostscript's last messages:\n"))
         << warning;

@@ -1,0 +1,31 @@
+// What a finished merge tells the window.
+#pragma once
+
+#include <wx/string.h>
+
+#include <vector>
+
+#include "document/input_inspection.h"
+
+enum class MergeEnd
+{
+    Completed,
+    /// The document replaced the destination, but Ghostscript reported errors.
+    CompletedWithReports,
+    Failed,
+    Cancelled
+};
+
+/// The end of one merge run: how it ended and what the user is shown.
+struct MergeResult
+{
+    MergeEnd end = MergeEnd::Failed;
+    /// Ghostscript ran (the destination is remembered once it has).
+    bool ghostscriptRan = false;
+    /// The text of the box to show: the failure, or the warning; empty otherwise.
+    wxString report;
+    /// Ghostscript's kept messages, for the box's details, one per line.
+    wxString details;
+    /// What the inspection found, one per source, when it finished.
+    std::vector<InputInspection> inspections;
+};

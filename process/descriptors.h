@@ -1,0 +1,24 @@
+// Small helpers for file descriptors handed to child processes.
+#pragma once
+
+#include <string>
+
+/// Moves a new descriptor above standard input, output and error, so that putting
+/// those in place in a child never overwrites it. Returns the descriptor to use.
+int AboveStandardStreams(int fd);
+
+/// Closes a descriptor that may be -1 and sets it to -1.
+void CloseFd(int& fd);
+
+/// Writes all of `data`, going on after interruptions; false on an error.
+bool WriteAll(int fd, const std::string& data);
+
+/// Both ends of a pipe, close-on-exec and above the standard streams.
+struct Pipe
+{
+    int read = -1;
+    int write = -1;
+};
+
+/// False when the pipe could not be made; ends that were made are set anyway.
+bool MakePipe(Pipe& pipe);
