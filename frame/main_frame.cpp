@@ -18,10 +18,10 @@
 #include "controls/layout.h"
 #include "core/settings.h"
 #include "document/argument_template.h"
+#include "frame/commands.h"
 #include "frame/drop_target.h"
 #include "frame/ids.h"
 #include "frame/merge_progress.h"
-#include "frame/shortcuts.h"
 #include "frame/source_list.h"
 #include "frame/status_bar.h"
 
@@ -129,36 +129,7 @@ PDFQuormerFrame::~PDFQuormerFrame()
 
 void PDFQuormerFrame::BuildMenus()
 {
-    auto* fileMenu = new wxMenu;
-    fileMenu->Append(ID_ADD_FILES, _("&Add Files\tCtrl+A"), _("Add Files to Quorm"));
-    fileMenu->Append(ID_QUORM, _("&Quorm\tCtrl+B"), _("Quorm PDF files"));
-    // Ctrl+D belongs to Move Down alone: two items cannot share one key.
-    fileMenu->Append(ID_DEST_DIRECTORY, _("&Destination Directory"), _("Browse Destination Directory"));
-    fileMenu->Append(ID_DEST_FILENAME, _("Destination &Filename\tCtrl+F"), _("Browse Destination Filename"));
-    fileMenu->AppendSeparator();
-    fileMenu->Append(ID_SECURITY, _("Document &Security\tCtrl+S"), _("Edit Document Security"));
-    fileMenu->Append(ID_PREFERENCES, _("Preferences\tAlt+ENTER"), _("ZAD Uzodave Preferences"));
-    fileMenu->Append(ID_SELECT_LANGUAGE, _("Select Language"), _("Select Language"));
-    fileMenu->AppendSeparator();
-    fileMenu->Append(ID_EXIT, _("E&xit\tAlt+F4"), _("Exit ZAD Uzodave"));
-
-    auto* editMenu = new wxMenu;
-    editMenu->Append(ID_REMOVE, _("&Remove\tCtrl+R"), _("Remove Selected File"));
-    editMenu->Append(ID_REMOVE_ALL, _("Remove All"), _("Remove All Files"));
-    editMenu->AppendSeparator();
-    editMenu->Append(ID_MOVE_UP, _("Move &Up\tCtrl+U"), _("Move Selected File Up"));
-    editMenu->Append(ID_MOVE_DOWN, _("Move &Down\tCtrl+D"), _("Move Selected File Down"));
-    editMenu->AppendSeparator();
-    editMenu->Append(ID_SORT_BY_NAME, _("Sort by &Name"), _("Sort the files by name"));
-
-    auto* helpMenu = new wxMenu;
-    helpMenu->Append(ID_ABOUT, _("&About"), _("Show about dialog"));
-
-    auto* menuBar = new wxMenuBar;
-    menuBar->Append(fileMenu, _("&File"));
-    menuBar->Append(editMenu, _("&Edit"));
-    menuBar->Append(helpMenu, _("&Help"));
-    SetMenuBar(menuBar);
+    SetMenuBar(MakeMenuBar());
 }
 
 void PDFQuormerFrame::BuildPanel()

@@ -12,6 +12,7 @@
 
 #include "controls/error_box.h"
 #include "core/settings.h"
+#include "frame/commands.h"
 #include "frame/destination.h"
 #include "frame/ids.h"
 #include "frame/merge_progress.h"
@@ -22,11 +23,6 @@
 
 namespace
 {
-/// The commands that change what a merge does, or start one: off while one runs.
-const int JobCommands[] = {ID_ADD_FILES, ID_QUORM,       ID_DEST_DIRECTORY,  ID_DEST_FILENAME, ID_SECURITY,
-                           ID_PREFERENCES, ID_SELECT_LANGUAGE, ID_REMOVE, ID_REMOVE_ALL, ID_MOVE_UP,
-                           ID_MOVE_DOWN, ID_SORT_BY_NAME};
-
 void SaveDestination(const wxFileName& destination)
 {
     Settings settings(SettingsKeys::DestinationGroup);
@@ -111,11 +107,13 @@ bool PDFQuormerFrame::IsMerging() const
 
 void PDFQuormerFrame::EnableJobCommands(bool enable)
 {
-    for (int id : JobCommands)
+    for (const Command& command : Commands)
     {
-        if (wxMenuBar* menus = GetMenuBar(); menus && menus->FindItem(id))
-            menus->Enable(id, enable);
-        if (wxWindow* button = FindWindow(id))
+        if (!command.offWhileMerging)
+            continue;
+        if (wxMenuBar* menus = GetMenuBar(); menus && menus->FindItem(command.id))
+            menus->Enable(command.id, enable);
+        if (wxWindow* button = FindWindow(command.id))
             button->Enable(enable);
     }
     m_sourceList->Enable(enable);

@@ -1,0 +1,67 @@
+// The main window's commands: one table from which the menus, the keys and the enabling are made.
+#pragma once
+
+#include <wx/intl.h>
+
+#include "frame/ids.h"
+
+class wxMenuBar;
+
+/// The menu a command sits in.
+enum class CommandMenu
+{
+    File,
+    Edit,
+    Help
+};
+
+/// One command of the main window. A menu item and its panel button share the identifier.
+struct Command
+{
+    int id;
+    CommandMenu menu;
+    /// A separator goes above the item.
+    bool separatorBefore;
+    /// The menu text with its accelerator behind a tab, looked up when the menu is made;
+    /// the accelerator is also the key that gives the command wherever the focus is.
+    const char* label;
+    const char* help;
+    /// Off while a merge runs: the commands that change what a merge does, or start one.
+    bool offWhileMerging;
+};
+
+// clang-format off
+/// Every command of the main window, in menu order.
+inline constexpr Command Commands[] = {
+    {ID_ADD_FILES, CommandMenu::File, false, wxTRANSLATE("&Add Files\tCtrl+A"), wxTRANSLATE("Add Files to Quorm"), true},
+    {ID_QUORM, CommandMenu::File, false, wxTRANSLATE("&Quorm\tCtrl+B"), wxTRANSLATE("Quorm PDF files"), true},
+    // Ctrl+D belongs to Move Down alone: two items cannot share one key.
+    {ID_DEST_DIRECTORY, CommandMenu::File, false, wxTRANSLATE("&Destination Directory"),
+     wxTRANSLATE("Browse Destination Directory"), true},
+    {ID_DEST_FILENAME, CommandMenu::File, false, wxTRANSLATE("Destination &Filename\tCtrl+F"),
+     wxTRANSLATE("Browse Destination Filename"), true},
+    {ID_SECURITY, CommandMenu::File, true, wxTRANSLATE("Document &Security\tCtrl+S"),
+     wxTRANSLATE("Edit Document Security"), true},
+    {ID_PREFERENCES, CommandMenu::File, false, wxTRANSLATE("Preferences\tAlt+ENTER"),
+     wxTRANSLATE("ZAD Uzodave Preferences"), true},
+    {ID_SELECT_LANGUAGE, CommandMenu::File, false, wxTRANSLATE("Select Language"), wxTRANSLATE("Select Language"), true},
+    // The window manager's close key; closing asks first while a merge runs.
+    {ID_EXIT, CommandMenu::File, true, wxTRANSLATE("E&xit\tAlt+F4"), wxTRANSLATE("Exit ZAD Uzodave"), false},
+    {ID_REMOVE, CommandMenu::Edit, false, wxTRANSLATE("&Remove\tCtrl+R"), wxTRANSLATE("Remove Selected File"), true},
+    {ID_REMOVE_ALL, CommandMenu::Edit, false, wxTRANSLATE("Remove All"), wxTRANSLATE("Remove All Files"), true},
+    {ID_MOVE_UP, CommandMenu::Edit, true, wxTRANSLATE("Move &Up\tCtrl+U"), wxTRANSLATE("Move Selected File Up"), true},
+    {ID_MOVE_DOWN, CommandMenu::Edit, false, wxTRANSLATE("Move &Down\tCtrl+D"), wxTRANSLATE("Move Selected File Down"),
+     true},
+    {ID_SORT_BY_NAME, CommandMenu::Edit, true, wxTRANSLATE("Sort by &Name"), wxTRANSLATE("Sort the files by name"), true},
+    {ID_ABOUT, CommandMenu::Help, false, wxTRANSLATE("&About"), wxTRANSLATE("Show about dialog"), false},
+};
+// clang-format on
+
+/// The menu bar, its items made from the command table in the user's language.
+wxMenuBar* MakeMenuBar();
+
+/// The command a key press stands for wherever the focus is in the main window, or
+/// wxID_NONE when the key belongs to the focused control. The menu's shortcuts win over
+/// the text fields' and the list's own uses of the same keys; Delete removes files only
+/// while the list has the focus and edits text everywhere else.
+int ShortcutCommand(int modifiers, int keyCode, bool listHasFocus);
