@@ -257,13 +257,6 @@ bool IsWritable(const std::string& path, const struct stat& info)
     return S_ISREG(info.st_mode) && (info.st_mode & 0222) != 0 && access(path.c_str(), W_OK) == 0;
 }
 
-mode_t CurrentUmask()
-{
-    const mode_t mask = umask(0);
-    umask(mask);
-    return mask;
-}
-
 /// Whole text to a temporary file beside `path`, flushed, then renamed over it.
 /// Returns 1 on success, 0 on failure, -1 when the folder does not let us create a file.
 int ReplaceAtomically(const std::string& path, const std::string& text, const struct stat& old, bool created)
@@ -276,7 +269,8 @@ int ReplaceAtomically(const std::string& path, const std::string& text, const st
         // disk that would risk a half-written file.
         return errno == EACCES || errno == EPERM ? -1 : 0;
     Descriptor temp(fd);
-    const mode_t mode = created ? (0666 & ~CurrentUmask()) : (old.st_mode & 07777);
+    // A file created just now got the usual mode less the umask when it was opened.
+    const mode_t mode = old.st_mode & 07777;
     bool ok = fchmod(fd, mode) == 0;
     if (ok && !created && geteuid() == 0)
         (void)!fchown(fd, old.st_uid, old.st_gid);

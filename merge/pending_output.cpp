@@ -1,3 +1,4 @@
+// The file Ghostscript writes a merge into, and how it takes the destination's place.
 #include "merge/pending_output.h"
 
 #include <wx/filename.h>
@@ -12,12 +13,19 @@
 
 namespace
 {
-/// Permission bits a file created now with the usual mode would get.
-mode_t NewFileMode()
+/// The usual mode of a new file: the kernel takes the umask off it at creation.
+constexpr mode_t UsualNewFileMode = 0666;
+
+/// Learns the permissions a new file gets from one just made with the usual mode,
+/// then makes it private until it is committed. The umask is never changed: it is
+/// the whole process's, and other threads create files meanwhile.
+bool MakePrivate(int fd, mode_t* newFileMode)
 {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
+    struct stat info;
+    if (fstat(fd, &info) != 0)
+        return false;
+    *newFileMode = info.st_mode & 07777;
+    return fchmod(fd, 0600) == 0;
 }
 
 /// Short and of fixed length, so that it fits wherever the destination's name fits.
@@ -48,14 +56,30 @@ std::string FdPath(const char* prefix, int fd)
 }
 } // namespace
 
-int MakeHiddenFile(const std::string& folder, std::string& path)
+int MakeHiddenFile(const std::string& folder, std::string& path, mode_t* newFileMode)
 {
-    std::string pattern = folder + HiddenPattern;
-    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    path = pattern;
-    return fd;
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        const std::string candidate = folder + RandomHiddenName();
+        const int fd = open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, UsualNewFileMode);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return -1;
+        mode_t mode = 0;
+        if (!MakePrivate(fd, &mode))
+        {
+            close(fd);
+            unlink(candidate.c_str());
+            return -1;
+        }
+        if (newFileMode)
+            *newFileMode = mode;
+        path = candidate;
+        return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 PendingOutput::PendingOutput(const wxString& destination, PendingFileKind kind) : m_destination(destination)
@@ -63,12 +87,17 @@ PendingOutput::PendingOutput(const wxString& destination, PendingFileKind kind) 
     m_folder = std::string(wxFileName(destination).GetPathWithSep().fn_str());
     if (kind == PendingFileKind::Unnamed)
     {
-        m_fd = open(m_folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        m_fd = open(m_folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, UsualNewFileMode);
+        if (m_fd >= 0 && !MakePrivate(m_fd, &m_newFileMode))
+        {
+            close(m_fd);
+            m_fd = -1;
+        }
         // A missing or closed folder is no reason to try a named file there.
         if (m_fd >= 0 || errno == ENOENT || errno == EACCES || errno == ENOTDIR || errno == EROFS)
             return;
     }
-    m_fd = MakeHiddenFile(m_folder, m_path);
+    m_fd = MakeHiddenFile(m_folder, m_path, &m_newFileMode);
 }
 
 PendingOutput::~PendingOutput()
@@ -120,7 +149,7 @@ bool PendingOutput::Commit()
     struct stat replaced;
     const mode_t mode = stat(destination.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)
                             ? (replaced.st_mode & 07777)
-                            : NewFileMode();
+                            : m_newFileMode;
     // On disk before it takes the name, so that a crash leaves the old or the new document.
     fsync(m_fd);
 

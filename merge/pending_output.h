@@ -1,6 +1,11 @@
+// The file Ghostscript writes a merge into, and how it takes the destination's place.
 #pragma once
 
 #include <wx/string.h>
+
+#include <sys/types.h>
+
+#include <string>
 
 /// Which kind of file a PendingOutput makes.
 enum class PendingFileKind
@@ -51,10 +56,13 @@ private:
     std::string m_folder; // bytes, with a trailing slash
     std::string m_path;   // the named kind's path; empty for the unnamed kind
     int m_fd = -1;
+    /// The permissions a new file gets here, learned when this one was made.
+    mode_t m_newFileMode = 0600;
     bool m_committed = false;
 };
 
 /// Makes a new private (0600) file with a name of the form ".pdfq-XXXXXX" in
 /// `folder` (bytes, ending in "/"); returns its descriptor (close-on-exec) and its
-/// path in `path`, or -1.
-int MakeHiddenFile(const std::string& folder, std::string& path);
+/// path in `path`, or -1. `newFileMode`, when given, receives the permissions a new
+/// file gets there.
+int MakeHiddenFile(const std::string& folder, std::string& path, mode_t* newFileMode = nullptr);
