@@ -12,6 +12,7 @@
 
 #include "document/input_inspection.h"
 #include "document/mapped_file.h"
+#include "document/passwords.h"
 #include "document/security.h"
 
 namespace
@@ -44,30 +45,53 @@ bool IsPasswordError(const QPDFExc& e)
     return e.getErrorCode() == qpdf_e_password;
 }
 
+/// True when the encryption dictionary is that of the chosen level.
+bool IsLevel(QPDF& pdf, int32_t level, int revision)
+{
+    QPDFObjectHandle encrypt = pdf.getTrailer().getKey("/Encrypt");
+    const auto number = [&encrypt](const char* key, int absent) {
+        return encrypt.isDictionary() && encrypt.getKey(key).isInteger() ? encrypt.getKey(key).getIntValueAsInt()
+                                                                         : absent;
+    };
+    // Without /Length the key has the original 40 bits.
+    const int keyBits = number("/Length", 40);
+    switch (level)
+    {
+    case SECURITY_40BIT:
+        return revision == 2 && keyBits == 40;
+    case SECURITY_128BIT:
+        return revision == 3 && keyBits == 128;
+    case SECURITY_AES256:
+        return revision == 6 && number("/V", 0) == 5;
+    default:
+        return false;
+    }
+}
+
 /// Checks encryption, passwords and permissions of a document opened with the open password.
 OutputProblem CheckSecurity(QPDF& pdf, const MappedFile& file, const std::string& name,
-                            const SecuritySettings& security)
+                            const SecuritySettings& security, const std::string& open)
 {
     int revision = 0;
     int permissions = 0;
     if (!pdf.isEncrypted(revision, permissions))
         return OutputProblem::NotEncrypted;
-
-    // Without /Length the key has the original 40 bits.
-    int keyBits = 40;
-    QPDFObjectHandle encrypt = pdf.getTrailer().getKey("/Encrypt");
-    if (encrypt.isDictionary() && encrypt.getKey("/Length").isInteger())
-        keyBits = encrypt.getKey("/Length").getIntValueAsInt();
-    const bool rightLevel = security.level == SECURITY_40BIT ? revision == 2 && keyBits == 40
-                                                             : revision == 3 && keyBits == 128;
-    if (!rightLevel)
+    if (!IsLevel(pdf, security.level, revision))
         return OutputProblem::WrongEncryption;
 
-    if (!pdf.userPasswordMatched())
+    const EncodedPassword owner = EncodePassword(
+        security.level, security.permissionsPassword.empty() ? security.openPassword : security.permissionsPassword);
+    if (owner.fault != PasswordFault::None)
         return OutputProblem::WrongPassword;
-    const wxString& owner = security.permissionsPassword.empty() ? security.openPassword
-                                                                  : security.permissionsPassword;
-    if (owner == security.openPassword)
+    // A password that also opens as the permissions password is not reported as the
+    // open password by libqpdf when it is longer than the bytes that count; the open
+    // password it recovers from the document then says whether it is the chosen one.
+    const bool openMatched
+        = pdf.userPasswordMatched()
+          || (revision < 5 && pdf.ownerPasswordMatched() && pdf.getTrimmedUserPassword() == open);
+    if (!openMatched)
+        return OutputProblem::WrongPassword;
+    if (owner.bytes == open)
     {
         if (!pdf.ownerPasswordMatched())
             return OutputProblem::WrongPassword;
@@ -77,7 +101,7 @@ OutputProblem CheckSecurity(QPDF& pdf, const MappedFile& file, const std::string
         QPDF asOwner;
         try
         {
-            OpenUnrepaired(asOwner, file, name, std::string(owner.utf8_str()));
+            OpenUnrepaired(asOwner, file, name, owner.bytes);
         }
         catch (const QPDFExc& e)
         {
@@ -87,8 +111,7 @@ OutputProblem CheckSecurity(QPDF& pdf, const MappedFile& file, const std::string
             return OutputProblem::WrongPassword;
     }
 
-    // Ghostscript writes the permission value exactly as it was given.
-    if (permissions != security.permissions)
+    if (permissions != DocumentPermissions(security.level, security.permissions))
         return OutputProblem::WrongPermissions;
     return OutputProblem::None;
 }
@@ -108,11 +131,17 @@ OutputCheck CheckOutput(const wxString& path, const SecuritySettings& security)
         return check;
     }
 
-    const bool secured = security.level == SECURITY_40BIT || security.level == SECURITY_128BIT;
+    const bool secured = IsEncryptedLevel(security.level);
+    const EncodedPassword open = EncodePassword(security.level, security.openPassword);
+    if (secured && open.fault != PasswordFault::None)
+    {
+        check.problem = OutputProblem::WrongPassword;
+        return check;
+    }
     try
     {
         QPDF pdf;
-        OpenUnrepaired(pdf, file, name, secured ? std::string(security.openPassword.utf8_str()) : std::string());
+        OpenUnrepaired(pdf, file, name, secured ? open.bytes : std::string());
         check.pages = CountPdfPages(pdf);
         // Unrepaired reading of a complete document produces no warnings at all.
         if (pdf.anyWarnings())
@@ -120,7 +149,7 @@ OutputCheck CheckOutput(const wxString& path, const SecuritySettings& security)
         else if (check.pages == 0)
             check.problem = OutputProblem::NoPages;
         else if (secured)
-            check.problem = CheckSecurity(pdf, file, name, security);
+            check.problem = CheckSecurity(pdf, file, name, security, open.bytes);
     }
     catch (const QPDFExc& e)
     {

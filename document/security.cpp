@@ -7,19 +7,31 @@
 #include <string>
 
 #include "document/argument_template.h"
+#include "document/passwords.h"
 #include "core/command_split.h"
+
+namespace
+{
+constexpr unsigned At40 = 1u << SECURITY_40BIT;
+constexpr unsigned At128 = 1u << SECURITY_128BIT;
+constexpr unsigned AtAes = 1u << SECURITY_AES256;
+
+constexpr int32_t PrintBit = 4;
+constexpr int32_t HighQualityPrintBit = 2048;
+} // namespace
 
 // clang-format off
 const std::array<Permission, PermissionCount> Permissions = {{
-    {wxTRANSLATE("Print Document"), 4, false},
-    {wxTRANSLATE("Modify Document Contents"), 8, false},
-    {wxTRANSLATE("Copy Text and Graphics"), 16, false},
-    {wxTRANSLATE("Modify Form Fields/Annotations"), 32, false},
-    {wxTRANSLATE("Change Fill-In Form Fields or Signing"), 256, true},
-    {wxTRANSLATE("Content Access for Visually Impaired"), 512, true},
-    {wxTRANSLATE("Change Document Assembly"), 1024, true},
+    {wxTRANSLATE("Print Document"), PrintBit, At40 | At128 | AtAes},
+    {wxTRANSLATE("Modify Document Contents"), 8, At40 | At128 | AtAes},
+    {wxTRANSLATE("Copy Text and Graphics"), 16, At40 | At128 | AtAes},
+    {wxTRANSLATE("Modify Form Fields/Annotations"), 32, At40 | At128 | AtAes},
+    {wxTRANSLATE("Change Fill-In Form Fields or Signing"), 256, At128 | AtAes},
+    // PDF 2.0 always grants it: libqpdf keeps the bit set at 256-bit AES.
+    {wxTRANSLATE("Content Access for Visually Impaired"), 512, At128},
+    {wxTRANSLATE("Change Document Assembly"), 1024, At128 | AtAes},
     // Clears the bit that permits high-quality printing, so only low resolution remains.
-    {wxTRANSLATE("Low Resolution Printing"), 2048, true},
+    {wxTRANSLATE("Low Resolution Printing"), HighQualityPrintBit, At128 | AtAes},
 }};
 // clang-format on
 
@@ -45,17 +57,47 @@ size_t SkipDigits(const wxString& text, size_t pos)
         ++pos;
     return pos;
 }
+
+/// The password's bytes at a level as a PostScript hexadecimal string, "<...>". A
+/// password that cannot be encoded goes as what it can be of it: the result check,
+/// which encodes strictly, then refuses the document.
+wxString HexPassword(int32_t level, const wxString& password)
+{
+    EncodedPassword encoded = EncodePassword(level, password);
+    std::string bytes = encoded.bytes;
+    if (encoded.fault != PasswordFault::None)
+        bytes = std::string(password.utf8_str()).substr(0, SignificantPasswordBytes(level));
+    wxString hex = "<";
+    for (const unsigned char byte : bytes)
+        hex += wxString::Format("%02X", byte);
+    return hex + ">";
+}
 } // namespace
+
+bool PermissionCounts(size_t index, int32_t level)
+{
+    // At level none the first four count, so that their ticks are kept for later.
+    const int32_t counted = level == SECURITY_NONE ? SECURITY_40BIT : level;
+    return counted >= 0 && counted < 32 && (Permissions[index].levels & (1u << counted)) != 0;
+}
 
 int32_t PermissionsFromTicks(const PermissionTicks& ticks, int32_t level)
 {
     int32_t value = NoRestrictions;
     for (size_t i = 0; i < PermissionCount; ++i)
     {
-        if (ticks[i] && (!Permissions[i].only128Bit || level == SECURITY_128BIT))
+        if (ticks[i] && PermissionCounts(i, level))
             value -= Permissions[i].value;
     }
     return value;
+}
+
+int32_t DocumentPermissions(int32_t level, int32_t permissions)
+{
+    const bool strong = level == SECURITY_128BIT || level == SECURITY_AES256;
+    if (strong && (permissions & PrintBit) == 0)
+        return permissions & ~HighQualityPrintBit;
+    return permissions;
 }
 
 bool TicksFromPermissions(int32_t value, PermissionTicks* ticks)
@@ -85,10 +127,28 @@ wxString SecuritySwitches(int32_t level, const wxString& openPassword, const wxS
         return switches;
 
     const wxString& ownerPassword = permissionsPassword.empty() ? openPassword : permissionsPassword;
-    switches += wxString::Format(" -sUserPassword#\"%s\" -sOwnerPassword#\"%s\"", EscapeQuotes(openPassword),
-                                 EscapeQuotes(ownerPassword));
-    switches += wxString::Format(" -dPermissions#%d", static_cast<int>(permissions));
+    switches += " -dUserPassword#" + HexPassword(level, openPassword);
+    switches += " -dOwnerPassword#" + HexPassword(level, ownerPassword);
+    switches += wxString::Format(" -dPermissions#%d", static_cast<int>(DocumentPermissions(level, permissions)));
     return switches;
+}
+
+wxArrayString SecretTexts(const SecuritySettings& security)
+{
+    wxArrayString secrets;
+    for (const wxString* password : {&security.openPassword, &security.permissionsPassword})
+    {
+        if (password->empty())
+            continue;
+        secrets.Add(*password);
+        if (IsGhostscriptLevel(security.level))
+        {
+            // Ghostscript may quote the string as it was given, or as its bytes.
+            secrets.Add(HexPassword(security.level, *password));
+            secrets.Add(wxString::From8BitData(EncodePassword(security.level, *password).bytes.c_str()));
+        }
+    }
+    return secrets;
 }
 
 double ParseLeadingDecimal(const wxString& text, size_t* used)
@@ -140,6 +200,9 @@ double ParseLeadingDecimal(const wxString& text, size_t* used)
 
 CompatibilityProblem CheckCompatibilityLevel(const wxString& argumentTemplate, int32_t level)
 {
+    // libqpdf raises the document's version for 256-bit AES itself.
+    if (level == SECURITY_AES256)
+        return CompatibilityProblem::None;
     double value = 0;
     const wxString switchName(CompatibilityLevelSwitch);
     const size_t token = argumentTemplate.find(switchName);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <array>
@@ -11,8 +12,22 @@ enum SecurityLevel : int32_t
 {
     SECURITY_NONE = 0,
     SECURITY_40BIT = 1,
-    SECURITY_128BIT = 2
+    SECURITY_128BIT = 2,
+    /// Revision 6 (PDF 2.0): written by libqpdf, also after Ghostscript.
+    SECURITY_AES256 = 3
 };
+
+/// True for a level that encrypts.
+inline bool IsEncryptedLevel(int32_t level)
+{
+    return level >= SECURITY_40BIT && level <= SECURITY_AES256;
+}
+
+/// True for a level Ghostscript writes itself, from the switches.
+inline bool IsGhostscriptLevel(int32_t level)
+{
+    return level == SECURITY_40BIT || level == SECURITY_128BIT;
+}
 
 /// PDF permission value with nothing restricted.
 inline constexpr int32_t NoRestrictions = -4;
@@ -37,8 +52,8 @@ struct Permission
     /// Untranslated label of the dialog's check box.
     const char* label;
     int32_t value;
-    /// Counted only while 128-bit encryption is chosen.
-    bool only128Bit;
+    /// Bit 1 << level for each level at which the restriction counts.
+    unsigned levels;
 };
 
 inline constexpr size_t PermissionCount = 8;
@@ -49,18 +64,32 @@ extern const std::array<Permission, PermissionCount> Permissions;
 /// Which restrictions are ticked, in the order of `Permissions`.
 using PermissionTicks = std::array<bool, PermissionCount>;
 
+/// True when the restriction `index` of `Permissions` counts at an encryption level.
+bool PermissionCounts(size_t index, int32_t level);
+
 /// The permission flags for the ticked restrictions at an encryption level.
 int32_t PermissionsFromTicks(const PermissionTicks& ticks, int32_t level);
+
+/// The permission flags a document encrypted at a level carries for `permissions`:
+/// where printing is restricted, high-quality printing is too, as libqpdf writes it,
+/// so that both ways of writing give one value.
+int32_t DocumentPermissions(int32_t level, int32_t permissions);
 
 /// Ticks the restrictions whose bits a flags value clears. Returns true when the
 /// value decodes exactly; otherwise the ticks are what the decoding got to.
 bool TicksFromPermissions(int32_t value, PermissionTicks* ticks);
 
-/// The Ghostscript switches for a security choice: empty at level none, otherwise
-/// encryption revision and key length, both passwords (the open password stands in
-/// for an empty permissions password) and the permission flags.
+/// The Ghostscript switches for a security choice: empty at level none and at
+/// 256-bit AES (which is written after Ghostscript), otherwise encryption revision
+/// and key length, both passwords (the open password stands in for an empty
+/// permissions password) and the permission flags. The passwords go as PostScript
+/// hexadecimal strings of their bytes: Ghostscript would drop the bytes of a text
+/// switch that are not UTF-8.
 wxString SecuritySwitches(int32_t level, const wxString& openPassword, const wxString& permissionsPassword,
                           int32_t permissions);
+
+/// The texts that must never be shown: both passwords and their forms in the switches.
+wxArrayString SecretTexts(const SecuritySettings& security);
 
 /// Why an argument template cannot carry an encryption level.
 enum class CompatibilityProblem

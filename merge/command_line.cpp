@@ -72,8 +72,7 @@ size_t SecuritySwitchPosition(const wxString& argsTemplate)
 
 bool SecurityWithoutPlace(const wxString& argsTemplate, const SecuritySettings& security)
 {
-    const bool secured = security.level == SECURITY_40BIT || security.level == SECURITY_128BIT;
-    return secured && SecuritySwitchPosition(argsTemplate) == wxString::npos;
+    return IsGhostscriptLevel(security.level) && SecuritySwitchPosition(argsTemplate) == wxString::npos;
 }
 
 wxString RunInputList(const wxArrayString& sourcePaths, const std::vector<InputInspection>& inspections,
@@ -96,8 +95,7 @@ wxString ArgumentText(const wxString& argsTemplate, const SecuritySettings& secu
                       const wxString& inputList)
 {
     const wxString outputText = QuoteOutputPath(outputPath);
-    const bool secured = security.level == SECURITY_40BIT || security.level == SECURITY_128BIT;
-    const size_t q = secured ? SecuritySwitchPosition(argsTemplate) : wxString::npos;
+    const size_t q = IsGhostscriptLevel(security.level) ? SecuritySwitchPosition(argsTemplate) : wxString::npos;
     if (q == wxString::npos)
         return ReplacePlaceholders(argsTemplate, outputText, inputList);
 

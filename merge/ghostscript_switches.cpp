@@ -38,7 +38,8 @@ wxString SwitchWithEqualsSign(const wxString& argument)
 
 bool IsPasswordSwitch(const wxString& argument)
 {
-    if (!argument.StartsWith("-s") && !argument.StartsWith("-S"))
+    // -d gives the value as a PostScript token, such as a hexadecimal string of the bytes.
+    if (!IsDefineSwitch(argument))
         return false;
     for (const char* name : PasswordSwitchNames)
     {

@@ -12,7 +12,7 @@
 wxString SwitchWithEqualsSign(const wxString& argument);
 
 /// True for a switch that carries a password: -sUserPassword, -sOwnerPassword or
-/// -sPDFPassword (also -S), with "#" or "=" before the value.
+/// -sPDFPassword (also -S, -d and -D), with "#" or "=" before the value.
 bool IsPasswordSwitch(const wxString& argument);
 
 /// An argument vector whose password switches were taken out for argument files.

@@ -46,7 +46,10 @@ TEST(IsPasswordSwitch, KnowsThePasswordSwitchesInBothSpellings)
         {"-sUserPassword", false},
         {"-sUserPasswordX=x", false},
         {"-suserpassword=x", false},
-        {"-dUserPassword=1", false},
+        // The hexadecimal strings of the program's own switches.
+        {"-dUserPassword#<636166E9>", true},
+        {"-DOwnerPassword=<>", true},
+        {"-dUserPassword", false},
         {"-sOutputFile#-sUserPassword#x", false},
         {"UserPassword#x", false},
     };

@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "core/command_split.h"
+#include "document/encryption.h"
 #include "document/output_check.h"
 #include "document/security.h"
 #include "support/fixtures.h"
@@ -28,19 +30,28 @@ SecuritySettings Security(int32_t level, const char* open, const char* permissio
     return security;
 }
 
-/// A three-page document written by Ghostscript with the switches the program would give it.
+/// A three-page document written as the program writes it: by Ghostscript with the
+/// switches it would be given, and at 256-bit AES encrypted by libqpdf afterwards.
 bool WriteSecuredPdf(const std::string& path, const SecuritySettings& security)
 {
     const std::string ps = path + ".src.ps";
     WritePostScript(ps, {"A", "B", "C"});
+    const bool after = security.level == SECURITY_AES256;
+    const std::string written = after ? path + ".plain.pdf" : path;
+    std::string switches;
+    for (const wxString& argument : SplitCommandLine(security.switches))
+        switches += " " + ShellQuote(argument.utf8_string());
     int status = 0;
-    // The shell strips the double quotes around the passwords, as the program's own splitting does.
-    RunCapture("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -dCompatibilityLevel=1.4 "
-                   + std::string(security.switches.utf8_str()) + " -o " + ShellQuote(path) + " " + ShellQuote(ps)
-                   + " 2>&1",
+    RunCapture("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -dCompatibilityLevel=1.4" + switches + " -o "
+                   + ShellQuote(written) + " " + ShellQuote(ps) + " 2>&1",
                &status);
     std::remove(ps.c_str());
-    return status == 0;
+    if (status != 0 || !after)
+        return status == 0;
+    const bool encrypted = EncryptDocument(written, path, security.level, security.openPassword,
+                                           security.permissionsPassword, security.permissions);
+    std::remove(written.c_str());
+    return encrypted;
 }
 
 const char* ProblemName(OutputProblem problem)
@@ -149,9 +160,20 @@ TEST(OutputCheck, SecuredDocumentMustCarryExactlyTheChosenSecurity)
     const SecuritySettings none;
     const SecuritySettings weak = Security(SECURITY_40BIT, "open", "perm", -64);
     const SecuritySettings strong = Security(SECURITY_128BIT, "open", "perm", -3904);
-    // Non-ASCII passwords reach Ghostscript as UTF-8 bytes; the permissions password repeats the open one.
+    const SecuritySettings aes = Security(SECURITY_AES256, "caf\xC3\xA9", "\xE4\xB8\xAD", -4 - 16 - 2048);
+    const SecuritySettings aesPlain = Security(SECURITY_AES256, "open", "perm", -3392);
+    // Non-ASCII passwords reach Ghostscript in PDFDocEncoding; the permissions password repeats the open one.
     const SecuritySettings sameOwner = Security(SECURITY_128BIT, "p\xC3\xA4sswort", "", -2052);
     const SecuritySettings noOpenPassword = Security(SECURITY_128BIT, "", "perm", -4);
+    // Revisions 2 and 3 use 32 bytes: these two are one password to every reader.
+    const SecuritySettings sameFirst32 = Security(SECURITY_128BIT, "0123456789012345678901234567890123456789",
+                                                  "01234567890123456789012345678901-other", -4);
+    // Printing restricted: high-quality printing is written as restricted too.
+    const SecuritySettings noPrinting = Security(SECURITY_128BIT, "open", "perm", -8);
+    // How the program passed a password before: the UTF-8 bytes, which some readers refuse.
+    SecuritySettings asUtf8 = sameOwner;
+    asUtf8.switches = wxString::FromUTF8("-dEncryptionR=3 -dKeyLength=128 -sUserPassword=p\xC3\xA4sswort "
+                                         "-sOwnerPassword=p\xC3\xA4sswort -dPermissions=-2052");
     const struct
     {
         const char* what;
@@ -163,6 +185,18 @@ TEST(OutputCheck, SecuredDocumentMustCarryExactlyTheChosenSecurity)
         {"128-bit as chosen", strong, strong, "None"},
         {"owner password is the open password", sameOwner, sameOwner, "None"},
         {"no open password", noOpenPassword, noOpenPassword, "None"},
+        {"256-bit AES as chosen", aes, aes, "None"},
+        {"passwords equal in their first 32 characters", sameFirst32, sameFirst32, "None"},
+        {"printing restricted", noPrinting, noPrinting, "None"},
+        {"password in UTF-8 where PDFDocEncoding belongs", asUtf8, sameOwner, "WrongPassword"},
+        {"128-bit although 256-bit AES chosen", strong, Security(SECURITY_AES256, "open", "perm", -3904),
+         "WrongEncryption"},
+        {"256-bit AES although 128-bit chosen", aesPlain, Security(SECURITY_128BIT, "open", "perm", -3392),
+         "WrongEncryption"},
+        {"another AES permissions password", aes, Security(SECURITY_AES256, "caf\xC3\xA9", "x", -2068),
+         "WrongPassword"},
+        {"other AES restrictions", aes, Security(SECURITY_AES256, "caf\xC3\xA9", "\xE4\xB8\xAD", -4),
+         "WrongPermissions"},
         {"plain although 128-bit chosen", none, strong, "NotEncrypted"},
         {"plain although 40-bit chosen", none, weak, "NotEncrypted"},
         {"40-bit although 128-bit chosen", weak, Security(SECURITY_128BIT, "open", "perm", -64), "WrongEncryption"},

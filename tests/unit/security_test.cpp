@@ -97,36 +97,87 @@ TEST(SecuritySwitches, ExpressEachLevelAndBothPasswords)
         const char* expected;
     } cases[] = {
         {SECURITY_NONE, "open", "perm", -64, ""},
-        {3, "open", "perm", -4, ""},
+        // 256-bit AES is written after Ghostscript.
+        {SECURITY_AES256, "open", "perm", -4, ""},
+        {4, "open", "perm", -4, ""},
         {-1, "open", "perm", -4, ""},
         {SECURITY_40BIT, "open", "perm", -64,
-         R"(-dEncryptionR=2 -dKeyLength=40 -sUserPassword#"open" -sOwnerPassword#"perm" -dPermissions#-64)"},
-        {SECURITY_128BIT, "", "", -4,
-         R"(-dEncryptionR=3 -dKeyLength=128 -sUserPassword#"" -sOwnerPassword#"" -dPermissions#-4)"},
+         "-dEncryptionR=2 -dKeyLength=40 -dUserPassword#<6F70656E> -dOwnerPassword#<7065726D> -dPermissions#-64"},
+        {SECURITY_128BIT, "", "perm", -4,
+         "-dEncryptionR=3 -dKeyLength=128 -dUserPassword#<> -dOwnerPassword#<7065726D> -dPermissions#-4"},
         // An empty permissions password is replaced by the open password.
         {SECURITY_128BIT, "open", "", -3904,
-         R"(-dEncryptionR=3 -dKeyLength=128 -sUserPassword#"open" -sOwnerPassword#"open" -dPermissions#-3904)"},
-        {SECURITY_40BIT, "", "perm", -4,
-         R"(-dEncryptionR=2 -dKeyLength=40 -sUserPassword#"" -sOwnerPassword#"perm" -dPermissions#-4)"},
-        {SECURITY_128BIT, R"(a "b" c\)", R"(%d\\)", -4,
-         R"(-dEncryptionR=3 -dKeyLength=128 -sUserPassword#"a \"b\" c\\" -sOwnerPassword#"%d\\\\" -dPermissions#-4)"},
+         "-dEncryptionR=3 -dKeyLength=128 -dUserPassword#<6F70656E> -dOwnerPassword#<6F70656E> "
+         "-dPermissions#-3904"},
+        // PDFDocEncoding bytes, whatever the text holds; where printing is restricted, high quality is too.
+        {SECURITY_128BIT, "caf\xC3\xA9 \"\\", "\xE2\x82\xAC", -4 - 4,
+         "-dEncryptionR=3 -dKeyLength=128 -dUserPassword#<636166E920225C> -dOwnerPassword#<A0> "
+         "-dPermissions#-2056"},
+        {SECURITY_40BIT, "caf\xC3\xA9", "", -4 - 4,
+         "-dEncryptionR=2 -dKeyLength=40 -dUserPassword#<636166E9> -dOwnerPassword#<636166E9> -dPermissions#-8"},
     };
     for (const auto& c : cases)
     {
-        EXPECT_EQ(SecuritySwitches(c.level, c.open, c.permissions, c.flags).utf8_string(), c.expected)
+        EXPECT_EQ(SecuritySwitches(c.level, wxString::FromUTF8(c.open), wxString::FromUTF8(c.permissions), c.flags)
+                      .utf8_string(),
+                  c.expected)
             << "level " << c.level << " open " << c.open;
     }
 }
 
-TEST(SecuritySwitches, PasswordsSplitBackExactly)
+TEST(SecuritySwitches, PasswordsBeyondTheBytesThatCountAreLeftOut)
 {
-    const wxString open = wxString::FromUTF8(R"(Grüße "x" \ \\")");
-    const wxString owner = wxString::FromUTF8("tab\there\\");
-    const wxArrayString args = SplitCommandLine(SecuritySwitches(SECURITY_128BIT, open, owner, -4));
+    // Revisions 2 and 3 use 32 bytes; Ghostscript would cut the rest itself.
+    wxString hexOf32;
+    for (int i = 0; i < 32; ++i)
+        hexOf32 += "78";
+    const wxArrayString args = SplitCommandLine(SecuritySwitches(SECURITY_128BIT, wxString(40, 'x'), "o", -4));
     ASSERT_EQ(args.size(), 5u);
-    EXPECT_EQ(args[2], "-sUserPassword#" + open);
-    EXPECT_EQ(args[3], "-sOwnerPassword#" + owner);
-    EXPECT_EQ(args[4], "-dPermissions#-4");
+    EXPECT_EQ(args[2], "-dUserPassword#<" + hexOf32 + ">");
+}
+
+TEST(SecretTexts, NameThePasswordsInEveryFormGhostscriptSees)
+{
+    SecuritySettings security;
+    security.level = SECURITY_128BIT;
+    security.openPassword = wxString::FromUTF8("caf\xC3\xA9");
+    security.permissionsPassword = "";
+    const wxArrayString secrets = SecretTexts(security);
+    EXPECT_NE(secrets.Index(security.openPassword), wxNOT_FOUND);
+    EXPECT_NE(secrets.Index("<636166E9>"), wxNOT_FOUND);
+    EXPECT_EQ(secrets.Index(""), wxNOT_FOUND) << "an empty text would hide every line";
+}
+
+TEST(Permissions, CountAtTheLevelsThatHaveThem)
+{
+    // At 256-bit AES everything but access for the visually impaired, which PDF 2.0 always grants.
+    const PermissionTicks all = Ticks({0, 1, 2, 3, 4, 5, 6, 7});
+    EXPECT_EQ(PermissionsFromTicks(all, SECURITY_AES256), -3904 + 512);
+    for (size_t i = 0; i < PermissionCount; ++i)
+    {
+        EXPECT_EQ(PermissionCounts(i, SECURITY_40BIT), i < 4) << i;
+        EXPECT_TRUE(PermissionCounts(i, SECURITY_128BIT)) << i;
+        EXPECT_EQ(PermissionCounts(i, SECURITY_AES256), i != 5) << i;
+    }
+}
+
+TEST(Permissions, RestrictedPrintingIsNeverHighQuality)
+{
+    const struct
+    {
+        int32_t level;
+        int32_t chosen;
+        int32_t written;
+    } cases[] = {
+        {SECURITY_40BIT, -8, -8},
+        {SECURITY_128BIT, -8, -2056},
+        {SECURITY_AES256, -8 - 16, -2072},
+        {SECURITY_128BIT, -2052, -2052},
+        {SECURITY_128BIT, -3904, -3904},
+        {SECURITY_AES256, -12, -12},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DocumentPermissions(c.level, c.chosen), c.written) << c.level << " " << c.chosen;
 }
 
 namespace
@@ -188,6 +239,9 @@ const CompatibilityCase CompatibilityCases[] = {
     // Only the first token is read.
     {"-dCompatibilityLevel#1.2 -dCompatibilityLevel#1.4", SECURITY_128BIT, CompatibilityProblem::TooLowFor128Bit},
     {"-dCompatibilityLevel#2.", SECURITY_128BIT, CompatibilityProblem::None},
+    // libqpdf sets the version 256-bit AES needs, whatever Ghostscript wrote.
+    {"-dCompatibilityLevel#1.2 -q", SECURITY_AES256, CompatibilityProblem::None},
+    {"-q -dSAFER", SECURITY_AES256, CompatibilityProblem::None},
 };
 
 void ExpectDecimalsAndLevelsReadWithFullStop()
