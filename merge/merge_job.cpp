@@ -12,6 +12,7 @@
 #include <numeric>
 
 #include "core/command_split.h"
+#include "document/encryption.h"
 #include "document/output_check.h"
 #include "merge/command_line.h"
 #include "merge/ghostscript_output.h"
@@ -24,14 +25,6 @@
 namespace
 {
 constexpr int ProgressIntervalMs = 200;
-
-wxArrayString Passwords(const SecuritySettings& security)
-{
-    wxArrayString passwords;
-    passwords.Add(security.openPassword);
-    passwords.Add(security.permissionsPassword);
-    return passwords;
-}
 
 std::string RealPath(const wxString& path)
 {
@@ -163,7 +156,10 @@ void MergeJob::OnInspected()
         return;
     }
 
-    m_output = std::make_unique<PendingOutput>(m_request.destination);
+    // Ghostscript's document waits for its encryption where no one can see it.
+    const bool encryptAfter = m_request.security.level == SECURITY_AES256;
+    m_output = std::make_unique<PendingOutput>(m_request.destination,
+                                               encryptAfter ? PendingFileKind::Scratch : PendingFileKind::Unnamed);
     if (!m_output->IsCreated())
     {
         result.report = NoOutputFileReport(wxFileName(m_request.destination).GetPath());
@@ -208,7 +204,7 @@ void MergeJob::OnInspected()
         wxArrayString reason;
         if (!run.notStartedReason.empty())
             reason.Add(run.notStartedReason);
-        result.report = JudgeRun(false, -1, -1, reason, Passwords(m_request.security)).report;
+        result.report = JudgeRun(false, -1, -1, reason, SecretTexts(m_request.security)).report;
         CleanUp();
         Finish(result);
         return;
@@ -272,7 +268,7 @@ MergeResult MergeJob::Judge(const ProcessResult& run)
     for (auto& line : messages)
         line = ForUser(line);
     MergeResult result =
-        JudgeRun(run.started, run.exitCode, m_output->GetSize(), messages, Passwords(m_request.security));
+        JudgeRun(run.started, run.exitCode, m_output->GetSize(), messages, SecretTexts(m_request.security));
     result.inspections = m_inspections;
     if (result.end == MergeEnd::Failed)
     {
@@ -287,9 +283,29 @@ MergeResult MergeJob::Judge(const ProcessResult& run)
         return result;
     };
 
+    // 256-bit AES is written by libqpdf into a second unnamed file, which is then the one checked and kept.
+    std::unique_ptr<PendingOutput> encrypted;
+    PendingOutput* finished = m_output.get();
+    if (m_request.security.level == SECURITY_AES256)
+    {
+        const SecuritySettings& security = m_request.security;
+        encrypted = std::make_unique<PendingOutput>(m_request.destination);
+        if (!encrypted->IsCreated()
+            || !EncryptDocument(m_output->ReadablePath(), encrypted->ReadablePath(), security.level,
+                                security.openPassword, security.permissionsPassword, security.permissions))
+            return fail(CouldNotCreate() + "\n\n" + _("The merged document could not be encrypted."));
+        if (m_cancelled)
+        {
+            result.end = MergeEnd::Cancelled;
+            result.report.clear();
+            return result;
+        }
+        finished = encrypted.get();
+    }
+
     // Ghostscript may end well and still write a broken or incomplete document
     // (a full disk, an input it could not read): look before it replaces anything.
-    const OutputCheck check = CheckOutput(m_output->ReadablePath(), m_request.security);
+    const OutputCheck check = CheckOutput(finished->ReadablePath(), m_request.security);
     if (check.problem != OutputProblem::None)
         return fail(CouldNotCreate() + "\n\n" + OutputProblemText(check.problem));
     std::vector<int> markers;
@@ -314,7 +330,7 @@ MergeResult MergeJob::Judge(const ProcessResult& run)
                                            allPdf ? expected : markers.back()));
     }
 
-    if (!m_output->Commit())
+    if (!finished->Commit())
         return fail(NotRenamedReport(m_request.destination));
     // Completed, or completed with Ghostscript's reports and the warning about them.
     return result;

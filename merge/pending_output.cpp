@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,10 +83,11 @@ int MakeHiddenFile(const std::string& folder, std::string& path, mode_t* newFile
     return -1;
 }
 
-PendingOutput::PendingOutput(const wxString& destination, PendingFileKind kind) : m_destination(destination)
+PendingOutput::PendingOutput(const wxString& destination, PendingFileKind kind)
+    : m_destination(destination), m_scratch(kind == PendingFileKind::Scratch)
 {
     m_folder = std::string(wxFileName(destination).GetPathWithSep().fn_str());
-    if (kind == PendingFileKind::Unnamed)
+    if (kind == PendingFileKind::Unnamed || m_scratch)
     {
         m_fd = open(m_folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, UsualNewFileMode);
         if (m_fd >= 0 && !MakePrivate(m_fd, &m_newFileMode))
@@ -96,6 +98,14 @@ PendingOutput::PendingOutput(const wxString& destination, PendingFileKind kind) 
         // A missing or closed folder is no reason to try a named file there.
         if (m_fd >= 0 || errno == ENOENT || errno == EACCES || errno == ENOTDIR || errno == EROFS)
             return;
+    }
+    if (m_scratch)
+    {
+        const char* temp = getenv("TMPDIR");
+        m_fd = open(temp && *temp ? temp : "/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (m_fd < 0)
+            m_fd = memfd_create("pdfq-scratch", MFD_CLOEXEC);
+        return;
     }
     m_fd = MakeHiddenFile(m_folder, m_path, &m_newFileMode);
 }
@@ -143,7 +153,7 @@ long long PendingOutput::GetSize() const
 
 bool PendingOutput::Commit()
 {
-    if (!IsCreated() || m_committed)
+    if (!IsCreated() || m_committed || m_scratch)
         return false;
     const std::string destination(m_destination.fn_str());
     struct stat replaced;

@@ -14,6 +14,10 @@ enum class PendingFileKind
     Unnamed,
     /// A private file with a short hidden name, as on file systems without unnamed files.
     Named,
+    /// A file that never gets a name and never becomes the destination (for bytes that
+    /// must not be seen, such as a document still to be encrypted): unnamed in the
+    /// destination's folder, else in the temporary folder, else in memory.
+    Scratch,
 };
 
 /// The file Ghostscript writes a merge into, made in the destination's folder so
@@ -48,7 +52,8 @@ public:
     long long GetSize() const;
     /// Gives the file the permissions a new file gets (or those of the file it replaces),
     /// and puts it in the destination's place in one rename; a symbolic link there is
-    /// replaced, not written through. True when the destination is now the new file.
+    /// replaced, not written through. True when the destination is now the new file;
+    /// always false for the scratch kind.
     bool Commit();
 
 private:
@@ -59,6 +64,7 @@ private:
     /// The permissions a new file gets here, learned when this one was made.
     mode_t m_newFileMode = 0600;
     bool m_committed = false;
+    bool m_scratch = false;
 };
 
 /// Makes a new private (0600) file with a name of the form ".pdfq-XXXXXX" in

@@ -165,3 +165,27 @@ TEST(PendingOutput, FailsWithoutAWritableFolderOrWhenAFolderHasTheName)
         EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"taken.pdf"});
     }
 }
+
+// A document still to be encrypted: no name in the folder, and it never becomes the destination.
+TEST(PendingOutput, ScratchFileIsNeverNamed)
+{
+    TempDir dir;
+    const std::string destination = dir / "merged.pdf";
+    WriteFileText(destination, "old");
+    {
+        PendingOutput scratch(wxString::FromUTF8(destination), PendingFileKind::Scratch);
+        ASSERT_TRUE(scratch.IsCreated());
+        EXPECT_TRUE(scratch.IsUnnamed());
+        EXPECT_EQ(scratch.GhostscriptPath(), wxString::Format("/dev/fd/%d", scratch.ChildFd()));
+        WriteFileText(scratch.ReadablePath().utf8_string(), "plain");
+        EXPECT_EQ(scratch.GetSize(), 5);
+        EXPECT_FALSE(scratch.Commit());
+        EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"merged.pdf"});
+    }
+    EXPECT_EQ(ReadFileText(destination), "old");
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"merged.pdf"});
+
+    // A folder that cannot be written is no reason to write somewhere else.
+    PendingOutput missing(wxString::FromUTF8(dir / "no such folder/merged.pdf"), PendingFileKind::Scratch);
+    EXPECT_FALSE(missing.IsCreated());
+}
