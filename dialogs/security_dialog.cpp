@@ -5,13 +5,16 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/intl.h>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "controls/accessible.h"
+#include "controls/error_box.h"
 #include "controls/layout.h"
+#include "document/passwords.h"
 
 namespace
 {
@@ -64,6 +67,7 @@ SecurityDialog::SecurityDialog(wxWindow* parent, const SecuritySettings& values,
     levels.Add(_("None"));
     levels.Add(_("40-bit (Acrobat 3.x or greater)"));
     levels.Add(_("128-bit (Acrobat 5.x or greater)"));
+    levels.Add(_("256-bit AES (Acrobat X or greater)"));
     m_levelChoice = new wxChoice(box, ID_LEVEL_CHOICE, wxDefaultPosition, wxDefaultSize, levels);
     grid->Add(m_levelChoice, 0, wxRIGHT, 5);
     SetLabelFor(label, m_levelChoice);
@@ -112,6 +116,20 @@ bool SecurityDialog::TransferDataToWindow()
 
 bool SecurityDialog::TransferDataFromWindow()
 {
+    const PasswordReview review = ReviewPasswords(GetLevel(), GetOpenPassword(), GetPermissionsPassword());
+    switch (review.verdict)
+    {
+    case PasswordVerdict::Accepted:
+        break;
+    case PasswordVerdict::SameSignificantPart:
+        if (wxMessageBox(PasswordReviewMessage(review), _("ZAD Uzodave"), wxYES_NO | wxICON_QUESTION) != wxYES)
+            return false;
+        break;
+    default:
+        ShowErrorBox(PasswordReviewMessage(review));
+        return false;
+    }
+
     m_values.level = GetLevel();
     m_values.openPassword = GetOpenPassword();
     m_values.permissionsPassword = GetPermissionsPassword();
@@ -173,11 +191,11 @@ wxString SecurityDialog::BuildSwitches() const
 
 void SecurityDialog::UpdateControlStates(int32_t level)
 {
-    const bool encrypted = level != SECURITY_NONE;
+    const bool encrypted = IsEncryptedLevel(level);
     m_openPassword->Enable(encrypted);
     m_permissionsPassword->Enable(encrypted);
     for (size_t i = 0; i < PermissionCount; ++i)
-        m_permissionBoxes[i]->Enable(Permissions[i].only128Bit ? level == SECURITY_128BIT : encrypted);
+        m_permissionBoxes[i]->Enable(encrypted && PermissionCounts(i, level));
 }
 
 PermissionTicks SecurityDialog::GetTicks() const

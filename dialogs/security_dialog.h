@@ -22,7 +22,9 @@ public:
 
     /// Shows the values; restrictions the flags do not name exactly are shown as near as they go.
     bool TransferDataToWindow() override;
-    /// Takes what the controls show, with the Ghostscript switches for it.
+    /// Takes what the controls show, with the Ghostscript switches for it. Refuses
+    /// passwords the level cannot use, and asks when the open password would also lift
+    /// the restrictions; the dialog then stays open.
     bool TransferDataFromWindow() override;
     /// The values the dialog opened with; after a Save, the saved ones.
     const SecuritySettings& GetValues() const { return m_values; }
@@ -38,14 +40,14 @@ public:
 
     /// Ticks the restrictions a flags value names; false when it does not decode exactly.
     bool SetPermissions(int32_t permissions);
-    /// The flags for the ticked restrictions; the last four count only at 128-bit.
+    /// The flags for the ticked restrictions that count at the chosen level.
     int32_t GetPermissions() const;
 
     /// The Ghostscript switches for what the dialog shows now.
     wxString BuildSwitches() const;
 
-    /// Passwords and the first four restrictions need encryption, the last four 128-bit.
-    /// Ticks and texts stay as they are.
+    /// Passwords and the first four restrictions need encryption, the others a level at
+    /// which they count. Ticks and texts stay as they are.
     void UpdateControlStates(int32_t level);
 
     wxChoice* GetLevelChoice() const { return m_levelChoice; }

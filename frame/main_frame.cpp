@@ -245,10 +245,9 @@ wxRect PDFQuormerFrame::InitialDialogRect() const
 
 void PDFQuormerFrame::ShowSecurityStatus()
 {
-    static const char* const texts[] = {
-        wxTRANSLATE("Security: none"), wxTRANSLATE("Security: 40 bit"), wxTRANSLATE("Security: 128 bit")};
-    const int level =
-        (m_security.level >= SECURITY_NONE && m_security.level <= SECURITY_128BIT) ? m_security.level : 0;
+    static const char* const texts[] = {wxTRANSLATE("Security: none"), wxTRANSLATE("Security: 40 bit"),
+                                        wxTRANSLATE("Security: 128 bit"), wxTRANSLATE("Security: 256-bit AES")};
+    const int level = IsEncryptedLevel(m_security.level) ? m_security.level : SECURITY_NONE;
     SetStatusText(wxGetTranslation(texts[level]), 1);
 }
 

@@ -85,7 +85,8 @@ int ExpectShown(SecurityDialog* dialog, const Entry& entry)
     EXPECT_EQ(dialog->GetPermissionsPassword(), entry.permissionsPassword);
     EXPECT_EQ(ShownTicks(dialog), entry.ticks);
     EXPECT_EQ(dialog->GetOpenPasswordField()->IsEnabled(), entry.level != SECURITY_NONE);
-    EXPECT_EQ(dialog->GetPermissionBox(PermissionCount - 1)->IsEnabled(), entry.level == SECURITY_128BIT);
+    EXPECT_EQ(dialog->GetPermissionBox(PermissionCount - 1)->IsEnabled(),
+              entry.level == SECURITY_128BIT || entry.level == SECURITY_AES256);
     return wxID_CANCEL;
 }
 
@@ -110,7 +111,7 @@ TEST_F(SecurityDialogTest, ControlsFollowTheLevelAndKeepTheirContent)
     for (size_t i = 0; i < PermissionCount; ++i)
         dialog.GetPermissionBox(i)->SetValue(true);
 
-    for (const int level : {SECURITY_128BIT, SECURITY_NONE, SECURITY_40BIT})
+    for (const int level : {SECURITY_128BIT, SECURITY_AES256, SECURITY_NONE, SECURITY_40BIT})
     {
         SCOPED_TRACE(level);
         // Once through SetLevel, once as a user's choice.
@@ -125,7 +126,10 @@ TEST_F(SecurityDialogTest, ControlsFollowTheLevelAndKeepTheirContent)
             EXPECT_EQ(dialog.GetPermissionsPasswordField()->IsEnabled(), level != SECURITY_NONE);
             for (size_t i = 0; i < PermissionCount; ++i)
             {
-                const bool expected = i < 4 ? level != SECURITY_NONE : level == SECURITY_128BIT;
+                // At 256-bit AES access for the visually impaired is always granted.
+                const bool expected = i < 4   ? level != SECURITY_NONE
+                                      : i == 5 ? level == SECURITY_128BIT
+                                               : level == SECURITY_128BIT || level == SECURITY_AES256;
                 EXPECT_EQ(dialog.GetPermissionBox(i)->IsEnabled(), expected) << i;
                 EXPECT_TRUE(dialog.GetPermissionBox(i)->IsChecked()) << i;
             }
@@ -141,6 +145,9 @@ TEST_F(SecurityDialogTest, ControlsFollowTheLevelAndKeepTheirContent)
     EXPECT_EQ(dialog.BuildSwitches(), "");
     dialog.SetLevel(SECURITY_128BIT);
     EXPECT_EQ(dialog.GetPermissions(), -3904);
+    dialog.SetLevel(SECURITY_AES256);
+    EXPECT_EQ(dialog.GetPermissions(), -3904 + 512);
+    EXPECT_EQ(dialog.BuildSwitches(), "") << "written after Ghostscript";
 }
 
 TEST_F(SecurityDialogTest, IsAFittedMaskedDialogCentredOnTheFrame)
@@ -152,6 +159,7 @@ TEST_F(SecurityDialogTest, IsAFittedMaskedDialogCentredOnTheFrame)
                       EXPECT_TRUE(dialog->GetPermissionsPasswordField()->HasFlag(wxTE_PASSWORD));
                       EXPECT_EQ(dialog->GetLevelChoice()->GetId(), 1);
                       EXPECT_EQ(dialog->GetLevelChoice()->GetString(2), "128-bit (Acrobat 5.x or greater)");
+                      EXPECT_EQ(dialog->GetLevelChoice()->GetString(3), "256-bit AES (Acrobat X or greater)");
                       EXPECT_EQ(dialog->GetPermissionBox(7)->GetLabel(), "Low Resolution Printing");
                       EXPECT_NE(dialog->FindWindow(wxID_OK), nullptr);
                       EXPECT_NE(dialog->FindWindow(dialog->GetEscapeId()), nullptr);
@@ -172,8 +180,9 @@ TEST_F(SecurityDialogTest, ReopeningShowsWhatWasStored)
     EXPECT_EQ(frame->GetSecurity().openPassword, strong.openPassword);
     EXPECT_EQ(frame->GetSecurity().permissionsPassword, "owner");
     EXPECT_EQ(frame->GetSecurity().permissions, -4 - 4 - 2048);
+    // The passwords' PDFDocEncoding bytes, in hexadecimal.
     EXPECT_EQ(frame->GetSecurity().switches.utf8_string(),
-              "-dEncryptionR=3 -dKeyLength=128 -sUserPassword#\"a \\\"b\\\" ü\\\\\" -sOwnerPassword#\"owner\" "
+              "-dEncryptionR=3 -dKeyLength=128 -dUserPassword#<612022622220FC5C> -dOwnerPassword#<6F776E6572> "
               "-dPermissions#-2056");
     EXPECT_EQ(SecurityStatus(), "Security: 128 bit");
 
@@ -187,8 +196,8 @@ TEST_F(SecurityDialogTest, ReopeningShowsWhatWasStored)
     wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) { return Enter(d, weaker); }));
     EXPECT_EQ(frame->GetSecurity().permissions, -8);
     EXPECT_EQ(frame->GetSecurity().switches.utf8_string(),
-              "-dEncryptionR=2 -dKeyLength=40 -sUserPassword#\"a \\\"b\\\" ü\\\\\" "
-              "-sOwnerPassword#\"a \\\"b\\\" ü\\\\\" -dPermissions#-8");
+              "-dEncryptionR=2 -dKeyLength=40 -dUserPassword#<612022622220FC5C> -dOwnerPassword#<612022622220FC5C> "
+              "-dPermissions#-8");
     EXPECT_EQ(SecurityStatus(), "Security: 40 bit");
     weaker.ticks[7] = false;
     wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) { return ExpectShown(d, weaker); }));
@@ -241,4 +250,69 @@ TEST_F(SecurityDialogTest, UndecodableStoredFlagsAreReportedAndTheDialogStillOpe
     wxTEST_DIALOG(OpenSecurity(), ExpectMessage("Error setting Document Security"),
                   AnswerSecurity([&](SecurityDialog* d) { return ExpectShown(d, shown); }));
     EXPECT_EQ(frame->GetSecurity().permissions, -5);
+}
+
+TEST_F(SecurityDialogTest, SaveRefusesPasswordsTheLevelCannotUse)
+{
+    const wxString chinese = wxString::FromUTF8("\xE4\xB8\xAD");
+    const struct
+    {
+        Entry entry;
+        const char* message;
+    } cases[] = {
+        {{SECURITY_40BIT, "", "", {}},
+         "Encryption needs a password: enter an open password, a permissions password or both."},
+        {{SECURITY_AES256, "", "", {}},
+         "Encryption needs a password: enter an open password, a permissions password or both."},
+        {{SECURITY_128BIT, "x" + chinese, "owner", {}},
+         "The open password contains \"\xE4\xB8\xAD\" (U+4E2D), which 40 and 128 bit encryption cannot hold: "
+         "their passwords are limited to the characters of PDFDocEncoding (Western European letters, digits and "
+         "common signs).\n\nChoose another password, or 256-bit AES, which takes any letter."},
+        {{SECURITY_AES256, "open", "a\x01", {}},
+         "The permissions password contains a character that no password may hold: U+0001 (a control character, "
+         "or one that is reserved or not assigned in Unicode)."},
+    };
+    frame->GetSecurity().level = SECURITY_40BIT;
+    frame->GetSecurity().openPassword = "kept";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) {
+                          Fill(d, c.entry);
+                          EXPECT_FALSE(PressSave(d));
+                          // The dialog stays open with the entry as it was typed.
+                          EXPECT_EQ(d->GetLevel(), c.entry.level);
+                          EXPECT_EQ(d->GetOpenPassword(), c.entry.openPassword);
+                          EXPECT_EQ(d->GetPermissionsPassword(), c.entry.permissionsPassword);
+                          return wxID_CANCEL;
+                      }),
+                      ExpectMessage(wxString::FromUTF8(c.message)));
+        EXPECT_EQ(frame->GetSecurity().openPassword, "kept");
+    }
+
+    // What 40 and 128 bit refuse, 256-bit AES takes; it needs no compatibility level.
+    frame->GetPreferences().ghostscriptArgs = "-q -dSAFER";
+    const Entry aes{SECURITY_AES256, chinese, "", {}};
+    wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) { return Enter(d, aes); }));
+    EXPECT_EQ(frame->GetSecurity().level, SECURITY_AES256);
+    EXPECT_EQ(frame->GetSecurity().openPassword, chinese);
+    EXPECT_EQ(frame->GetSecurity().switches, "");
+    EXPECT_EQ(SecurityStatus(), "Security: 256-bit AES");
+}
+
+TEST_F(SecurityDialogTest, SaveAsksWhenThePasswordsAgreeInTheirFirst32Characters)
+{
+    const wxString question =
+        "Only the first 32 characters of a password count at this encryption level, and in those the open and the "
+        "permissions password agree: the open password would also lift the restrictions.\n\nKeep these passwords?";
+    const Entry entry{SECURITY_128BIT, wxString(32, 'p') + "-open", wxString(32, 'p') + "-owner", {}};
+    wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) {
+                      Fill(d, entry);
+                      EXPECT_FALSE(PressSave(d)) << "No goes back to the dialog";
+                      EXPECT_TRUE(PressSave(d));
+                      return wxID_OK;
+                  }),
+                  ExpectMessage(question, wxID_NO), ExpectMessage(question, wxID_YES));
+    EXPECT_EQ(frame->GetSecurity().level, SECURITY_128BIT);
+    EXPECT_EQ(frame->GetSecurity().permissionsPassword, entry.permissionsPassword);
 }

@@ -177,7 +177,10 @@ TEST(TranslatedMainWindow, ComesUpInGerman)
     EXPECT_EQ(Utf8(frame->GetTitle()), "ZAD Uzodave");
     EXPECT_EQ(Utf8(frame->GetStatusBar()->GetStatusText(0)), "Willkommen bei ZAD Uzodave");
     const std::pair<SecurityLevel, const char*> levels[] = {
-        {SECURITY_40BIT, "Sicherheit: 40 Bit"}, {SECURITY_128BIT, "Sicherheit: 128 Bit"}, {SECURITY_NONE, "Sicherheit: keine"}};
+        {SECURITY_40BIT, "Sicherheit: 40 Bit"},
+        {SECURITY_128BIT, "Sicherheit: 128 Bit"},
+        {SECURITY_AES256, "Sicherheit: 256-Bit-AES"},
+        {SECURITY_NONE, "Sicherheit: keine"}};
     for (const auto& [level, text] : levels)
     {
         frame->GetSecurity().level = level;
