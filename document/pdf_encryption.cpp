@@ -5,6 +5,9 @@
 #define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDFWriter.hh>
 
+#include "document/encryption.h"
+#include "document/security.h"
+
 namespace
 {
 // Permission bits, numbered from 1 as the PDF format numbers them.
@@ -21,13 +24,6 @@ int32_t Without(int32_t permissions, int bit)
 int32_t With(int32_t permissions, int bit)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(permissions) | (1u << (bit - 1)));
-}
-
-qpdf_r3_print_e Printing(int32_t permissions)
-{
-    if (!Allowed(permissions, 3))
-        return qpdf_r3p_none;
-    return Allowed(permissions, 12) ? qpdf_r3p_full : qpdf_r3p_low;
 }
 
 /// Bits every writer sets or clears whatever was asked: 1 and 2 clear, 7, 8 and 13 to 32 set.
@@ -63,25 +59,8 @@ int32_t WrittenPermissions(PdfEncryption method, int32_t permissions)
 
 void ApplyEncryption(QPDFWriter& writer, const EncryptionRequest& request)
 {
-    const std::string& user = request.openPassword;
-    const std::string& owner = request.permissionsPassword.empty() ? request.openPassword : request.permissionsPassword;
-    const int32_t p = request.permissions;
-    switch (request.method)
-    {
-    case PdfEncryption::None:
-        break;
-    case PdfEncryption::Rc4Bits40:
-        writer.setR2EncryptionParametersInsecure(user.c_str(), owner.c_str(), Allowed(p, 3), Allowed(p, 4),
-                                                 Allowed(p, 5), Allowed(p, 6));
-        break;
-    case PdfEncryption::Rc4Bits128:
-        writer.setR3EncryptionParametersInsecure(user.c_str(), owner.c_str(), Allowed(p, 10), Allowed(p, 5),
-                                                 Allowed(p, 11), Allowed(p, 6), Allowed(p, 9), Allowed(p, 4),
-                                                 Printing(p));
-        break;
-    case PdfEncryption::Aes256:
-        writer.setR6EncryptionParameters(user.c_str(), owner.c_str(), Allowed(p, 10), Allowed(p, 5), Allowed(p, 11),
-                                         Allowed(p, 6), Allowed(p, 9), Allowed(p, 4), Printing(p), true);
-        break;
-    }
+    // One encoding of passwords for both ways of merging.
+    const int32_t levels[] = {SECURITY_NONE, SECURITY_40BIT, SECURITY_128BIT, SECURITY_AES256};
+    SetWriterEncryption(writer, levels[static_cast<int>(request.method)], wxString::FromUTF8(request.openPassword),
+                        wxString::FromUTF8(request.permissionsPassword), request.permissions);
 }

@@ -35,6 +35,8 @@ struct EncryptionRequest
 /// accessibility bit is always set (the format no longer lets it be cleared).
 int32_t WrittenPermissions(PdfEncryption method, int32_t permissions);
 
-/// Sets up the writer to encrypt at the request's level; nothing for None. Passwords go
-/// in as their UTF-8 bytes at every level, as they reach Ghostscript.
+/// Sets up the writer to encrypt at the request's level; nothing for None. Passwords are
+/// stored as the level defines them, as with the Ghostscript method (SetWriterEncryption);
+/// one that the level cannot store leaves the writer unencrypted, which the result check
+/// refuses.
 void ApplyEncryption(QPDFWriter& writer, const EncryptionRequest& request);

@@ -94,9 +94,12 @@ int32_t PermissionsFromTicks(const PermissionTicks& ticks, int32_t level)
 
 int32_t DocumentPermissions(int32_t level, int32_t permissions)
 {
+    constexpr int32_t AccessibilityBit = 512;
     const bool strong = level == SECURITY_128BIT || level == SECURITY_AES256;
     if (strong && (permissions & PrintBit) == 0)
-        return permissions & ~HighQualityPrintBit;
+        permissions &= ~HighQualityPrintBit;
+    if (level == SECURITY_AES256)
+        permissions |= AccessibilityBit;
     return permissions;
 }
 

@@ -72,7 +72,8 @@ int32_t PermissionsFromTicks(const PermissionTicks& ticks, int32_t level);
 
 /// The permission flags a document encrypted at a level carries for `permissions`:
 /// where printing is restricted, high-quality printing is too, as libqpdf writes it,
-/// so that both ways of writing give one value.
+/// so that both ways of writing give one value; at 256-bit AES access for the visually
+/// impaired is always granted.
 int32_t DocumentPermissions(int32_t level, int32_t permissions);
 
 /// Ticks the restrictions whose bits a flags value clears. Returns true when the

@@ -105,3 +105,19 @@ TEST(PdfEncryption, AnEmptyPermissionsPasswordMeansTheOpenPasswordOpensWithFullR
     back.processInputSource(std::make_shared<BufferInputSource>("encrypted", buffer.get()), "only one");
     EXPECT_TRUE(back.ownerPasswordMatched());
 }
+
+TEST(PdfEncryption, PasswordsAreStoredAsTheGhostscriptMethodStoresThem)
+{
+    // PDFDocEncoding at 128 bit: "café" is the four bytes every reader tries.
+    QPDF pdf;
+    pdf.emptyPDF();
+    pdf.addPage(pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 10 10] >>")), false);
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    ApplyEncryption(writer, {PdfEncryption::Rc4Bits128, "caf\xC3\xA9", "owner", -4});
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    QPDF back;
+    back.processInputSource(std::make_shared<BufferInputSource>("encrypted", buffer.get()), "caf\xE9");
+    EXPECT_TRUE(back.userPasswordMatched());
+}

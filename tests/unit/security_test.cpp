@@ -175,6 +175,8 @@ TEST(Permissions, RestrictedPrintingIsNeverHighQuality)
         {SECURITY_128BIT, -2052, -2052},
         {SECURITY_128BIT, -3904, -3904},
         {SECURITY_AES256, -12, -12},
+        {SECURITY_AES256, -4 - 512, -4},
+        {SECURITY_128BIT, -4 - 512, -4 - 512},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DocumentPermissions(c.level, c.chosen), c.written) << c.level << " " << c.chosen;
