@@ -3,7 +3,28 @@
 
 #include <wx/string.h>
 
-/// How the program runs Ghostscript and what it does after a merge.
+/// How a merge joins the inputs.
+enum class MergeMethod
+{
+    /// Ghostscript rewrites every page (the path and arguments apply).
+    Ghostscript,
+    /// libqpdf copies the pages unchanged and merges the document structure.
+    Copy
+};
+
+/// The settings file's word for a method.
+inline const char* MergeMethodText(MergeMethod method)
+{
+    return method == MergeMethod::Copy ? "copy" : "ghostscript";
+}
+
+/// A method from the settings file's word; anything unknown, or nothing, is Ghostscript.
+inline MergeMethod MergeMethodFromText(const wxString& text)
+{
+    return text == "copy" ? MergeMethod::Copy : MergeMethod::Ghostscript;
+}
+
+/// How the program runs Ghostscript, how it merges and what it does after a merge.
 struct Preferences
 {
     wxString ghostscriptPath;
@@ -14,4 +35,5 @@ struct Preferences
     bool openFile = false;
     /// Gives the merged document one top-level bookmark per source file.
     bool bookmarkEachFile = false;
+    MergeMethod mergeMethod = MergeMethod::Ghostscript;
 };

@@ -30,6 +30,8 @@ inline constexpr const char ResetSourceList[] = "ResetSourceList";
 inline constexpr const char ResetSecurity[] = "ResetSecurity";
 inline constexpr const char OpenFile[] = "OpenFile";
 inline constexpr const char BookmarkEachFile[] = "BookmarkEachFile";
+/// "ghostscript" or "copy" (MergeMethodText).
+inline constexpr const char MergeMethod[] = "MergeMethod";
 
 inline constexpr const char DestinationGroup[] = "/Destination";
 inline constexpr const char Folder[] = "Folder";

@@ -5,6 +5,7 @@
 #include <wx/checkbox.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/radiobut.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -88,6 +89,17 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, const Preferences& values
     SetLabelFor(pathLabel, m_pathField);
     SetLabelFor(argumentsLabel, m_argumentsField);
 
+    auto* methodGroup = new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, _("Merge method")), wxVERTICAL);
+    box = methodGroup->GetStaticBox();
+    top->Add(methodGroup, 0, wxEXPAND | wxALL, 5);
+    m_ghostscriptMethod = new wxRadioButton(box, wxID_ANY, _("Rewrite with Ghostscript"), wxDefaultPosition,
+                                            wxDefaultSize, wxRB_GROUP);
+    AddRow(methodGroup)->Add(m_ghostscriptMethod, 0, wxALL, 5);
+    m_copyMethod = new wxRadioButton(box, wxID_ANY, _("Copy pages unchanged"));
+    AddRow(methodGroup)->Add(m_copyMethod, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    for (wxRadioButton* method : {m_ghostscriptMethod, m_copyMethod})
+        SetLabelFor(box, method);
+
     auto* optionsGroup = new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, _("Options")), wxVERTICAL);
     box = optionsGroup->GetStaticBox();
     top->Add(optionsGroup, 0, wxEXPAND | wxALL, 5);
@@ -128,6 +140,8 @@ bool PreferencesDialog::TransferDataToWindow()
     m_resetSecurity->SetValue(m_values.resetSecurity);
     m_openFile->SetValue(m_values.openFile);
     m_bookmarkEachFile->SetValue(m_values.bookmarkEachFile);
+    m_ghostscriptMethod->SetValue(m_values.mergeMethod == MergeMethod::Ghostscript);
+    m_copyMethod->SetValue(m_values.mergeMethod == MergeMethod::Copy);
     return true;
 }
 
@@ -154,6 +168,7 @@ bool PreferencesDialog::TransferDataFromWindow()
     m_values.resetSecurity = m_resetSecurity->IsChecked();
     m_values.openFile = m_openFile->IsChecked();
     m_values.bookmarkEachFile = m_bookmarkEachFile->IsChecked();
+    m_values.mergeMethod = m_copyMethod->GetValue() ? MergeMethod::Copy : MergeMethod::Ghostscript;
     return true;
 }
 

@@ -1,4 +1,4 @@
-// The Preferences dialog: Ghostscript's path and argument template, and the five options.
+// The Preferences dialog: Ghostscript's path and argument template, the merge method and the five options.
 #pragma once
 
 #include <wx/dialog.h>
@@ -6,9 +6,11 @@
 #include "core/preferences.h"
 
 class wxCheckBox;
+class wxRadioButton;
 class wxTextCtrl;
 
-/// Edits the Ghostscript executable, the argument template and the five options.
+/// Edits the Ghostscript executable, the argument template, the merge method and the
+/// five options.
 /// It never touches the settings file: the frame stores what a Save hands back.
 class PreferencesDialog : public wxDialog
 {
@@ -36,6 +38,8 @@ public:
     wxCheckBox* GetResetSecurityBox() const { return m_resetSecurity; }
     wxCheckBox* GetOpenFileBox() const { return m_openFile; }
     wxCheckBox* GetBookmarkEachFileBox() const { return m_bookmarkEachFile; }
+    wxRadioButton* GetGhostscriptMethodButton() const { return m_ghostscriptMethod; }
+    wxRadioButton* GetCopyMethodButton() const { return m_copyMethod; }
 
 private:
     void OnBrowseGhostscript(wxCommandEvent& event);
@@ -52,6 +56,8 @@ private:
     wxCheckBox* m_resetSecurity = nullptr;
     wxCheckBox* m_openFile = nullptr;
     wxCheckBox* m_bookmarkEachFile = nullptr;
+    wxRadioButton* m_ghostscriptMethod = nullptr;
+    wxRadioButton* m_copyMethod = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };

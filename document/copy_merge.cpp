@@ -253,6 +253,7 @@ void Merge(const std::vector<CopyMergeInput>& inputs, const CopyMergeOptions& op
         input->processInputSource(source, "");
         QPDFPageDocumentHelper(*input).pushInheritedAttributesToPage();
         const std::vector<QPDFObjectHandle> pages = input->getAllPages();
+        result->inputPages.push_back(static_cast<long long>(pages.size()));
         if (index == 0)
             information = ReadDocumentInformation(*input);
         version.updateIfGreater(InputVersion(*input));

@@ -55,6 +55,8 @@ struct CopyMergeResult
     std::string error;
     /// Pages of the result.
     long long pages = 0;
+    /// Pages of each input read so far, in list order.
+    std::vector<long long> inputPages;
     /// Named destinations and top-level form fields renamed because an earlier input had the name.
     size_t renamedDestinations = 0;
     size_t renamedFields = 0;

@@ -89,6 +89,7 @@ PDFQuormerFrame::PDFQuormerFrame(const wxString& title, const wxPoint& pos, cons
     m_preferences.resetSecurity = settings.ReadFlag(SettingsKeys::ResetSecurity);
     m_preferences.openFile = settings.ReadFlag(SettingsKeys::OpenFile);
     m_preferences.bookmarkEachFile = settings.ReadFlag(SettingsKeys::BookmarkEachFile);
+    m_preferences.mergeMethod = MergeMethodFromText(settings.ReadText(SettingsKeys::MergeMethod));
 
     // The window manager shows the icon a moment later; the window does not wait for it.
     AfterFirstPaint(this, [this] { SetIcons(AppIconBundle()); });

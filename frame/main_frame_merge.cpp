@@ -75,8 +75,10 @@ void PDFQuormerFrame::OnQuorm(wxCommandEvent&)
         return;
     }
 
-    // Security that cannot be applied is never dropped without a word.
-    if (SecurityWithoutPlace(m_preferences.ghostscriptArgs, m_security))
+    // Security that cannot be applied is never dropped without a word. Copying writes it
+    // itself and needs no place in Ghostscript's arguments.
+    const bool copying = m_preferences.mergeMethod == MergeMethod::Copy;
+    if (!copying && SecurityWithoutPlace(m_preferences.ghostscriptArgs, m_security))
     {
         ShowErrorBox(SecurityWithoutPlaceMessage());
         return;
@@ -89,11 +91,14 @@ void PDFQuormerFrame::OnQuorm(wxCommandEvent&)
     request.sources = sources;
     request.destination = destination.path;
     request.bookmarkEachFile = m_preferences.bookmarkEachFile;
+    request.method = m_preferences.mergeMethod;
     m_mergeTyped = ComposeDestination(folderText, fileText);
     m_mergeDestination = destination.path;
 
     EnableJobCommands(false);
-    SetStatusText(_("Quorming files now..."), 0);
+    SetStatusText(copying ? _("Quorming files now: copying pages unchanged...")
+                          : _("Quorming files now: rewriting with Ghostscript..."),
+                  0);
     SetCursor(wxCursor(wxCURSOR_ARROWWAIT));
     m_progress->Begin();
     ShowProgressRow(true);

@@ -4,7 +4,9 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include "document/encryption.h"
 #include "document/output_check.h"
 #include "merge/command_line.h"
+#include "merge/copy_run.h"
 #include "merge/ghostscript_output.h"
 #include "merge/ghostscript_process.h"
 #include "merge/page_markers.h"
@@ -89,6 +92,8 @@ MergeJob::~MergeJob()
     m_cancelled = true;
     if (m_inspector.joinable())
         m_inspector.join();
+    if (m_copier.joinable())
+        m_copier.join();
     m_timer.Stop();
     // The process first: its end callback must not reach a half-destroyed job.
     m_ghostscript.reset();
@@ -156,14 +161,22 @@ void MergeJob::OnInspected()
         return;
     }
 
-    // Ghostscript's document waits for its encryption where no one can see it.
-    const bool encryptAfter = m_request.security.level == SECURITY_AES256;
+    // Ghostscript's document waits for its encryption where no one can see it; a copy is
+    // written encrypted from the start.
+    const bool encryptAfter =
+        m_request.security.level == SECURITY_AES256 && m_request.method != MergeMethod::Copy;
     m_output = std::make_unique<PendingOutput>(m_request.destination,
                                                encryptAfter ? PendingFileKind::Scratch : PendingFileKind::Unnamed);
     if (!m_output->IsCreated())
     {
         result.report = NoOutputFileReport(wxFileName(m_request.destination).GetPath());
         Finish(result);
+        return;
+    }
+
+    if (m_request.method == MergeMethod::Copy)
+    {
+        StartCopy();
         return;
     }
 
@@ -213,9 +226,118 @@ void MergeJob::OnInspected()
     ReportProgress();
 }
 
+void MergeJob::StartCopy()
+{
+    m_copyProgress = std::make_unique<CopyRunProgress>();
+    m_copier = std::thread([this, run = m_run] {
+        const MergeResult result = RunCopy();
+        CallAfter([this, run, result] {
+            if (run == m_run && m_running)
+                OnGhostscriptEnded(result);
+        });
+    });
+    m_timer.Start(ProgressIntervalMs);
+    ReportCopyProgress();
+}
+
+MergeResult MergeJob::RunCopy()
+{
+    MergeResult result;
+    result.inspections = m_inspections;
+    CopyRunRequest request;
+    request.ghostscriptPath = m_request.ghostscriptPath;
+    request.sources = m_request.sources;
+    request.inspections = m_inspections;
+    request.security = m_request.security;
+    request.bookmarkEachFile = m_request.bookmarkEachFile;
+
+    // The unnamed file is written through a descriptor of its own; a named one is opened by name.
+    const int fd = m_output->ChildFd() >= 0 ? fcntl(m_output->ChildFd(), F_DUPFD_CLOEXEC, 3)
+                                            : open(m_output->GetPath().fn_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+    {
+        result.report = CouldNotCreate();
+        return result;
+    }
+    const CopyRunOutcome outcome = RunCopyMerge(request, fd, m_cancelled, *m_copyProgress);
+    const bool closed = close(fd) == 0;
+    if (outcome.cancelled || m_cancelled)
+    {
+        result.end = MergeEnd::Cancelled;
+        return result;
+    }
+    // The inputs were read: the destination is remembered as after a Ghostscript run.
+    result.ghostscriptRan = true;
+    result.details = outcome.details;
+    if (!outcome.report.empty() || !closed)
+    {
+        result.report = outcome.report.empty() ? CouldNotCreate() : outcome.report;
+        return result;
+    }
+
+    const OutputCheck check = CheckOutput(m_output->ReadablePath(), WrittenSecurity(m_request.security));
+    if (check.problem != OutputProblem::None)
+    {
+        result.report = CouldNotCreate() + "\n\n" + OutputProblemText(check.problem);
+        return result;
+    }
+    // Each PDF must have brought the pages the inspection counted; PostScript what its conversion gave.
+    long long expected = 0;
+    for (size_t i = 0; i < outcome.inputPages.size() && i < m_inspections.size(); ++i)
+    {
+        const bool pdf = m_inspections[i].kind == InputKind::Pdf && m_inspections[i].pages >= 0;
+        expected += pdf ? m_inspections[i].pages : outcome.inputPages[i];
+    }
+    if (outcome.inputPages.size() != m_inspections.size() || expected != check.pages)
+    {
+        result.report = CouldNotCreate() + "\n\n"
+                        + wxString::Format(_("The result has %d pages, but its files have %d."), check.pages,
+                                           static_cast<int>(expected));
+        return result;
+    }
+    if (!m_output->Commit())
+    {
+        result.report = NotRenamedReport(m_request.destination);
+        return result;
+    }
+    result.end = MergeEnd::Completed;
+    return result;
+}
+
+void MergeJob::ReportCopyProgress()
+{
+    if (!m_copyProgress)
+        return;
+    MergeProgress progress;
+    progress.merging = true;
+    progress.inputs = m_request.sources.size();
+    const bool writing = m_copyProgress->writing;
+    progress.inputsDone = writing ? progress.inputs : std::min<size_t>(m_copyProgress->input, progress.inputs);
+    // Copying counts for most of the gauge by pages when every count is known, else by
+    // inputs; writing the document fills the rest.
+    constexpr double CopyingShare = 0.8;
+    long long known = 0;
+    bool allKnown = true;
+    for (const auto& inspection : m_inspections)
+    {
+        allKnown = allKnown && inspection.kind == InputKind::Pdf && inspection.pages >= 0;
+        known += std::max(0, inspection.pages);
+    }
+    if (writing)
+        progress.fraction = CopyingShare + (1 - CopyingShare) * m_copyProgress->percent / 100.0;
+    else if (allKnown && known > 0)
+        progress.fraction = CopyingShare * std::min(1.0, double(m_copyProgress->pages) / double(known));
+    else if (progress.inputs > 0)
+        progress.fraction = CopyingShare * double(progress.inputsDone) / double(progress.inputs);
+    m_listener.OnMergeProgress(progress);
+}
+
 void MergeJob::OnTimer(wxTimerEvent&)
 {
-    ReportProgress();
+    if (m_copyProgress)
+        ReportCopyProgress();
+    else
+        ReportProgress();
 }
 
 void MergeJob::ReportProgress()
@@ -368,6 +490,10 @@ void MergeJob::CancelAndWait()
 
 void MergeJob::CleanUp()
 {
+    // The copier ends within a second of the cancel flag, and it writes into the output.
+    if (m_copier.joinable())
+        m_copier.join();
+    m_copyProgress.reset();
     // Destroying the process waits for Ghostscript to be gone; the uncommitted output goes with it.
     m_ghostscript.reset();
     m_output.reset();

@@ -12,10 +12,12 @@
 #include <thread>
 #include <vector>
 
+#include "core/preferences.h"
 #include "document/input_inspection.h"
 #include "document/security.h"
 #include "merge/merge_result.h"
 
+struct CopyRunProgress;
 class GhostscriptProcess;
 struct ProcessResult;
 class PendingOutput;
@@ -31,12 +33,13 @@ struct MergeRequest
     wxString destination;
     /// Give each source a bookmark of its own in the result.
     bool bookmarkEachFile = false;
+    MergeMethod method = MergeMethod::Ghostscript;
 };
 
 /// How far a merge has come.
 struct MergeProgress
 {
-    /// False while the inputs are inspected, true once Ghostscript runs.
+    /// False while the inputs are inspected, true once Ghostscript runs or pages are copied.
     bool merging = false;
     /// Share of the work done, 0 to 1; negative when it cannot be told.
     double fraction = -1;
@@ -55,8 +58,8 @@ public:
 };
 
 /// One merge, run beside the event loop: the inputs are inspected on a worker thread,
-/// Ghostscript runs as a child process, and the result is checked before it replaces
-/// the destination. Progress and the end reach the listener through the event loop.
+/// Ghostscript runs as a child process (or, with the copy method, the pages are copied on
+/// a worker thread), and the result is checked before it replaces the destination. Progress and the end reach the listener through the event loop.
 class MergeJob : public wxEvtHandler
 {
 public:
@@ -77,6 +80,10 @@ public:
 private:
     void Inspect();
     void OnInspected();
+    void StartCopy();
+    /// Runs on the copy method's worker thread: copies, checks and commits.
+    MergeResult RunCopy();
+    void ReportCopyProgress();
     void OnGhostscriptEnded(const MergeResult& result);
     void OnTimer(wxTimerEvent& event);
     void ReportProgress();
@@ -93,6 +100,8 @@ private:
     unsigned m_run = 0;
     std::atomic<bool> m_cancelled{false};
     std::thread m_inspector;
+    std::thread m_copier;
+    std::unique_ptr<CopyRunProgress> m_copyProgress;
     std::vector<InputInspection> m_inspections;
     std::unique_ptr<PendingOutput> m_output;
     std::unique_ptr<GhostscriptProcess> m_ghostscript;

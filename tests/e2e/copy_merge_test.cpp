@@ -269,7 +269,9 @@ TEST(CopyMerge, FieldsOfTheSameNameStayFillableAndIndependent)
     for (auto& field : Elements(Member(Member(json, "acroform"), "fields")))
     {
         if (Text(Member(field, "fullname")) == "name+1")
+        {
             EXPECT_EQ(Text(Member(ObjectValue(json, Text(Member(field, "object"))), "/DA")), "u:/Helv_1 0 Tf 0 g");
+        }
     }
 
     // Calculation order and scripts of both inputs; the second input's default font got its own name.

@@ -124,7 +124,7 @@ TEST_F(MergeRunTest, ProgressShowsOnlyWhileTheMergeRunsAndTheJobCannotBeChanged)
     ASSERT_TRUE(Started());
     EXPECT_TRUE(frame->IsMerging());
     EXPECT_TRUE(frame->GetProgressPanel()->IsShown());
-    EXPECT_EQ(Status(), "Quorming files now...");
+    EXPECT_EQ(Status(), "Quorming files now: rewriting with Ghostscript...");
     for (int id : {ID_QUORM, ID_ADD_FILES, ID_REMOVE, ID_MOVE_UP, ID_SECURITY, ID_PREFERENCES, ID_SELECT_LANGUAGE})
         EXPECT_FALSE(CommandEnabled(id)) << id;
     EXPECT_TRUE(CommandEnabled(ID_EXIT));

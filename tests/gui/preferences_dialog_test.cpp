@@ -4,6 +4,7 @@
 #include <wx/checkbox.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/radiobut.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
@@ -358,4 +359,43 @@ TEST_F(PreferencesDialogTest, BookmarkEachFileIsOffUntilTickedAndStoredAsOneOrZe
                       return wxID_CANCEL;
                   }));
     EXPECT_FALSE(frame->GetPreferences().bookmarkEachFile);
+}
+
+TEST_F(PreferencesDialogTest, MergeMethodIsGhostscriptUntilCopyingIsChosenAndAnUnknownWordReadsAsGhostscript)
+{
+    EXPECT_EQ(frame->GetPreferences().mergeMethod, MergeMethod::Ghostscript);
+    wxTEST_DIALOG(OpenPreferences(), AnswerPreferences([&](PreferencesDialog* d) {
+                      EXPECT_TRUE(d->GetGhostscriptMethodButton()->GetValue());
+                      EXPECT_FALSE(d->GetCopyMethodButton()->GetValue());
+                      EXPECT_EQ(d->GetGhostscriptMethodButton()->GetLabel(), "Rewrite with Ghostscript");
+                      EXPECT_EQ(d->GetCopyMethodButton()->GetLabel(), "Copy pages unchanged");
+                      d->GetCopyMethodButton()->SetValue(true);
+                      EXPECT_FALSE(d->GetGhostscriptMethodButton()->GetValue());
+                      EXPECT_TRUE(PressSave(d));
+                      return wxID_OK;
+                  }));
+    EXPECT_EQ(frame->GetPreferences().mergeMethod, MergeMethod::Copy);
+    EXPECT_EQ(Settings(SettingsKeys::OptionsGroup).ReadText(SettingsKeys::MergeMethod), "copy");
+    EXPECT_EQ(PDFQuormerFrame("ZAD Uzodave", wxPoint(0, 0), wxSize(-1, -1)).GetPreferences().mergeMethod,
+              MergeMethod::Copy);
+
+    wxTEST_DIALOG(OpenPreferences(), AnswerPreferences([&](PreferencesDialog* d) {
+                      EXPECT_TRUE(d->GetCopyMethodButton()->GetValue());
+                      d->GetGhostscriptMethodButton()->SetValue(true);
+                      EXPECT_TRUE(PressSave(d));
+                      return wxID_OK;
+                  }));
+    EXPECT_EQ(Settings(SettingsKeys::OptionsGroup).ReadText(SettingsKeys::MergeMethod), "ghostscript");
+
+    for (const char* stored : {"fast", "Copy", ""})
+    {
+        {
+            Settings settings(SettingsKeys::OptionsGroup);
+            settings.WriteText(SettingsKeys::MergeMethod, stored);
+            ASSERT_TRUE(settings.Commit());
+        }
+        EXPECT_EQ(PDFQuormerFrame("ZAD Uzodave", wxPoint(0, 0), wxSize(-1, -1)).GetPreferences().mergeMethod,
+                  MergeMethod::Ghostscript)
+            << stored;
+    }
 }

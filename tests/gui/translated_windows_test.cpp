@@ -6,6 +6,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/menu.h>
+#include <wx/radiobut.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
@@ -199,8 +200,10 @@ TEST(TranslatedMainWindow, ComesUpInGerman)
         // Two buttons of the Preferences dialog read the same in every language.
         PreferencesDialog preferences(frame, Preferences());
         EXPECT_EQ(Utf8(preferences.GetTitle()), "Einstellungen");
-        EXPECT_EQ(LabelsOf<wxStaticBox>(&preferences), (std::vector<std::string>{"Ghostscript", "Optionen"}));
+        EXPECT_EQ(LabelsOf<wxStaticBox>(&preferences),
+                  (std::vector<std::string>{"Ghostscript", "Zusammenführungsmethode", "Optionen"}));
         EXPECT_EQ(Utf8(preferences.GetLeaveOpenBox()->GetLabel()), "ZAD Uzodave nach dem Quormen geöffnet lassen");
+        EXPECT_EQ(Utf8(preferences.GetCopyMethodButton()->GetLabel()), "Seiten unverändert kopieren");
         EXPECT_EQ(LabelsOf<wxButton>(&preferences),
                   (std::vector<std::string>{"Browse...", "Defaults", "&Speichern", "&Abbrechen"}));
     }
