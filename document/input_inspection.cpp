@@ -11,19 +11,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <set>
 #include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "document/rewrite_losses.h"
+
 namespace
 {
 // Viewers accept a PDF header anywhere in the first kilobyte; so does qpdf.
 constexpr size_t HeaderWindow = 1024;
-// Past this a bookmark chain is taken to be corrupt rather than counted further.
-constexpr int MaxCountedOutlines = 100000;
 // A path longer than this is shortened in the middle in a report, so that a line fits.
 constexpr size_t MaxShownPathLength = 200;
 
@@ -39,26 +38,8 @@ InputKind KindFromHeader(const std::string& head)
     return InputKind::Unknown;
 }
 
-int CountTopLevelOutlines(QPDF& pdf)
-{
-    QPDFObjectHandle outlines = pdf.getRoot().getKey("/Outlines");
-    if (!outlines.isDictionary())
-        return 0;
-    std::set<QPDFObjGen> seen;
-    int count = 0;
-    for (QPDFObjectHandle item = outlines.getKey("/First"); item.isDictionary() && count < MaxCountedOutlines;
-         item = item.getKey("/Next"))
-    {
-        // A /Next that points back into the chain would otherwise loop for ever.
-        if (item.isIndirect() && !seen.insert(item.getObjGen()).second)
-            break;
-        ++count;
-    }
-    return count;
-}
-
-/// Opens a PDF from an open descriptor, which it takes over, and fills in pages and bookmarks.
-void InspectPdf(int fd, const std::string& name, InputInspection* result)
+/// Opens a PDF from an open descriptor, which it takes over, and fills in what it found.
+void InspectPdf(int fd, const std::string& name, bool findRewriteLosses, InputInspection* result)
 {
     FILE* file = lseek(fd, 0, SEEK_SET) == 0 ? fdopen(fd, "rb") : nullptr;
     if (!file)
@@ -80,14 +61,15 @@ void InspectPdf(int fd, const std::string& name, InputInspection* result)
             result->problem = InputProblem::Damaged;
             return;
         }
+        if (findRewriteLosses)
+            result->losses = FindRewriteLosses(pdf);
         try
         {
-            result->topLevelOutlines = CountTopLevelOutlines(pdf);
+            result->hasPageLabels = pdf.getRoot().getKey("/PageLabels").isDictionary();
         }
         catch (const std::exception&)
         {
-            // Broken bookmarks cost the bookmarks, not the pages.
-            result->topLevelOutlines = 0;
+            result->hasPageLabels = false;
         }
     }
     catch (const QPDFExc& e)
@@ -99,6 +81,7 @@ void InspectPdf(int fd, const std::string& name, InputInspection* result)
         result->problem = InputProblem::Damaged;
     }
 }
+} // namespace
 
 wxString ShownPath(const wxString& path)
 {
@@ -107,7 +90,6 @@ wxString ShownPath(const wxString& path)
     const size_t half = MaxShownPathLength / 2;
     return path.Left(half) + wxString::FromUTF8("\xE2\x80\xA6") + path.Right(half);
 }
-} // namespace
 
 /// Pages of a PDF as Ghostscript will find them. Walking the page tree parses every page
 /// object, which costs several times more than opening the file; a flat tree whose /Count
@@ -122,7 +104,7 @@ int CountPdfPages(QPDF& pdf)
     return static_cast<int>(pdf.getAllPages().size());
 }
 
-InputInspection InspectInput(const wxString& path)
+InputInspection InspectInput(const wxString& path, bool findRewriteLosses)
 {
     InputInspection result;
     const wxCharBuffer buffer = path.fn_str();
@@ -182,7 +164,7 @@ InputInspection InspectInput(const wxString& path)
     switch (result.kind)
     {
     case InputKind::Pdf:
-        InspectPdf(fd, name, &result);
+        InspectPdf(fd, name, findRewriteLosses, &result);
         break;
     case InputKind::PostScript:
         close(fd);

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "document/rewrite_losses.h"
+
 class QPDF;
 
 /// What an input file is, judged by its first bytes and never by its name.
@@ -34,18 +36,24 @@ struct InputInspection
     InputProblem problem = InputProblem::None;
     /// Page count of a PDF; -1 for PostScript, whose pages are only known once it runs.
     int pages = -1;
-    /// Number of top-level bookmarks of a PDF; 0 otherwise.
-    int topLevelOutlines = 0;
+    /// A PDF with page labels of its own.
+    bool hasPageLabels = false;
+    /// What rewriting a PDF with Ghostscript would take from it, when asked for.
+    RewriteLosses losses;
 };
 
 /// Inspects one input before a merge: whether it is there, a regular readable file, a
 /// PDF or PostScript, and for a PDF whether it opens without a password and how many
 /// pages it has. Never opens anything that is not a regular file (a FIFO would hang).
-InputInspection InspectInput(const wxString& path);
+/// With `findRewriteLosses` it also looks for what a Ghostscript rewrite would lose.
+InputInspection InspectInput(const wxString& path, bool findRewriteLosses = false);
 
 /// The translated reason for a problem, to follow a file name ("needs a password");
 /// empty for none.
 wxString InputProblemText(InputProblem problem);
+
+/// A path as a report shows it: one longer than a line is shortened in the middle.
+wxString ShownPath(const wxString& path);
 
 /// How many bad files a report lists by name; the rest are counted.
 inline constexpr size_t ListedBadInputs = 15;

@@ -213,7 +213,7 @@ void GroupOutlineByFile(QPDF& result, const std::vector<FileOutlineEntry>& files
                 owner = 0;
                 for (size_t i = 0; i < files.size(); ++i)
                 {
-                    if (files[i].firstPage <= found->second)
+                    if (files[i].firstPage >= 0 && files[i].firstPage <= found->second)
                         owner = i;
                 }
             }

@@ -37,7 +37,7 @@ struct FileOutlineEntry
 {
     /// UTF-8.
     std::string title;
-    /// Index of its first page in the result, from 0.
+    /// Index of its first page in the result, from 0; negative for a file without pages.
     long long firstPage = 0;
 };
 

@@ -3,7 +3,6 @@
 
 #include "core/command_split.h"
 #include "document/security.h"
-#include "merge/bookmarks.h"
 #include "merge/page_markers.h"
 
 namespace
@@ -75,18 +74,9 @@ bool SecurityWithoutPlace(const wxString& argsTemplate, const SecuritySettings& 
     return IsGhostscriptLevel(security.level) && SecuritySwitchPosition(argsTemplate) == wxString::npos;
 }
 
-wxString RunInputList(const wxArrayString& sourcePaths, const std::vector<InputInspection>& inspections,
-                      bool bookmarkEachFile)
+wxString RunInputList(const wxArrayString& sourcePaths, const std::vector<InputInspection>& inspections)
 {
-    if (!bookmarkEachFile)
-        return MarkedInputList(sourcePaths);
-    std::vector<int> pages, ownBookmarks;
-    for (const auto& inspection : inspections)
-    {
-        pages.push_back(inspection.pages);
-        ownBookmarks.push_back(inspection.topLevelOutlines);
-    }
-    return BuildBookmarkedInputList(sourcePaths, pages, ownBookmarks, PageMarkerCommand());
+    return MarkedInputList(sourcePaths);
 }
 
 namespace

@@ -26,11 +26,9 @@ wxString ReplacePlaceholders(const wxString& text, const wxString& outputText, c
 /// value ends it; wxString::npos when the switch is absent (matched in exact letter case).
 size_t SecuritySwitchPosition(const wxString& argsTemplate);
 
-/// The input list of a merge run: a page marker after every file and, with
-/// `bookmarkEachFile`, a bookmark before each, placed by the pages and the inputs' own
-/// top-level bookmarks that `inspections` (one per source) found.
-wxString RunInputList(const wxArrayString& sourcePaths, const std::vector<InputInspection>& inspections,
-                      bool bookmarkEachFile);
+/// The input list of a merge run: a page marker after every file. `inspections`
+/// holds one per source.
+wxString RunInputList(const wxArrayString& sourcePaths, const std::vector<InputInspection>& inspections);
 
 /// True when security is on but the template has no compatibility level to put its
 /// switches behind: the run would write an unprotected document.

@@ -9,9 +9,9 @@
 
 
 #include "document/copy_merge.h"
-#include "merge/bookmarks.h"
 #include "merge/ghostscript_output.h"
 #include "merge/ghostscript_process.h"
+#include "merge/result_inputs.h"
 #include "process/private_folder.h"
 
 namespace

@@ -16,6 +16,9 @@
 #include "core/command_split.h"
 #include "document/encryption.h"
 #include "document/output_check.h"
+#include "document/passwords.h"
+#include "document/result_rewrite.h"
+#include "document/rewrite_losses.h"
 #include "merge/command_line.h"
 #include "merge/copy_run.h"
 #include "merge/ghostscript_output.h"
@@ -23,6 +26,7 @@
 #include "merge/page_markers.h"
 #include "merge/pending_output.h"
 #include "merge/read_position.h"
+#include "merge/result_inputs.h"
 #include "merge/run_outcome.h"
 
 namespace
@@ -41,6 +45,12 @@ long long FileSize(const wxString& path)
 {
     struct stat info;
     return stat(path.fn_str(), &info) == 0 ? info.st_size : 0;
+}
+
+std::string FileBytes(const wxString& path)
+{
+    const wxCharBuffer bytes = path.fn_str();
+    return bytes.data() ? std::string(bytes.data(), bytes.length()) : std::string();
 }
 
 wxString CouldNotCreate()
@@ -131,7 +141,7 @@ void MergeJob::Inspect()
     {
         if (m_cancelled)
             break;
-        inspections.push_back(InspectInput(source));
+        inspections.push_back(InspectInput(source, m_request.warnLossyRewrite));
     }
     m_inspections = std::move(inspections);
     const unsigned run = m_run;
@@ -161,6 +171,31 @@ void MergeJob::OnInspected()
         return;
     }
 
+    if (m_request.method == MergeMethod::Ghostscript && m_request.warnLossyRewrite)
+    {
+        std::vector<RewriteLosses> losses;
+        for (const auto& inspection : m_inspections)
+            losses.push_back(inspection.losses);
+        const wxString report = RewriteLossesReport(m_request.sources, losses);
+        if (!report.empty())
+        {
+            const unsigned run = m_run;
+            // The copy method takes every list that passed the inspection.
+            const LossyRewriteAnswer answer = m_listener.OnLossyRewrite(report, true);
+            // The question ran the event loop: the run may have been ended meanwhile.
+            if (run != m_run || !m_running)
+                return;
+            if (answer == LossyRewriteAnswer::Cancel || m_cancelled)
+            {
+                result.end = MergeEnd::Cancelled;
+                Finish(result);
+                return;
+            }
+            if (answer == LossyRewriteAnswer::CopyPages)
+                m_request.method = MergeMethod::Copy;
+        }
+    }
+
     // Ghostscript's document waits for its encryption where no one can see it; a copy is
     // written encrypted from the start.
     const bool encryptAfter =
@@ -188,7 +223,7 @@ void MergeJob::OnInspected()
         m_inputRealPaths.push_back(RealPath(source));
     }
 
-    const wxString inputList = RunInputList(m_request.sources, m_inspections, m_request.bookmarkEachFile);
+    const wxString inputList = RunInputList(m_request.sources, m_inspections);
     const wxString commandLine = BuildCommandLine(m_request.ghostscriptPath, m_request.argsTemplate,
                                                   m_request.security, m_output->GhostscriptPath(), inputList);
     m_ghostscript = std::make_unique<GhostscriptProcess>();
@@ -405,36 +440,50 @@ MergeResult MergeJob::Judge(const ProcessResult& run)
         return result;
     };
 
-    // 256-bit AES is written by libqpdf into a second unnamed file, which is then the one checked and kept.
-    std::unique_ptr<PendingOutput> encrypted;
-    PendingOutput* finished = m_output.get();
-    if (m_request.security.level == SECURITY_AES256)
-    {
-        const SecuritySettings& security = m_request.security;
-        encrypted = std::make_unique<PendingOutput>(m_request.destination);
-        if (!encrypted->IsCreated()
-            || !EncryptDocument(m_output->ReadablePath(), encrypted->ReadablePath(), security.level,
-                                security.openPassword, security.permissionsPassword, security.permissions))
-            return fail(CouldNotCreate() + "\n\n" + _("The merged document could not be encrypted."));
-        if (m_cancelled)
-        {
-            result.end = MergeEnd::Cancelled;
-            result.report.clear();
-            return result;
-        }
-        finished = encrypted.get();
-    }
-
-    // Ghostscript may end well and still write a broken or incomplete document
-    // (a full disk, an input it could not read): look before it replaces anything.
-    const OutputCheck check = CheckOutput(finished->ReadablePath(), m_request.security);
-    if (check.problem != OutputProblem::None)
-        return fail(CouldNotCreate() + "\n\n" + OutputProblemText(check.problem));
     std::vector<int> markers;
     {
         std::lock_guard<std::mutex> lock(m_markersLock);
         markers = m_markers;
     }
+    // What pdfwrite gets wrong (page labels, document information, per-file bookmarks,
+    // attachments) is written by the program into a second private file, which is then
+    // the one checked and kept. At 256-bit AES that file is the first one encrypted:
+    // Ghostscript's unencrypted document never gets a name.
+    const SecuritySettings& security = m_request.security;
+    PendingOutput finished(m_request.destination);
+    if (!finished.IsCreated())
+        return fail(NoOutputFileReport(wxFileName(m_request.destination).GetPath()));
+    ResultRewrite rewrite;
+    rewrite.inputs = ResultInputs(m_request.sources, m_inspections, markers,
+                                  TemplateSelectsPages(m_request.argsTemplate));
+    rewrite.entryPerFile = m_request.bookmarkEachFile;
+    if (security.level == SECURITY_40BIT || security.level == SECURITY_128BIT)
+        rewrite.password = EncodePassword(security.level, security.openPassword).bytes;
+    if (security.level == SECURITY_AES256)
+        rewrite.encrypt = [&security](QPDFWriter& writer) {
+            return SetWriterEncryption(writer, security.level, security.openPassword, security.permissionsPassword,
+                                       security.permissions);
+        };
+    switch (RewriteResult(FileBytes(m_output->ReadablePath()), FileBytes(finished.ReadablePath()), rewrite,
+                          m_cancelled))
+    {
+    case RewriteOutcome::Done:
+        break;
+    case RewriteOutcome::Cancelled:
+        result.end = MergeEnd::Cancelled;
+        result.report.clear();
+        return result;
+    case RewriteOutcome::NotEncrypted:
+        return fail(CouldNotCreate() + "\n\n" + _("The merged document could not be encrypted."));
+    case RewriteOutcome::Failed:
+        return fail(CouldNotCreate() + "\n\n" + _("The merged document could not be finished."));
+    }
+
+    // Ghostscript may end well and still write a broken or incomplete document
+    // (a full disk, an input it could not read): look before it replaces anything.
+    const OutputCheck check = CheckOutput(finished.ReadablePath(), security);
+    if (check.problem != OutputProblem::None)
+        return fail(CouldNotCreate() + "\n\n" + OutputProblemText(check.problem));
     if (!TemplateSelectsPages(m_request.argsTemplate))
     {
         wxArrayString missing;
@@ -452,7 +501,7 @@ MergeResult MergeJob::Judge(const ProcessResult& run)
                                            allPdf ? expected : markers.back()));
     }
 
-    if (!finished->Commit())
+    if (!finished.Commit())
         return fail(NotRenamedReport(m_request.destination));
     // Completed, or completed with Ghostscript's reports and the warning about them.
     return result;

@@ -34,6 +34,8 @@ struct MergeRequest
     /// Give each source a bookmark of its own in the result.
     bool bookmarkEachFile = false;
     MergeMethod method = MergeMethod::Ghostscript;
+    /// Ask before a rewrite that would lose parts of the inputs (form fields, scripts...).
+    bool warnLossyRewrite = true;
 };
 
 /// How far a merge has come.
@@ -48,6 +50,15 @@ struct MergeProgress
     size_t inputs = 0;
 };
 
+/// What to do when Ghostscript's rewrite would lose parts of the inputs.
+enum class LossyRewriteAnswer
+{
+    /// Merge by copying the pages unchanged instead.
+    CopyPages,
+    RewriteAnyway,
+    Cancel
+};
+
 /// Receives a merge's news on the event loop's thread.
 class MergeListener
 {
@@ -55,6 +66,13 @@ public:
     virtual ~MergeListener() = default;
     virtual void OnMergeProgress(const MergeProgress& progress) = 0;
     virtual void OnMergeFinished(const MergeResult& result) = 0;
+    /// Asked once the inputs are inspected and before Ghostscript starts, when its rewrite
+    /// would lose parts of some of them: `report` names each such file and what it would
+    /// lose; `canCopy` tells whether copying the pages could take the list instead.
+    virtual LossyRewriteAnswer OnLossyRewrite(const wxString& report, bool canCopy)
+    {
+        return LossyRewriteAnswer::RewriteAnyway;
+    }
 };
 
 /// One merge, run beside the event loop: the inputs are inspected on a worker thread,

@@ -1,4 +1,4 @@
-// Small PDFs made by the copy-merge tests with libqpdf, and qpdf's JSON view of a result.
+// Small PDFs made by the merge tests with libqpdf, and qpdf's and pdfinfo's view of a result.
 #include "pdf_fixture.h"
 
 #include <qpdf/QPDFWriter.hh>
@@ -185,3 +185,74 @@ JSON ObjectValue(const JSON& json, const std::string& reference)
     }
     return JSON::makeNull();
 }
+
+std::string InfoField(const std::string& info, const std::string& field)
+{
+    const size_t at = ("\n" + info).find("\n" + field + ":");
+    if (at == std::string::npos)
+        return std::string();
+    const size_t start = info.find_first_not_of(' ', at + field.size() + 2);
+    return info.substr(start, info.find('\n', start) - start);
+}
+
+namespace
+{
+std::string Roman(long long n)
+{
+    static const std::pair<int, const char*> digits[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"},
+                                                         {100, "c"},  {90, "xc"},  {50, "l"},  {40, "xl"},
+                                                         {10, "x"},   {9, "ix"},   {5, "v"},   {4, "iv"},
+                                                         {1, "i"}};
+    std::string out;
+    for (auto& digit : digits)
+    {
+        for (; n >= digit.first; n -= digit.first)
+            out += digit.second;
+    }
+    return out;
+}
+
+void ListOutlines(const JSON& outlines, const std::string& indent, std::vector<std::string>& out)
+{
+    for (auto& item : Elements(outlines))
+    {
+        out.push_back(indent + Text(Member(item, "title")) + " -> "
+                      + std::to_string(Number(Member(item, "destpageposfrom1"))));
+        ListOutlines(Member(item, "kids"), indent + "  ", out);
+    }
+}
+} // namespace
+
+std::vector<std::string> PageLabels(const JSON& json)
+{
+    std::vector<std::string> labels;
+    for (auto& page : Elements(Member(json, "pages")))
+    {
+        JSON label = Member(page, "label");
+        if (!label.isDictionary())
+        {
+            labels.push_back("(none)");
+            continue;
+        }
+        const std::string style = Text(Member(label, "/S"));
+        std::string prefix = Text(Member(label, "/P"));
+        if (prefix.rfind("u:", 0) == 0)
+            prefix = prefix.substr(2);
+        const long long start = Member(label, "/St").isNull() ? 1 : Number(Member(label, "/St"));
+        std::string number;
+        if (style == "/D")
+            number = std::to_string(start);
+        else if (style == "/r")
+            number = Roman(start);
+        labels.push_back(prefix + number);
+    }
+    return labels;
+}
+
+std::vector<std::string> Outlines(const JSON& json)
+{
+    std::vector<std::string> out;
+    ListOutlines(Member(json, "outlines"), "", out);
+    return out;
+}
+

@@ -1,4 +1,4 @@
-// Small PDFs made by the copy-merge tests with libqpdf, and qpdf's JSON view of a result.
+// Small PDFs made by the merge tests with libqpdf, and qpdf's and pdfinfo's view of a result.
 #pragma once
 
 #define POINTERHOLDER_TRANSITION 4
@@ -57,3 +57,11 @@ std::string Text(const JSON& value);
 long long Number(const JSON& value);
 /// The value of an object ("12 0 R") of the JSON's "qpdf" part.
 JSON ObjectValue(const JSON& json, const std::string& reference);
+
+/// A field of pdfinfo's output ("Title: x" gives "x"); empty when it is not there.
+std::string InfoField(const std::string& info, const std::string& field);
+/// The label a viewer shows for each page, from qpdf's reading of the page-label tree;
+/// "(none)" for a page without one.
+std::vector<std::string> PageLabels(const JSON& json);
+/// The outline as "title -> page" lines (page from 1; -1 for none), children indented below.
+std::vector<std::string> Outlines(const JSON& json);

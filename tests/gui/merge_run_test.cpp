@@ -138,7 +138,9 @@ TEST_F(MergeRunTest, ProgressShowsOnlyWhileTheMergeRunsAndTheJobCannotBeChanged)
     EXPECT_FALSE(frame->GetProgressPanel()->IsShown());
     EXPECT_TRUE(CommandEnabled(ID_QUORM));
     EXPECT_TRUE(frame->GetDestinationFolderField()->IsEnabled());
-    EXPECT_EQ(ReadFileText(out + "/merged.pdf"), ReadFileText(input));
+    // The stand-in's document, as the program finishes it: the same pages.
+    EXPECT_EQ(PdfText(out + "/merged.pdf"), PdfText(input));
+    EXPECT_NE(PdfText(input), "");
     EXPECT_EQ(FolderEntries(out), (std::vector<std::string>{"merged.pdf"}));
     EXPECT_TRUE(FolderEntries(tmp).empty());
 }

@@ -33,24 +33,6 @@ bool WritePdfWith(const std::string& path, const std::string& switches, const st
     return status == 0;
 }
 
-/// A PDF with two top-level bookmarks, the second with a child.
-bool WritePdfWithBookmarks(const std::string& path)
-{
-    const std::string ps = path + ".src.ps";
-    WriteFileText(ps, "%!PS\n"
-                      "[/Title (One) /Page 1 /OUT pdfmark\n"
-                      "[/Count 1 /Title (Two) /Page 2 /OUT pdfmark\n"
-                      "[/Title (Two, part) /Page 2 /OUT pdfmark\n"
-                      "/Helvetica findfont 24 scalefont setfont\n"
-                      "72 700 moveto (One) show showpage 72 700 moveto (Two) show showpage\n");
-    int status = 0;
-    RunCapture("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o " + ShellQuote(path) + " " + ShellQuote(ps)
-                   + " 2>&1",
-               &status);
-    std::remove(ps.c_str());
-    return status == 0;
-}
-
 /// Byte position of the cross-reference table of a Ghostscript PDF.
 size_t XrefStart(const std::string& pdf)
 {
@@ -88,7 +70,6 @@ protected:
         WritePostScript(d / "pages.ps", {"A", "B"});
         ASSERT_TRUE(WritePdfWith(d / "user password.pdf", "-sUserPassword=open -sOwnerPassword=owner", {"A"}));
         ASSERT_TRUE(WritePdfWith(d / "owner password only.pdf", "-sOwnerPassword=owner -dPermissions=-64", {"A", "B"}));
-        ASSERT_TRUE(WritePdfWithBookmarks(d / "bookmarks.pdf"));
         WriteFileText(d / "garbage.pdf", "%PDF-1.4\n" + std::string(3000, 'x') + "\n%%EOF\n");
 
         // Repairable damage: every offset in the cross-reference table wrong, or the table
@@ -176,16 +157,6 @@ TEST_F(InputInspectionTest, JudgesEachInputByWhatItIs)
         }
     }
     EXPECT_EQ(InspectInput(wxString()).problem, InputProblem::Missing);
-}
-
-TEST_F(InputInspectionTest, CountsTopLevelBookmarksOnly)
-{
-    const InputInspection withBookmarks = InspectInput(wxString::FromUTF8(*s_dir / "bookmarks.pdf"));
-    EXPECT_EQ(withBookmarks.problem, InputProblem::None);
-    EXPECT_EQ(withBookmarks.pages, 2);
-    EXPECT_EQ(withBookmarks.topLevelOutlines, 2);
-    EXPECT_EQ(InspectInput(wxString::FromUTF8(*s_dir / "good.pdf")).topLevelOutlines, 0);
-    EXPECT_EQ(InspectInput(wxString::FromUTF8(*s_dir / "pages.ps")).topLevelOutlines, 0);
 }
 
 TEST_F(InputInspectionTest, NeverOpensAFifoOrADevice)

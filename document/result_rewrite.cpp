@@ -1,0 +1,167 @@
+// What the program writes into Ghostscript's merged document itself before it is checked.
+#include "document/result_rewrite.h"
+
+// Only the shared_ptr interface is used; this silences the old PointerHolder notice.
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <memory>
+
+#include "document/document_info.h"
+#include "document/merged_outline.h"
+#include "document/page_labels.h"
+
+namespace
+{
+/// Opens an input again for what the result takes from it; null when it cannot be read.
+std::unique_ptr<QPDF> OpenInput(const std::string& path)
+{
+    auto pdf = std::make_unique<QPDF>();
+    pdf->setSuppressWarnings(true);
+    pdf->setAttemptRecovery(true);
+    try
+    {
+        pdf->processFile(path.c_str());
+    }
+    catch (const std::exception&)
+    {
+        return nullptr;
+    }
+    return pdf;
+}
+
+bool IsFileSpecification(QPDFObjectHandle fs)
+{
+    if (fs.isString())
+        return true;
+    if (!fs.isDictionary() || fs.isStream())
+        return false;
+    QPDFObjectHandle type = fs.getKey("/Type");
+    if (type.isName())
+        return type.getName() == "/Filespec" || type.getName() == "/F";
+    for (const char* key : {"/F", "/UF", "/DOS", "/Mac", "/Unix", "/EF"})
+        if (fs.hasKey(key))
+            return true;
+    return false;
+}
+
+bool IsBrokenAttachment(QPDFObjectHandle annotation)
+{
+    if (!annotation.isDictionary())
+        return false;
+    QPDFObjectHandle subtype = annotation.getKey("/Subtype");
+    return subtype.isName() && subtype.getName() == "/FileAttachment"
+           && !IsFileSpecification(annotation.getKey("/FS"));
+}
+
+DocumentInformation FirstInputInformation(const std::vector<ResultInput>& inputs)
+{
+    if (inputs.empty() || !inputs.front().pdf)
+        return DocumentInformation();
+    std::unique_ptr<QPDF> first = OpenInput(inputs.front().path);
+    if (!first)
+        return DocumentInformation();
+    try
+    {
+        return ReadDocumentInformation(*first);
+    }
+    catch (const std::exception&)
+    {
+        return DocumentInformation();
+    }
+}
+
+void WritePageLabels(QPDF& result, const std::vector<ResultInput>& inputs)
+{
+    MergedPageLabels labels;
+    for (const auto& input : inputs)
+    {
+        std::unique_ptr<QPDF> own;
+        // Labels follow an input's pages only when all of them arrived in order.
+        if (input.pdf && input.hasPageLabels && input.complete)
+            own = OpenInput(input.path);
+        try
+        {
+            labels.Add(own.get(), input.firstPage, input.pages);
+        }
+        catch (const std::exception&)
+        {
+            labels.Add(nullptr, input.firstPage, input.pages);
+        }
+    }
+    labels.Write(result);
+}
+
+void GroupBookmarks(QPDF& result, const std::vector<ResultInput>& inputs)
+{
+    std::vector<FileOutlineEntry> files;
+    for (const auto& input : inputs)
+    {
+        FileOutlineEntry entry;
+        entry.title = input.title;
+        // An input that delivered no page gets an entry that points nowhere.
+        entry.firstPage = input.pages > 0 ? input.firstPage : -1;
+        files.push_back(entry);
+    }
+    GroupOutlineByFile(result, files);
+}
+} // namespace
+
+int RemoveBrokenAttachments(QPDF& pdf)
+{
+    int removed = 0;
+    for (QPDFObjectHandle page : pdf.getAllPages())
+    {
+        QPDFObjectHandle annotations = page.getKey("/Annots");
+        if (!annotations.isArray())
+            continue;
+        std::vector<QPDFObjectHandle> kept;
+        for (auto& annotation : annotations.aitems())
+        {
+            if (IsBrokenAttachment(annotation))
+                ++removed;
+            else
+                kept.push_back(annotation);
+        }
+        if (kept.size() != static_cast<size_t>(annotations.getArrayNItems()))
+            page.replaceKey("/Annots", QPDFObjectHandle::newArray(kept));
+    }
+    return removed;
+}
+
+RewriteOutcome RewriteResult(const std::string& from, const std::string& to, const ResultRewrite& rewrite,
+                             const std::atomic<bool>& cancelled)
+{
+    try
+    {
+        QPDF result;
+        result.setSuppressWarnings(true);
+        result.processFile(from.c_str(), rewrite.password.c_str());
+
+        WriteDocumentInformation(result, FirstInputInformation(rewrite.inputs));
+        if (cancelled)
+            return RewriteOutcome::Cancelled;
+        WritePageLabels(result, rewrite.inputs);
+        if (cancelled)
+            return RewriteOutcome::Cancelled;
+        if (rewrite.entryPerFile)
+            GroupBookmarks(result, rewrite.inputs);
+        RemoveBrokenAttachments(result);
+        if (cancelled)
+            return RewriteOutcome::Cancelled;
+
+        QPDFWriter writer(result, to.c_str());
+        // Streams go through as they are stored: nothing is decoded and compressed again.
+        writer.setDecodeLevel(qpdf_dl_none);
+        if (rewrite.encrypt && !rewrite.encrypt(writer))
+            return RewriteOutcome::NotEncrypted;
+        writer.write();
+    }
+    catch (const std::exception&)
+    {
+        return RewriteOutcome::Failed;
+    }
+    return cancelled ? RewriteOutcome::Cancelled : RewriteOutcome::Done;
+}

@@ -1,0 +1,35 @@
+// Where each input's pages landed in Ghostscript's result, for what the program writes into it.
+#include "merge/result_inputs.h"
+
+#include <wx/filename.h>
+
+wxString FileBookmarkTitle(const wxString& path)
+{
+    return wxFileName(path).GetName();
+}
+
+std::vector<ResultInput> ResultInputs(const wxArrayString& sources, const std::vector<InputInspection>& inspections,
+                                      const std::vector<int>& markers, bool pagesSelected)
+{
+    std::vector<ResultInput> inputs;
+    long long before = 0;
+    for (size_t i = 0; i < sources.size(); ++i)
+    {
+        ResultInput input;
+        const wxCharBuffer path = sources[i].fn_str();
+        input.path = path.data() ? std::string(path.data(), path.length()) : std::string();
+        input.title = FileBookmarkTitle(sources[i]).utf8_string();
+        const InputInspection* inspection = i < inspections.size() ? &inspections[i] : nullptr;
+        input.pdf = inspection && inspection->kind == InputKind::Pdf;
+        input.hasPageLabels = inspection && inspection->hasPageLabels;
+        input.firstPage = before;
+        if (i < markers.size() && markers[i] >= before)
+        {
+            input.pages = markers[i] - before;
+            before = markers[i];
+        }
+        input.complete = input.pdf && !pagesSelected && input.pages == inspection->pages;
+        inputs.push_back(input);
+    }
+    return inputs;
+}

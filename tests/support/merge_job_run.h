@@ -1,0 +1,59 @@
+#pragma once
+
+#include <wx/arrstr.h>
+
+#include <string>
+#include <vector>
+
+#include "document/argument_template.h"
+#include "merge/merge_job.h"
+#include "support/fixtures.h"
+#include "support/merge_wait.h"
+
+/// Runs one merge job with the real Ghostscript and the default arguments, the way
+/// Quorm starts it, and keeps what the job told its listener.
+class MergeJobRun : public MergeListener
+{
+public:
+    MergeJobRun() : m_job(*this) {}
+
+    /// Merges `sources` (UTF-8 paths) into `destination`; false when it did not end in time.
+    bool Run(const std::vector<std::string>& sources, const std::string& destination, bool bookmarkEachFile = false)
+    {
+        MergeRequest request;
+        request.ghostscriptPath = wxString::FromUTF8(GhostscriptPath());
+        request.argsTemplate = DefaultGhostscriptArgs;
+        for (const auto& source : sources)
+            request.sources.Add(wxString::FromUTF8(source));
+        request.destination = wxString::FromUTF8(destination);
+        request.bookmarkEachFile = bookmarkEachFile;
+        request.warnLossyRewrite = warn;
+        m_finished = false;
+        if (!m_job.Start(request))
+            return false;
+        return WaitUntil([this] { return m_finished; }, 120000);
+    }
+
+    /// The answer to the question before a lossy rewrite, and whether it is asked.
+    bool warn = false;
+    LossyRewriteAnswer answer = LossyRewriteAnswer::RewriteAnyway;
+    /// The reports of the questions asked, in order.
+    std::vector<wxString> questions;
+    MergeResult result;
+
+    void OnMergeProgress(const MergeProgress&) override {}
+    void OnMergeFinished(const MergeResult& finished) override
+    {
+        result = finished;
+        m_finished = true;
+    }
+    LossyRewriteAnswer OnLossyRewrite(const wxString& report, bool) override
+    {
+        questions.push_back(report);
+        return answer;
+    }
+
+private:
+    MergeJob m_job;
+    bool m_finished = false;
+};
