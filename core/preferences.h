@@ -36,4 +36,6 @@ struct Preferences
     /// Gives the merged document one top-level bookmark per source file.
     bool bookmarkEachFile = false;
     MergeMethod mergeMethod = MergeMethod::Ghostscript;
+    /// Asks before a Ghostscript rewrite that would lose parts of the inputs.
+    bool warnLossyRewrite = true;
 };

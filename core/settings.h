@@ -32,6 +32,8 @@ inline constexpr const char OpenFile[] = "OpenFile";
 inline constexpr const char BookmarkEachFile[] = "BookmarkEachFile";
 /// "ghostscript" or "copy" (MergeMethodText).
 inline constexpr const char MergeMethod[] = "MergeMethod";
+/// 0: no question before a Ghostscript rewrite that would lose parts of the inputs.
+inline constexpr const char WarnLossyRewrite[] = "WarnLossyRewrite";
 
 inline constexpr const char DestinationGroup[] = "/Destination";
 inline constexpr const char Folder[] = "Folder";

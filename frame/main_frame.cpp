@@ -90,6 +90,7 @@ PDFQuormerFrame::PDFQuormerFrame(const wxString& title, const wxPoint& pos, cons
     m_preferences.openFile = settings.ReadFlag(SettingsKeys::OpenFile);
     m_preferences.bookmarkEachFile = settings.ReadFlag(SettingsKeys::BookmarkEachFile);
     m_preferences.mergeMethod = MergeMethodFromText(settings.ReadText(SettingsKeys::MergeMethod));
+    m_preferences.warnLossyRewrite = settings.ReadInteger(SettingsKeys::WarnLossyRewrite, 1) != 0;
 
     // The window manager shows the icon a moment later; the window does not wait for it.
     AfterFirstPaint(this, [this] { SetIcons(AppIconBundle()); });

@@ -89,6 +89,7 @@ private:
     void OnCancelMerge(wxCommandEvent& event);
     void OnMergeProgress(const MergeProgress& progress) override;
     void OnMergeFinished(const MergeResult& result) override;
+    LossyRewriteAnswer OnLossyRewrite(const wxString& report, bool canCopy) override;
     void EnableJobCommands(bool enable);
     void ShowProgressRow(bool show);
     /// Asks whether to stop a running merge; true when there is none or the user agrees.

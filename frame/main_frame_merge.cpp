@@ -12,6 +12,7 @@
 
 #include "controls/error_box.h"
 #include "core/settings.h"
+#include "dialogs/rewrite_warning_dialog.h"
 #include "frame/commands.h"
 #include "frame/destination.h"
 #include "frame/ids.h"
@@ -92,6 +93,7 @@ void PDFQuormerFrame::OnQuorm(wxCommandEvent&)
     request.destination = destination.path;
     request.bookmarkEachFile = m_preferences.bookmarkEachFile;
     request.method = m_preferences.mergeMethod;
+    request.warnLossyRewrite = m_preferences.warnLossyRewrite;
     m_mergeTyped = ComposeDestination(folderText, fileText);
     m_mergeDestination = destination.path;
 
@@ -198,6 +200,22 @@ void PDFQuormerFrame::OnMergeFinished(const MergeResult& result)
     {
         Close();
     }
+}
+
+LossyRewriteAnswer PDFQuormerFrame::OnLossyRewrite(const wxString& report, bool canCopy)
+{
+    RewriteWarningDialog dialog(this, report, canCopy);
+    const LossyRewriteAnswer answer = RewriteWarningDialog::AnswerFor(dialog.ShowModal());
+    if (answer == LossyRewriteAnswer::CopyPages)
+        SetStatusText(_("Quorming files now: copying pages unchanged..."), 0);
+    if (dialog.DoNotAskAgain())
+    {
+        m_preferences.warnLossyRewrite = false;
+        wxLogNull noLog;
+        Settings settings(SettingsKeys::OptionsGroup);
+        settings.WriteInteger(SettingsKeys::WarnLossyRewrite, 0);
+    }
+    return answer;
 }
 
 void PDFQuormerFrame::OnCancelMerge(wxCommandEvent&)
