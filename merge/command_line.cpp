@@ -74,9 +74,19 @@ bool SecurityWithoutPlace(const wxString& argsTemplate, const SecuritySettings& 
     return IsGhostscriptLevel(security.level) && SecuritySwitchPosition(argsTemplate) == wxString::npos;
 }
 
-wxString RunInputList(const wxArrayString& sourcePaths, const std::vector<InputInspection>& inspections)
+wxString RunInputList(const wxArrayString& sourcePaths, const std::vector<InputInspection>& inspections,
+                      bool enclosePostScript)
 {
-    return MarkedInputList(sourcePaths);
+    wxString runs;
+    bool postScript = false;
+    for (size_t i = 0; i < sourcePaths.size(); ++i)
+    {
+        const bool isPostScript =
+            enclosePostScript && i < inspections.size() && inspections[i].kind == InputKind::PostScript;
+        postScript = postScript || isPostScript;
+        runs << MarkedInput(sourcePaths[i], isPostScript);
+    }
+    return MarkerProcedures(postScript) + runs;
 }
 
 namespace

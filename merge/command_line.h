@@ -26,9 +26,13 @@ wxString ReplacePlaceholders(const wxString& text, const wxString& outputText, c
 /// value ends it; wxString::npos when the switch is absent (matched in exact letter case).
 size_t SecuritySwitchPosition(const wxString& argsTemplate);
 
-/// The input list of a merge run: a page marker after every file. `inspections`
-/// holds one per source.
-wxString RunInputList(const wxArrayString& sourcePaths, const std::vector<InputInspection>& inspections);
+/// The input list of a merge run: the marker procedures, then every file followed by
+/// its page marker, PostScript enclosed (`inspections`, one per source, tell which is
+/// which). Without `enclosePostScript` PostScript runs bare, like a PDF: Ghostscript
+/// cannot copy the device that chooses pages (-dFirstPage and the like), which the
+/// enclosing needs.
+wxString RunInputList(const wxArrayString& sourcePaths, const std::vector<InputInspection>& inspections,
+                      bool enclosePostScript = true);
 
 /// True when security is on but the template has no compatibility level to put its
 /// switches behind: the run would write an unprotected document.

@@ -223,7 +223,8 @@ void MergeJob::OnInspected()
         m_inputRealPaths.push_back(RealPath(source));
     }
 
-    const wxString inputList = RunInputList(m_request.sources, m_inspections);
+    const wxString inputList =
+        RunInputList(m_request.sources, m_inspections, !TemplateSelectsPages(m_request.argsTemplate));
     const wxString commandLine = BuildCommandLine(m_request.ghostscriptPath, m_request.argsTemplate,
                                                   m_request.security, m_output->GhostscriptPath(), inputList);
     m_ghostscript = std::make_unique<GhostscriptProcess>();

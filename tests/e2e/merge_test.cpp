@@ -183,6 +183,28 @@ TEST_F(MergeTest, PdfAndPostScriptInListOrderUnderExactlyTheDestinationsName)
     EXPECT_FALSE(Closing());
 }
 
+TEST_F(MergeTest, APostScriptFileThatQuitsStillLetsEveryFileIn)
+{
+    const std::string quit = dir / "quit.ps";
+    std::ofstream(quit) << "%!PS\n/Helvetica findfont 24 scalefont setfont 72 700 moveto (Q-1) show showpage quit\n";
+    const std::string one = Pdf("one.pdf", {"one"});
+    const std::string two = Pdf("two.pdf", {"two"});
+    const std::vector<std::pair<std::vector<std::string>, Labels>> cases = {
+        {{quit, one, two}, {"Q-1", "one", "two"}}, {{one, two, quit}, {"one", "two", "Q-1"}}};
+    for (const auto& [sources, pages] : cases)
+    {
+        frame->GetSourceList()->RemoveAllFiles();
+        AddSources(sources);
+        SetDestination(dir.Path(), "merged");
+        fs::remove(dir / "merged.pdf");
+
+        Quorm();
+
+        EXPECT_EQ(Status(0), "Quorming completed");
+        EXPECT_EQ(PageLabels(dir / "merged.pdf"), pages);
+    }
+}
+
 TEST_F(MergeTest, PercentSignsInTheDestinationNameAreWrittenAsTheyAre)
 {
     AddSources({Pdf("in.pdf", {"A1", "A2"})});

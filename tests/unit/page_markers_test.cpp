@@ -17,19 +17,33 @@ TEST(PageMarkers, ReadOnlyTheLinesThatAreWholeMarkers)
     EXPECT_TRUE(ReadPageMarkers("").empty());
 }
 
-TEST(PageMarkers, MarkerFollowsEveryInputAsItsOwnArguments)
+TEST(PageMarkers, APdfIsFollowedByItsMarkerAndPostScriptIsEnclosed)
 {
-    wxArrayString paths;
-    paths.Add("/a b/one.pdf");
-    paths.Add("/q\"uote\\.ps");
-    const wxArrayString argv = SplitCommandLine("gs -f" + MarkedInputList(paths));
-    ASSERT_EQ(argv.size(), 10u);
-    EXPECT_EQ(argv[2], "/a b/one.pdf");
-    EXPECT_EQ(argv[3], "-c");
-    EXPECT_EQ(argv[4], "(\\nZADQ-PAGES ) print currentpagedevice /PageCount get == flush");
-    EXPECT_EQ(argv[5], "-f");
-    EXPECT_EQ(argv[6], "/q\"uote\\.ps");
-    EXPECT_EQ(argv[9], "-f");
+    // Each run is entered and left in file mode, its path one argument however it is spelt.
+    const wxArrayString argv = SplitCommandLine("gs -f" + MarkedInput("/a b/one.pdf", false)
+                                                + MarkedInput("/q\"uote\\.ps", true));
+    const std::vector<std::string> expected = {
+        "gs", "-f", "/a b/one.pdf", "-c", "ZQM", "-f",
+        "-c", "ZQB", "-f", "/q\"uote\\.ps", "-c", "userdict /ZQE get exec", "-f"};
+    ASSERT_EQ(argv.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(argv[i].utf8_string(), expected[i]) << i;
+}
+
+TEST(PageMarkers, TheEnclosingIsDefinedAndTheOutermostSaveGivesWayOnlyForPostScript)
+{
+    const wxArrayString plain = SplitCommandLine("gs" + MarkerProcedures(false));
+    ASSERT_EQ(plain.size(), 4u);
+    EXPECT_EQ(plain[1], "-c");
+    EXPECT_TRUE(plain[2].Contains("/ZQM"));
+    EXPECT_FALSE(plain[2].Contains("/ZQB"));
+    EXPECT_EQ(plain[3], "-f");
+    const wxArrayString withPostScript = SplitCommandLine("gs" + MarkerProcedures(true));
+    ASSERT_EQ(withPostScript.size(), 5u);
+    EXPECT_EQ(withPostScript[1], "-dNOOUTERSAVE");
+    EXPECT_TRUE(withPostScript[3].StartsWith(plain[2]));
+    for (const char* name : {"/ZQB", "/ZQE"})
+        EXPECT_TRUE(withPostScript[3].Contains(name)) << name;
 }
 
 TEST(PageMarkers, TemplatesThatChoosePages)

@@ -1,0 +1,194 @@
+// PostScript inputs run through the real Ghostscript with the input list a run builds:
+// each one ends, defines and draws only for itself, the way it would run alone.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/command_split.h"
+#include "document/argument_template.h"
+#include "document/input_inspection.h"
+#include "document/security.h"
+#include "merge/command_line.h"
+#include "merge/page_markers.h"
+#include "support/fixtures.h"
+#include "support/ghostscript_run.h"
+#include "support/temp_dir.h"
+
+namespace
+{
+
+using Labels = std::vector<std::string>;
+
+/// The words of each page as pdftotext reads them, one text per page.
+Labels PageWords(const std::string& pdf, const std::string& password = "")
+{
+    Labels pages;
+    std::istringstream text(PdfText(pdf, password));
+    for (std::string page; std::getline(text, page, '\f');)
+    {
+        std::istringstream words(page);
+        std::string all, word;
+        while (words >> word)
+            all += (all.empty() ? "" : " ") + word;
+        pages.push_back(all);
+    }
+    return pages;
+}
+
+/// A PostScript file: "%!PS", a font, then `body`.
+std::string Ps(const TempDir& dir, const std::string& name, const std::string& body)
+{
+    const std::string path = dir / name;
+    WriteFileText(path, "%!PS\n/Helvetica findfont 24 scalefont setfont\n" + body + "\n");
+    return path;
+}
+
+struct Merged
+{
+    ProcessResult run;
+    std::vector<int> markers;
+};
+
+/// Merges `sources` into `out` as a run does: inspected, then the run's input list.
+Merged Merge(const std::vector<std::string>& sources, const std::string& out,
+             const SecuritySettings& security = SecuritySettings())
+{
+    wxArrayString paths;
+    std::vector<InputInspection> inspections;
+    for (const auto& s : sources)
+    {
+        paths.Add(wxString::FromUTF8(s));
+        inspections.push_back(InspectInput(paths.Last()));
+    }
+    const wxArrayString argv =
+        SplitCommandLine(BuildCommandLine(wxString::FromUTF8(GhostscriptPath()), DefaultGhostscriptArgs, security,
+                                          wxString::FromUTF8(out), RunInputList(paths, inspections, false)));
+    Merged merged;
+    merged.run = RunGhostscript(argv);
+    merged.markers = ReadPageMarkers(merged.run.output);
+    return merged;
+}
+
+/// The pages Ghostscript makes of one file alone, with the default template.
+Labels Alone(const TempDir& dir, const std::string& source)
+{
+    const std::string out = dir / "alone.pdf";
+    const wxArrayString argv = SplitCommandLine(
+        BuildCommandLine(wxString::FromUTF8(GhostscriptPath()), DefaultGhostscriptArgs, SecuritySettings(),
+                         wxString::FromUTF8(out), BuildInputList(wxArrayString(1, wxString::FromUTF8(source)))));
+    EXPECT_EQ(RunGhostscript(argv).exitCode, 0);
+    return PageWords(out);
+}
+
+class PostScriptInputs : public ::testing::Test
+{
+protected:
+    TempDir dir;
+    std::string one, two, both;
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(GhostscriptPath().empty()) << "Ghostscript is not installed";
+        one = dir / "one.pdf";
+        two = dir / "two.pdf";
+        ASSERT_TRUE(WritePdf(one, {"one"}));
+        ASSERT_TRUE(WritePdf(two, {"two"}));
+        both = Ps(dir, "both.ps", "72 700 moveto (B-1) show showpage 72 700 moveto (B-2) show showpage");
+    }
+};
+
+} // namespace
+
+TEST_F(PostScriptInputs, AQuitEndsOnlyItsOwnFileWhereverItStands)
+{
+    const std::string quit = Ps(dir, "quit.ps", "72 700 moveto (Q-1) show showpage quit");
+    struct Case
+    {
+        std::vector<std::string> sources;
+        Labels pages;
+    };
+    const Case cases[] = {{{quit, one, two}, {"Q-1", "one", "two"}},
+                          {{one, quit, both}, {"one", "Q-1", "B-1", "B-2"}},
+                          {{one, two, quit}, {"one", "two", "Q-1"}}};
+    for (const auto& c : cases)
+    {
+        const std::string out = dir / "merged.pdf";
+        const Merged merged = Merge(c.sources, out);
+        EXPECT_EQ(merged.run.exitCode, 0) << merged.run.output;
+        EXPECT_EQ(PageWords(out), c.pages);
+        // Every input, the one that quits included, is followed by its marker.
+        ASSERT_EQ(merged.markers.size(), c.sources.size());
+        EXPECT_EQ(merged.markers.back(), int(c.pages.size()));
+    }
+}
+
+TEST_F(PostScriptInputs, NothingAFileDefinesLeavesOrDrawsReachesTheNext)
+{
+    struct Case
+    {
+        const char* name;
+        std::string body;
+        Labels own; // the file's pages, as Ghostscript makes them of it alone
+    };
+    const Case cases[] = {
+        {"showpage made a no-op: its marks are one page, as alone",
+         "/showpage {} def 72 700 moveto (S-1) show showpage 72 600 moveto (S-2) show showpage", {"S-1 S-2"}},
+        {"showpage made a no-op in global memory",
+         "true setglobal globaldict /showpage {} put false setglobal 72 700 moveto (G-1) show showpage "
+         "72 600 moveto (G-2) show showpage",
+         {"G-1 G-2"}},
+        {"the last page unfinished: dropped, as alone",
+         "72 700 moveto (T-1) show showpage 72 600 moveto (T-2) show", {"T-1"}},
+        {"no showpage at all: its one page stands, as alone", "72 700 moveto (E-1) show", {"E-1"}},
+        {"operands, a mark and dictionaries left behind",
+         "1 2 3 mark 72 700 moveto (L-1) show showpage userdict begin 5 dict begin /moveto {pop pop} def",
+         {"L-1"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string file = Ps(dir, "file.ps", c.body);
+        ASSERT_EQ(Alone(dir, file), c.own);
+        const std::string out = dir / "merged.pdf";
+        const Merged merged = Merge({one, file, both}, out);
+        EXPECT_EQ(merged.run.exitCode, 0) << merged.run.output;
+        Labels expected = {"one"};
+        expected.insert(expected.end(), c.own.begin(), c.own.end());
+        expected.insert(expected.end(), {"B-1", "B-2"});
+        EXPECT_EQ(PageWords(out), expected);
+        EXPECT_EQ(merged.markers, (std::vector<int>{1, 1 + int(c.own.size()), 3 + int(c.own.size())}));
+    }
+}
+
+TEST_F(PostScriptInputs, AnEncryptedDocumentTakesEnclosedPostScriptPages)
+{
+    SecuritySettings security;
+    security.level = SECURITY_128BIT;
+    security.openPassword = "open";
+    security.permissionsPassword = "owner";
+    security.switches = SecuritySwitches(security.level, security.openPassword, security.permissionsPassword,
+                                         security.permissions);
+    const std::string out = dir / "locked.pdf";
+    const Merged merged = Merge({both, one}, out, security);
+    EXPECT_EQ(merged.run.exitCode, 0) << merged.run.output;
+    EXPECT_EQ(PdfPageCount(out), -1) << "opens without a password";
+    EXPECT_EQ(PageWords(out, "open"), (Labels{"B-1", "B-2", "one"}));
+}
+
+TEST_F(PostScriptInputs, AHundredEnclosedInputsInARow)
+{
+    // Plain lines, no fonts: the kind of list on which temporary files made one per
+    // input once crashed Ghostscript after a few dozen.
+    std::vector<std::string> sources;
+    for (int i = 0; i < 100; ++i)
+        sources.push_back(Ps(dir, "line " + std::to_string(i) + ".ps",
+                             "72 700 moveto " + std::to_string(100 + i) + " 700 lineto stroke showpage"));
+    const std::string out = dir / "merged.pdf";
+    const Merged merged = Merge(sources, out);
+    EXPECT_EQ(merged.run.exitCode, 0) << merged.run.output;
+    EXPECT_EQ(PdfPageCount(out), 100);
+    ASSERT_EQ(merged.markers.size(), 100u);
+    EXPECT_EQ(merged.markers.back(), 100);
+}
