@@ -9,6 +9,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -26,15 +27,53 @@ constexpr size_t HeaderWindow = 1024;
 // A path longer than this is shortened in the middle in a report, so that a line fits.
 constexpr size_t MaxShownPathLength = 200;
 
-InputKind KindFromHeader(const std::string& head)
+/// Where a printer's job would begin once what Ghostscript passes over is skipped: white
+/// space, Ctrl-D (an end-of-job mark some spoolers put first) and a PJL job header
+/// (the universal exit ESC%-12345X and "@PJL" lines), as "print to file" writes them.
+size_t SkipJobPrologue(const std::string& head)
+{
+    static const std::string UniversalExit = "\x1B%-12345X";
+    size_t at = 0;
+    for (;;)
+    {
+        while (at < head.size() && (std::isspace(static_cast<unsigned char>(head[at])) || head[at] == '\x04'))
+            ++at;
+        if (head.compare(at, UniversalExit.size(), UniversalExit) == 0)
+            at += UniversalExit.size();
+        else if (head.compare(at, 4, "@PJL") == 0)
+            at = std::min(head.find('\n', at), head.size());
+        else
+            return at;
+    }
+}
+
+bool NamedPostScript(const std::string& name)
+{
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || name.find('/', dot) != std::string::npos)
+        return false;
+    std::string extension = name.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return extension == "ps" || extension == "eps";
+}
+
+InputKind KindFromHeader(const std::string& head, const std::string& name)
 {
     static const char DosEpsHeader[] = "\xC5\xD0\xD3\xC6";
-    // PostScript is recognised only at the very start, so a PostScript text that merely
+    if (head.compare(0, 4, DosEpsHeader) == 0)
+        return InputKind::PostScript;
+    // PostScript is recognised only where a job begins, so a PostScript text that merely
     // mentions a PDF header is not mistaken for a PDF.
-    if (head.compare(0, 2, "%!") == 0 || head.compare(0, 4, DosEpsHeader) == 0)
+    const size_t start = SkipJobPrologue(head);
+    if (head.compare(start, 2, "%!") == 0)
         return InputKind::PostScript;
     if (head.find("%PDF-") != std::string::npos)
         return InputKind::Pdf;
+    // Ghostscript reads anything else as PostScript; a file named so is handed to it,
+    // and an error in it names the file.
+    if (!head.empty() && NamedPostScript(name))
+        return InputKind::PostScript;
     return InputKind::Unknown;
 }
 
@@ -48,6 +87,12 @@ void InspectPdf(int fd, const std::string& name, bool findRewriteLosses, InputIn
         result->problem = InputProblem::Unreadable;
         return;
     }
+    // What libqpdf cannot open is left to Ghostscript, which repairs more; its pages are
+    // known once it has run.
+    const auto damaged = [result] {
+        result->damaged = true;
+        result->pages = -1;
+    };
     try
     {
         QPDF pdf;
@@ -58,7 +103,7 @@ void InspectPdf(int fd, const std::string& name, bool findRewriteLosses, InputIn
         result->pages = CountPdfPages(pdf);
         if (result->pages == 0)
         {
-            result->problem = InputProblem::Damaged;
+            damaged();
             return;
         }
         if (findRewriteLosses)
@@ -74,11 +119,19 @@ void InspectPdf(int fd, const std::string& name, bool findRewriteLosses, InputIn
     }
     catch (const QPDFExc& e)
     {
-        result->problem = e.getErrorCode() == qpdf_e_password ? InputProblem::NeedsPassword : InputProblem::Damaged;
+        if (e.getErrorCode() == qpdf_e_password)
+        {
+            result->problem = InputProblem::NeedsPassword;
+            result->pages = -1;
+        }
+        else
+        {
+            damaged();
+        }
     }
     catch (const std::exception&)
     {
-        result->problem = InputProblem::Damaged;
+        damaged();
     }
 }
 } // namespace
@@ -160,7 +213,7 @@ InputInspection InspectInput(const wxString& path, bool findRewriteLosses)
     }
     head.resize(got);
 
-    result.kind = KindFromHeader(head);
+    result.kind = KindFromHeader(head, name);
     switch (result.kind)
     {
     case InputKind::Pdf:

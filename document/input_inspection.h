@@ -9,7 +9,8 @@
 
 class QPDF;
 
-/// What an input file is, judged by its first bytes and never by its name.
+/// What an input file is, judged by its first bytes as Ghostscript judges them; the name
+/// only decides for a ".ps" file whose bytes say nothing.
 enum class InputKind
 {
     Pdf,
@@ -34,17 +35,23 @@ struct InputInspection
 {
     InputKind kind = InputKind::Unknown;
     InputProblem problem = InputProblem::None;
-    /// Page count of a PDF; -1 for PostScript, whose pages are only known once it runs.
+    /// Page count of a PDF; -1 for PostScript and a damaged PDF, whose pages are only
+    /// known once Ghostscript has run.
     int pages = -1;
     /// A PDF with page labels of its own.
     bool hasPageLabels = false;
     /// What rewriting a PDF with Ghostscript would take from it, when asked for.
     RewriteLosses losses;
+    /// A PDF by its header that libqpdf cannot open (or finds no page in): Ghostscript,
+    /// which repairs more, is left to recover what it can.
+    bool damaged = false;
 };
 
 /// Inspects one input before a merge: whether it is there, a regular readable file, a
 /// PDF or PostScript, and for a PDF whether it opens without a password and how many
 /// pages it has. Never opens anything that is not a regular file (a FIFO would hang).
+/// PostScript is recognised where Ghostscript finds it: after white space, Ctrl-D and a
+/// PJL job header, and in a ".ps" or ".eps" file that has no "%!" line at all.
 /// With `findRewriteLosses` it also looks for what a Ghostscript rewrite would lose.
 InputInspection InspectInput(const wxString& path, bool findRewriteLosses = false);
 

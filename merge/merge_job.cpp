@@ -23,6 +23,7 @@
 #include "merge/copy_run.h"
 #include "merge/ghostscript_output.h"
 #include "merge/ghostscript_process.h"
+#include "merge/input_accounting.h"
 #include "merge/page_markers.h"
 #include "merge/pending_output.h"
 #include "merge/read_position.h"
@@ -58,38 +59,6 @@ wxString CouldNotCreate()
     return _("The merged document could not be created.");
 }
 
-/// The inputs whose pages did not all arrive, as the page markers tell.
-wxArrayString InputsMissingPages(const wxArrayString& sources, const std::vector<InputInspection>& inspections,
-                                 const std::vector<int>& markers)
-{
-    wxArrayString missing;
-    int before = 0;
-    for (size_t i = 0; i < sources.size(); ++i)
-    {
-        if (i >= markers.size())
-        {
-            // Ghostscript never finished this input.
-            missing.Add(sources[i]);
-            continue;
-        }
-        const int delivered = markers[i] - before;
-        before = markers[i];
-        if (inspections[i].kind == InputKind::Pdf && inspections[i].pages >= 0 && delivered != inspections[i].pages)
-            missing.Add(sources[i]);
-    }
-    return missing;
-}
-
-wxString MissingPagesReport(const wxArrayString& missing)
-{
-    wxString report = CouldNotCreate() + "\n\n" + _("Pages of these files are missing from the result:");
-    const size_t shown = std::min(missing.size(), ListedBadInputs);
-    for (size_t i = 0; i < shown; ++i)
-        report << "\n" << missing[i];
-    if (missing.size() > shown)
-        report << "\n" << wxString::Format(_("and %zu more"), missing.size() - shown);
-    return report;
-}
 } // namespace
 
 MergeJob::MergeJob(MergeListener& listener) : m_listener(listener), m_timer(this)
@@ -421,12 +390,17 @@ MergeResult MergeJob::Judge(const ProcessResult& run)
         return result;
     }
 
+    std::vector<int> markers;
+    {
+        std::lock_guard<std::mutex> lock(m_markersLock);
+        markers = m_markers;
+    }
     // Our page markers are no message of Ghostscript's.
     wxArrayString messages = OutputLines(run, IsPageMarkerLine);
     for (auto& line : messages)
         line = ForUser(line);
-    MergeResult result =
-        JudgeRun(run.started, run.exitCode, m_output->GetSize(), messages, SecretTexts(m_request.security));
+    MergeResult result = JudgeRun(run.started, run.exitCode, m_output->GetSize(), messages,
+                                  SecretTexts(m_request.security), InputBeingRead(m_request.sources, markers));
     result.inspections = m_inspections;
     if (result.end == MergeEnd::Failed)
     {
@@ -441,11 +415,6 @@ MergeResult MergeJob::Judge(const ProcessResult& run)
         return result;
     };
 
-    std::vector<int> markers;
-    {
-        std::lock_guard<std::mutex> lock(m_markersLock);
-        markers = m_markers;
-    }
     // What pdfwrite gets wrong (page labels, document information, per-file bookmarks,
     // attachments) is written by the program into a second private file, which is then
     // the one checked and kept. At 256-bit AES that file is the first one encrypted:
@@ -485,26 +454,28 @@ MergeResult MergeJob::Judge(const ProcessResult& run)
     const OutputCheck check = CheckOutput(finished.ReadablePath(), security);
     if (check.problem != OutputProblem::None)
         return fail(CouldNotCreate() + "\n\n" + OutputProblemText(check.problem));
+    InputAccount account;
     if (!TemplateSelectsPages(m_request.argsTemplate))
     {
-        wxArrayString missing;
-        if (!markers.empty())
-            missing = InputsMissingPages(m_request.sources, m_inspections, markers);
-        const bool allPdf = std::all_of(m_inspections.begin(), m_inspections.end(),
-                                        [](const InputInspection& i) { return i.kind == InputKind::Pdf; });
-        const int expected = std::accumulate(m_inspections.begin(), m_inspections.end(), 0,
-                                             [](int sum, const InputInspection& i) { return sum + std::max(0, i.pages); });
-        if (!missing.empty())
-            return fail(MissingPagesReport(missing));
-        if ((!markers.empty() && markers.back() != check.pages) || (allPdf && expected != check.pages))
+        account = AccountForInputs(m_request.sources, m_inspections, markers, check.pages);
+        if (!account.Complete())
+            return fail(CouldNotCreate() + "\n\n" + IncompleteInputsReport(account));
+        if (account.expectedPages >= 0 && account.expectedPages != check.pages)
             return fail(CouldNotCreate() + "\n\n"
                         + wxString::Format(_("The result has %d pages, but its files have %d."), check.pages,
-                                           allPdf ? expected : markers.back()));
+                                           account.expectedPages));
     }
 
     if (!finished.Commit())
         return fail(NotRenamedReport(m_request.destination));
-    // Completed, or completed with Ghostscript's reports and the warning about them.
+    // Completed, or completed with Ghostscript's reports and the warning about them; what
+    // it recovered from damaged files comes first, since the user chose them.
+    const wxString recovered = RecoveredInputsReport(account);
+    if (!recovered.empty())
+    {
+        result.report = result.end == MergeEnd::CompletedWithReports ? recovered + "\n\n" + result.report : recovered;
+        result.end = MergeEnd::CompletedWithReports;
+    }
     return result;
 }
 

@@ -51,7 +51,7 @@ bool IsErrorReport(const wxString& line)
 }
 
 MergeResult JudgeRun(bool started, int exitCode, long long outputSize, const wxArrayString& messages,
-                     const wxArrayString& secrets)
+                     const wxArrayString& secrets, const wxString& inputBeingRead)
 {
     MergeResult result;
     result.ghostscriptRan = started;
@@ -112,7 +112,11 @@ MergeResult JudgeRun(bool started, int exitCode, long long outputSize, const wxA
     }
     else
     {
-        result.report = WithMessages(CouldNotCreate(), quoted);
+        wxString text = CouldNotCreate();
+        if (!inputBeingRead.empty())
+            // TRANSLATORS: a file's full path
+            text << "\n\n" << wxString::Format(_("Ghostscript stopped while reading \"%s\"."), inputBeingRead);
+        result.report = WithMessages(text, quoted);
     }
     return result;
 }

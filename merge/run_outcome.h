@@ -22,8 +22,10 @@ inline constexpr size_t DetailLines = 200;
 /// before the document itself is checked. The report quotes the last lines of the
 /// messages, cut to a length a message box can show; the details keep every kept line.
 /// A line that holds one of the `secrets` (the passwords) is left out and counted instead.
+/// A failure names `inputBeingRead`, when given, as the input Ghostscript stopped on,
+/// before its own lines.
 MergeResult JudgeRun(bool started, int exitCode, long long outputSize, const wxArrayString& messages,
-                     const wxArrayString& secrets);
+                     const wxArrayString& secrets, const wxString& inputBeingRead = wxString());
 
 /// True for a line in which Ghostscript reports an error.
 bool IsErrorReport(const wxString& line);

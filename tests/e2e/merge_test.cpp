@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -205,6 +206,33 @@ TEST_F(MergeTest, APostScriptFileThatQuitsStillLetsEveryFileIn)
     }
 }
 
+TEST_F(MergeTest, AFileThatEndsGhostscriptItselfIsNamedWithTheFilesNotRead)
+{
+    // Past the program's own quit: Ghostscript's, called through systemdict.
+    const std::string ender = dir / "ender.ps";
+    std::ofstream(ender) << "%!PS\n/Helvetica findfont 24 scalefont setfont 72 700 moveto (E-1) show showpage\n"
+                            "systemdict /quit get exec\n";
+    const std::string one = Pdf("one.pdf", {"one"});
+    const std::string two = Pdf("two.pdf", {"two"});
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{one, ender, one, two},
+         "\"" + ender + "\" ended Ghostscript before the files after it were read.\n\n\"" + one
+             + "\" was not read.\n\"" + two + "\" was not read."},
+        // Last in the list it ends nothing else, but its own pages went with it.
+        {{one, two, ender}, "Pages of these files are missing from the result:\n" + ender}};
+    for (const auto& [sources, report] : cases)
+    {
+        frame->GetSourceList()->RemoveAllFiles();
+        AddSources(sources);
+        SetDestination(dir.Path(), "merged");
+        SeenBox error;
+        wxTEST_DIALOG(Quorm(), CaptureMessage(&error));
+        EXPECT_EQ(Status(0), "Quorming failed");
+        EXPECT_NE(error.message.find(report), wxString::npos) << error.message;
+        EXPECT_FALSE(FileExists(dir / "merged.pdf"));
+    }
+}
+
 TEST_F(MergeTest, PercentSignsInTheDestinationNameAreWrittenAsTheyAre)
 {
     AddSources({Pdf("in.pdf", {"A1", "A2"})});
@@ -354,7 +382,7 @@ TEST_F(MergeTest, UnreadableInputsAreNamedAndNothingRunsUntilTheyAreGone)
     RunCapture("qpdf --encrypt secret secret 256 -- " + ShellQuote(plain) + " " + ShellQuote(locked));
     ASSERT_TRUE(FileExists(locked));
     const std::string good = Pdf("good.pdf", {"A1", "A2"});
-    // Damaged beyond repair: a PDF header and nothing a reader could rebuild pages from.
+    // Damaged beyond libqpdf: left to Ghostscript, so not refused here.
     const std::string damaged = dir / "damaged.pdf";
     WriteFileText(damaged, "%PDF-1.4\n1 0 obj\n<< /Type /Catalog\ntruncated");
     // Repairable: the cross-reference table points nowhere, the objects are all there.
@@ -382,7 +410,6 @@ TEST_F(MergeTest, UnreadableInputsAreNamedAndNothingRunsUntilTheyAreGone)
     const std::string message = error.message.utf8_string();
     for (const auto& [file, reason] : std::vector<std::pair<std::string, std::string>>{
              {locked, "needs a password"},
-             {damaged, "is damaged"},
              {notes, "is not a PDF or PostScript file"},
              {empty, "is not a PDF or PostScript file"},
              {pipe, ""},
@@ -392,7 +419,7 @@ TEST_F(MergeTest, UnreadableInputsAreNamedAndNothingRunsUntilTheyAreGone)
         ASSERT_NE(at, std::string::npos) << file << " not named in: " << message;
         EXPECT_NE(message.find(reason, at), std::string::npos) << reason << " in: " << message;
     }
-    for (const auto& fine : {good, repairable})
+    for (const auto& fine : {good, repairable, damaged})
         EXPECT_EQ(message.find(fine + "\""), std::string::npos) << fine << " named in: " << message;
     EXPECT_EQ(Status(0), "Quorming failed");
     EXPECT_EQ(ReadFileText(destination), "old content");
@@ -404,6 +431,65 @@ TEST_F(MergeTest, UnreadableInputsAreNamedAndNothingRunsUntilTheyAreGone)
     wxTEST_DIALOG(Quorm(), CaptureMessage(&again, wxID_YES));
     EXPECT_EQ(PageLabels(destination), (Labels{"A1", "A2", "R1", "R2", "R3", "A1", "A2"}));
     EXPECT_EQ(Status(0), "Quorming completed");
+}
+
+TEST_F(MergeTest, DamagedPdfsAreLeftToGhostscriptAndWhatItRecoveredIsTold)
+{
+    const std::string one = Pdf("one.pdf", {"one"});
+    // Cut just before its cross-reference table: libqpdf gives up, Ghostscript does not.
+    const std::string whole = ReadFileText(Pdf("two source.pdf", {"T1", "T2", "T3"}));
+    const std::string two = dir / "two.pdf";
+    WriteFileText(two, whole.substr(0, whole.rfind("\nxref\n") + 1));
+    // Nothing either of them could rebuild a page from.
+    const std::string hopeless = dir / "hopeless.pdf";
+    WriteFileText(hopeless, "%PDF-1.4\n1 0 obj\n<< /Type /Catalog\ntruncated");
+
+    AddSources({one, two});
+    SetDestination(dir.Path(), "merged");
+    SeenBox warning;
+    wxTEST_DIALOG(Quorm(), CaptureMessage(&warning));
+    EXPECT_EQ(PageLabels(dir / "merged.pdf"), (Labels{"one", "T1", "T2", "T3"}));
+    EXPECT_EQ(Status(0), "Quorming completed");
+    EXPECT_TRUE(warning.message.StartsWith("\"" + two + "\" was damaged: 3 pages recovered")) << warning.message;
+    EXPECT_EQ(warning.style & wxICON_WARNING, wxICON_WARNING);
+
+    frame->GetSourceList()->RemoveAllFiles();
+    AddSources({one, hopeless});
+    SetDestination(dir.Path(), "nothing recovered");
+    SeenBox error;
+    wxTEST_DIALOG(Quorm(), CaptureMessage(&error));
+    EXPECT_EQ(Status(0), "Quorming failed");
+    EXPECT_NE(error.message.find("Pages of these files are missing from the result:\n" + hopeless), wxString::npos)
+        << error.message;
+    EXPECT_FALSE(FileExists(dir / "nothing recovered.pdf"));
+}
+
+TEST_F(MergeTest, WhenGhostscriptStopsTheFileItWasReadingIsNamedFirst)
+{
+    const std::string one = Pdf("one.pdf", {"one"});
+    const std::string two = Pdf("two.pdf", {"two"});
+    const std::string undefined = dir / "undefined operator.ps";
+    std::ofstream(undefined) << "%!PS\n72 700 moveto nosuchoperator showpage\n";
+    // A page that has no size at all.
+    RunCapture("qpdf --qdf --object-streams=disable " + ShellQuote(one) + " " + ShellQuote(dir / "qdf.pdf"));
+    const std::string zeroBox = dir / "zero media box.pdf";
+    WriteFileText(dir / "broken.pdf", std::regex_replace(ReadFileText(dir / "qdf.pdf"),
+                                                         std::regex("/MediaBox \\[[^\\]]*\\]"), "/MediaBox [0 0 0 0]"));
+    RunCapture("qpdf " + ShellQuote(dir / "broken.pdf") + " " + ShellQuote(zeroBox) + " 2>/dev/null");
+    ASSERT_TRUE(FileExists(zeroBox));
+    for (const auto& culprit : {undefined, zeroBox})
+    {
+        frame->GetSourceList()->RemoveAllFiles();
+        AddSources({one, culprit, two});
+        SetDestination(dir.Path(), "merged");
+        SeenBox error;
+        wxTEST_DIALOG(Quorm(), CaptureMessage(&error));
+        EXPECT_EQ(Status(0), "Quorming failed");
+        const std::string message = error.message.utf8_string();
+        const size_t named = message.find("Ghostscript stopped while reading \"" + culprit + "\".");
+        EXPECT_NE(named, std::string::npos) << message;
+        EXPECT_LT(named, message.find("Ghostscript's last messages:")) << message;
+    }
 }
 
 TEST_F(MergeTest, OverwriteAnsweredNoChangesNothing)

@@ -64,7 +64,7 @@ Merged Merge(const std::vector<std::string>& sources, const std::string& out,
     }
     const wxArrayString argv =
         SplitCommandLine(BuildCommandLine(wxString::FromUTF8(GhostscriptPath()), DefaultGhostscriptArgs, security,
-                                          wxString::FromUTF8(out), RunInputList(paths, inspections, false)));
+                                          wxString::FromUTF8(out), RunInputList(paths, inspections)));
     Merged merged;
     merged.run = RunGhostscript(argv);
     merged.markers = ReadPageMarkers(merged.run.output);

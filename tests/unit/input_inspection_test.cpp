@@ -83,6 +83,9 @@ protected:
         WriteFileText(d / "no xref.pdf", good.substr(0, xref) + good.substr(trailer, good.rfind("startxref") - trailer)
                                              + "startxref\n123456\n%%EOF\n");
 
+        // Cut just before its cross-reference table: beyond libqpdf, not beyond Ghostscript.
+        WriteFileText(d / "cut before xref.pdf", good.substr(0, xref));
+
         // A page count that disagrees with the pages there: Ghostscript counts the pages.
         std::string miscounted = good;
         const size_t count = miscounted.find("/Count 3");
@@ -98,6 +101,16 @@ protected:
         WriteFileText(d / "dos.eps", std::string("\xC5\xD0\xD3\xC6", 4) + std::string(28, '\0') + "%!PS-Adobe-3.0 EPSF\n");
         // A PostScript program that mentions a PDF header stays PostScript.
         WriteFileText(d / "mentions pdf.ps", "%!PS\n% writes %PDF-1.7 files\nshowpage\n");
+        // What printing to a file writes, and what spoolers put first: Ghostscript reads past it.
+        const std::string job = "/Helvetica findfont 24 scalefont setfont 72 700 moveto (J) show showpage\n";
+        WriteFileText(d / "pjl.ps", "\x1B%-12345X@PJL JOB\r\n@PJL ENTER LANGUAGE = POSTSCRIPT\r\n%!PS\n" + job
+                                        + "\x1B%-12345X@PJL EOJ\r\n\x1B%-12345X");
+        WriteFileText(d / "ctrl-d.prn", "\x04%!PS\n" + job + "\x04");
+        WriteFileText(d / "blank first line.prn", "\n  \t\n%!PS-Adobe-3.0\n" + job);
+        WriteFileText(d / "no header.ps", job);
+        WriteFileText(d / "no header.EPS", job);
+        WriteFileText(d / "no header.prn", job);
+        WriteFileText(d / "empty.ps", "");
         // Named like PostScript, but a PDF by its bytes.
         WriteFileText(d / "really a pdf.ps", good);
         mkdir((d / "folder.pdf").c_str(), 0755);
@@ -124,6 +137,7 @@ TEST_F(InputInspectionTest, JudgesEachInputByWhatItIs)
         InputKind kind;
         InputProblem problem;
         int pages;
+        bool damaged = false;
     } cases[] = {
         {"good.pdf", InputKind::Pdf, InputProblem::None, 3},
         {"pages.ps", InputKind::PostScript, InputProblem::None, -1},
@@ -132,7 +146,15 @@ TEST_F(InputInspectionTest, JudgesEachInputByWhatItIs)
         {"really a pdf.ps", InputKind::Pdf, InputProblem::None, 3},
         {"user password.pdf", InputKind::Pdf, InputProblem::NeedsPassword, -1},
         {"owner password only.pdf", InputKind::Pdf, InputProblem::None, 2},
-        {"garbage.pdf", InputKind::Pdf, InputProblem::Damaged, -1},
+        {"garbage.pdf", InputKind::Pdf, InputProblem::None, -1, true},
+        {"cut before xref.pdf", InputKind::Pdf, InputProblem::None, -1, true},
+        {"pjl.ps", InputKind::PostScript, InputProblem::None, -1},
+        {"ctrl-d.prn", InputKind::PostScript, InputProblem::None, -1},
+        {"blank first line.prn", InputKind::PostScript, InputProblem::None, -1},
+        {"no header.ps", InputKind::PostScript, InputProblem::None, -1},
+        {"no header.EPS", InputKind::PostScript, InputProblem::None, -1},
+        {"no header.prn", InputKind::Unknown, InputProblem::NotPdfOrPostScript, -1},
+        {"empty.ps", InputKind::Unknown, InputProblem::NotPdfOrPostScript, -1},
         {"wrong offsets.pdf", InputKind::Pdf, InputProblem::None, 3},
         {"no xref.pdf", InputKind::Pdf, InputProblem::None, 3},
         {"miscounted.pdf", InputKind::Pdf, InputProblem::None, 3},
@@ -151,6 +173,7 @@ TEST_F(InputInspectionTest, JudgesEachInputByWhatItIs)
         const InputInspection result = InspectInput(wxString::FromUTF8(*s_dir / c.name));
         EXPECT_STREQ(KindName(result.kind), KindName(c.kind)) << c.name;
         EXPECT_EQ(result.problem, c.problem) << c.name;
+        EXPECT_EQ(result.damaged, c.damaged) << c.name;
         if (c.problem == InputProblem::None)
         {
             EXPECT_EQ(result.pages, c.pages) << c.name;
