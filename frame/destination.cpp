@@ -3,6 +3,9 @@
 #include <climits>
 #include <cstdlib>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 wxFileName ComposeDestination(const wxString& folderText, const wxString& fileText)
 {
     wxFileName destination(folderText + wxFileName::GetPathSeparator());
@@ -40,6 +43,14 @@ wxString RealFolder(const wxString& folder)
         return folder;
     return wxString(resolved, *wxConvFileName);
 }
+
+/// Longest file name, in bytes, the folder's file system takes; the usual 255 when it
+/// cannot tell (the folder may not exist yet).
+size_t LongestName(const wxString& folder)
+{
+    const long longest = pathconf(folder.fn_str(), _PC_NAME_MAX);
+    return longest > 0 ? size_t(longest) : NAME_MAX;
+}
 } // namespace
 
 ResolvedDestination ResolveDestination(const wxString& folderText, const wxString& fileText, const wxString& home,
@@ -64,9 +75,18 @@ ResolvedDestination ResolveDestination(const wxString& folderText, const wxStrin
         folder = home + folder.Mid(1);
     if (!folder.StartsWith("/"))
         folder = cwd + "/" + folder;
-    resolved.path = RealFolder(folder);
+    const wxString realFolder = RealFolder(folder);
+    resolved.path = realFolder;
     if (!resolved.path.EndsWith("/"))
         resolved.path += "/";
     resolved.path += composed.GetFullName();
+
+    const wxCharBuffer name = composed.GetFullName().fn_str();
+    struct stat info;
+    if (name.length() > LongestName(realFolder))
+        resolved.problem = DestinationProblem::NameTooLong;
+    // A link, even to a folder, is replaced like a file; a folder itself cannot be.
+    else if (lstat(resolved.path.fn_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        resolved.problem = DestinationProblem::IsFolder;
     return resolved;
 }

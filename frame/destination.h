@@ -20,7 +20,11 @@ enum class DestinationProblem
 {
     None,
     EmptyFolder,
-    EmptyFileName
+    EmptyFileName,
+    /// A folder already has the destination's name: no document can take its place.
+    IsFolder,
+    /// The name, with its extension, is longer than the folder's file system allows.
+    NameTooLong
 };
 
 /// The one path a merge writes, decided once before anything runs.
@@ -33,7 +37,8 @@ struct ResolvedDestination
 };
 
 /// Resolves the two fields' texts to the file that will really be written: a folder of
-/// "~" or starting with "~/" is in `home`, a relative one in `cwd`. Blank fields, or a
-/// file text without a name, are refused.
+/// "~" or starting with "~/" is in `home`, a relative one in `cwd`. Blank fields, a
+/// file text without a name, a name longer than the file system takes and a folder of
+/// that name are refused, so that nothing runs for a document that could not be saved.
 ResolvedDestination ResolveDestination(const wxString& folderText, const wxString& fileText, const wxString& home,
                                        const wxString& cwd);

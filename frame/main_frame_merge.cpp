@@ -57,6 +57,19 @@ void PDFQuormerFrame::OnQuorm(wxCommandEvent&)
         ShowErrorBox(_("The destination file name is empty.\nPlease enter a name for the merged document."));
         return;
     }
+    if (destination.problem == DestinationProblem::NameTooLong)
+    {
+        ShowErrorBox(_("The destination file name is too long for its folder.\nPlease enter a shorter name for "
+                       "the merged document."));
+        return;
+    }
+    if (destination.problem == DestinationProblem::IsFolder)
+    {
+        // TRANSLATORS: the destination's full path
+        ShowErrorBox(wxString::Format(_("\"%s\" is a folder.\nPlease enter another name for the merged document."),
+                                      destination.path));
+        return;
+    }
 
     // Anything but a folder at that name is replaced, a link or a special file included.
     if (wxFileName::Exists(destination.path, wxFILE_EXISTS_REGULAR | wxFILE_EXISTS_SYMLINK | wxFILE_EXISTS_NO_FOLLOW)

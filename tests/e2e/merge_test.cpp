@@ -334,7 +334,9 @@ TEST_F(MergeTest, FailingGhostscriptLeavesTheOldDestinationAndTellsWhyWithoutPas
         wxTEST_DIALOG(Quorm(), CaptureMessage(&question, wxID_YES), CaptureMessage(&error));
 
         const std::string message = error.message.utf8_string();
-        EXPECT_EQ(message.rfind("The merged document could not be created.\n\nGhostscript's last messages:\n", 0),
+        EXPECT_EQ(message.rfind("The merged document could not be created.\n\nGhostscript stopped while reading \""
+                                    + dir / c.input + "\".\n\nGhostscript's last messages:\n",
+                                0),
                   0u)
             << message;
         EXPECT_NE(message.find(c.reported), std::string::npos) << message;
@@ -672,6 +674,27 @@ TEST_F(MergeTest, BlankFieldsAreRefusedBeforeAnythingIsWritten)
         EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"in.pdf"}));
     }
     EXPECT_FALSE(FileExists("/merged.pdf"));
+}
+
+TEST_F(MergeTest, ADestinationThatCouldNotBeSavedIsRefusedBeforeGhostscriptRuns)
+{
+    fs::create_directory(dir / "taken.pdf");
+    const std::string tooLong(252, 'n');
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"taken", "\"" + dir / "taken.pdf" + "\" is a folder.\nPlease enter another name for the merged document."},
+        {tooLong, "The destination file name is too long for its folder.\nPlease enter a shorter name for the merged "
+                  "document."}};
+    AddSources({Pdf("in.pdf", {"A1"})});
+    for (const auto& [file, message] : cases)
+    {
+        SetDestination(dir.Path(), file);
+        SeenBox error;
+        wxTEST_DIALOG(Quorm(), CaptureMessage(&error));
+        EXPECT_EQ(error.message, message);
+        EXPECT_EQ(Status(0), "Welcome to ZAD Uzodave");
+        EXPECT_EQ(StoredDestination(SettingsKeys::Folder), "(none)") << "Ghostscript never ran";
+        EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"in.pdf", "taken.pdf"}));
+    }
 }
 
 TEST_F(MergeTest, SecurityThatHasNoPlaceInTheTemplateIsRefusedNotDropped)

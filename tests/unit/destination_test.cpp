@@ -56,6 +56,7 @@ TEST(Destination, RelativeFolderIsRelativeToWorkingDirectory)
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/file_name_conversion.h"
 #include "support/temp_dir.h"
 
 namespace
@@ -69,6 +70,22 @@ struct ResolutionCase
     DestinationProblem problem;
     const char* path;   // expected, with "$T" for the test's real folder
 };
+
+// Names of 255 bytes with the extension, the most a Linux file system takes, and one more.
+const std::string LongestName(251, 'n');
+const std::string LongestNamePath = "$T/cwd/" + LongestName + ".pdf";
+const std::string TooLongName(252, 'n');
+// Two bytes each in UTF-8: 126 of them and ".pdf" make 256 bytes.
+std::string Repeated(const char* text, int times)
+{
+    std::string all;
+    while (times-- > 0)
+        all += text;
+    return all;
+}
+const std::string TooLongAccented = Repeated("\xC3\xA9", 126);
+const std::string TooLongNamePath = "$T/cwd/" + TooLongName + ".pdf";
+const std::string TooLongAccentedPath = "$T/missing/" + TooLongAccented + ".pdf";
 
 const ResolutionCase Resolutions[] = {
     {"tilde is home", "~", "merged", DestinationProblem::None, "$T/home/merged.pdf"},
@@ -84,6 +101,14 @@ const ResolutionCase Resolutions[] = {
     {"empty file", "$T", "", DestinationProblem::EmptyFileName, ""},
     {"file of only a folder", "$T", "sub/", DestinationProblem::EmptyFileName, ""},
     {"file of only the extension", "$T", ".pdf", DestinationProblem::None, "$T/.pdf.pdf"},
+    {"a folder has the name", "out", "taken", DestinationProblem::IsFolder, "$T/cwd/out/taken.pdf"},
+    {"a link to a folder is replaced like a file", "out", "pointer", DestinationProblem::None,
+     "$T/cwd/out/pointer.pdf"},
+    {"the longest name", "out/..", LongestName.c_str(), DestinationProblem::None, LongestNamePath.c_str()},
+    {"a name one byte too long", "$T/cwd", TooLongName.c_str(), DestinationProblem::NameTooLong,
+     TooLongNamePath.c_str()},
+    {"too long in bytes, not in letters", "$T/missing", TooLongAccented.c_str(), DestinationProblem::NameTooLong,
+     TooLongAccentedPath.c_str()},
 };
 
 std::string Expand(std::string text, const std::string& root)
@@ -101,16 +126,20 @@ TEST(ResolveDestination, DecidesTheOnePathThatIsWritten)
     char real[PATH_MAX];
     ASSERT_NE(realpath(dir.Path().c_str(), real), nullptr);
     const std::string root = real;
-    for (const char* sub : {"/home", "/home/sub", "/cwd", "/cwd/out", "/cwd/x~", "/deep", "/deep/target"})
+    for (const char* sub :
+         {"/home", "/home/sub", "/cwd", "/cwd/out", "/cwd/x~", "/deep", "/deep/target", "/cwd/out/taken.pdf"})
         ASSERT_EQ(mkdir((root + sub).c_str(), 0700), 0);
     ASSERT_EQ(symlink((root + "/deep/target").c_str(), (root + "/link").c_str()), 0);
+    ASSERT_EQ(symlink((root + "/deep").c_str(), (root + "/cwd/out/pointer.pdf").c_str()), 0);
 
+    // Names are measured in the bytes the file system gets.
+    ApplicationFileNames fileNames;
     for (const auto& c : Resolutions)
     {
         SCOPED_TRACE(c.name);
         const ResolvedDestination resolved = ResolveDestination(
-            Expand(c.folder, root), c.file, root + "/home", root + "/cwd");
+            Expand(c.folder, root), wxString::FromUTF8(c.file), root + "/home", root + "/cwd");
         EXPECT_EQ(resolved.problem, c.problem);
-        EXPECT_EQ(resolved.path.ToStdString(), Expand(c.path, root));
+        EXPECT_EQ(resolved.path.utf8_string(), Expand(c.path, root));
     }
 }
