@@ -193,6 +193,7 @@ InputInspection InspectInput(const wxString& path, bool findRewriteLosses)
         result.problem = InputProblem::NotRegularFile;
         return result;
     }
+    result.stamp = StampOf(info);
 
     std::string head(HeaderWindow, '\0');
     size_t got = 0;

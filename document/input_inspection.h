@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/rewrite_losses.h"
+#include "document/file_stamp.h"
 
 class QPDF;
 
@@ -45,6 +46,8 @@ struct InputInspection
     /// A PDF by its header that libqpdf cannot open (or finds no page in): Ghostscript,
     /// which repairs more, is left to recover what it can.
     bool damaged = false;
+    /// The file as it was when it was opened for this inspection; unknown when it was not.
+    FileStamp stamp;
 };
 
 /// Inspects one input before a merge: whether it is there, a regular readable file, a

@@ -169,13 +169,8 @@ void PDFQuormerFrame::OnMergeFinished(const MergeResult& result)
     ShowProgressRow(false);
     SetCursor(*wxSTANDARD_CURSOR);
     EnableJobCommands(true);
-    // The list could not change during the run: its files are the ones inspected.
-    const wxArrayString listed = m_sourceList->GetFilePaths();
-    std::vector<std::pair<wxString, int>> counts;
-    for (size_t i = 0; i < result.inspections.size() && i < listed.size(); ++i)
-        if (result.inspections[i].pages >= 0)
-            counts.emplace_back(listed[i], result.inspections[i].pages);
-    m_sourceList->SetPageCounts(counts);
+    // The list could not change during the run: its files are the ones inspected, in order.
+    m_sourceList->SetInspections(result.inspections);
 
     if (result.end == MergeEnd::Cancelled)
     {

@@ -2,8 +2,6 @@
 
 #include <chrono>
 
-#include "document/input_inspection.h"
-
 namespace
 {
 /// Counts are handed over at least this often, so the list fills in while it counts.
@@ -64,9 +62,7 @@ void PageCounter::Work()
             path = m_queue.front();
             m_queue.pop_front();
         }
-        const InputInspection inspection = InspectInput(path);
-        if (inspection.pages >= 0)
-            counted.emplace_back(path, inspection.pages);
+        counted.emplace_back(path, InspectInput(path));
         if (std::chrono::steady_clock::now() - lastDelivery >= DeliveryInterval)
             deliver();
     }

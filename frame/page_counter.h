@@ -11,12 +11,15 @@
 #include <utility>
 #include <vector>
 
+#include "document/input_inspection.h"
+
 /// Counts the pages of files as they join the list, on a thread of its own so that
-/// thousands of files show at once; the counts arrive in batches on the event loop.
+/// thousands of files show at once; what the inspection found arrives in batches on the
+/// event loop, and a merge later reads again only the files that changed since.
 class PageCounter : public wxEvtHandler
 {
 public:
-    using Counts = std::vector<std::pair<wxString, int>>;
+    using Counts = std::vector<std::pair<wxString, InputInspection>>;
 
     explicit PageCounter(std::function<void(const Counts&)> onCounted);
     /// Stops counting; counts not yet delivered are dropped.

@@ -53,7 +53,7 @@ wxString PDFQuormerListBox::OnGetItemText(long item, long column) const
     case NameColumn:
         return entry.name;
     case PagesColumn:
-        return entry.pages < 0 ? wxString() : wxString::Format("%d", entry.pages);
+        return entry.inspection.pages < 0 ? wxString() : wxString::Format("%d", entry.inspection.pages);
     case FolderColumn:
         return entry.folder;
     }
@@ -75,7 +75,7 @@ void PDFQuormerListBox::InsertFiles(size_t at, const wxArrayString& paths)
     std::vector<Entry> added;
     added.reserve(paths.size());
     for (const auto& path : paths)
-        added.push_back(Entry{path, SourceDisplayName(path), SourceFolder(path), -1});
+        added.push_back(Entry{path, SourceDisplayName(path), SourceFolder(path), InputInspection()});
     // The rows' selection is kept by index: the selected files keep it at their new places.
     std::vector<size_t> selected = GetSelections();
     for (auto& k : selected)
@@ -84,7 +84,7 @@ void PDFQuormerListBox::InsertFiles(size_t at, const wxArrayString& paths)
     m_entries.insert(m_entries.begin() + at, added.begin(), added.end());
     // The counts fill in as they are known; the rows show at once.
     if (!m_counter)
-        m_counter = std::make_unique<PageCounter>([this](const PageCounter::Counts& counts) { SetPageCounts(counts); });
+        m_counter = std::make_unique<PageCounter>([this](const PageCounter::Counts& counts) { SetInspections(counts); });
     m_counter->Count(paths);
     EntriesChanged();
     SetSelections(selected);
@@ -174,31 +174,58 @@ wxArrayString PDFQuormerListBox::GetFilePaths() const
     return paths;
 }
 
-void PDFQuormerListBox::SetPageCounts(const std::vector<std::pair<wxString, int>>& counts)
+void PDFQuormerListBox::SetInspections(const std::vector<std::pair<wxString, InputInspection>>& inspections)
 {
-    std::unordered_map<wxString, int, wxStringHash, wxStringEqual> byPath;
-    for (const auto& [path, pages] : counts)
-        byPath[path] = pages;
+    std::unordered_map<wxString, const InputInspection*, wxStringHash, wxStringEqual> byPath;
+    for (const auto& [path, inspection] : inspections)
+        byPath[path] = &inspection;
     bool changed = false;
     for (auto& entry : m_entries)
     {
         const auto found = byPath.find(entry.path);
-        if (found != byPath.end() && entry.pages != found->second)
-        {
-            entry.pages = found->second;
-            changed = true;
-        }
+        if (found == byPath.end())
+            continue;
+        changed = changed || entry.inspection.pages != found->second->pages;
+        entry.inspection = *found->second;
     }
-    if (!changed)
-        return;
-    Refresh();
-    if (m_totalLabel)
-        m_totalLabel->SetLabel(GetTotalText());
+    if (changed)
+        PageCountsChanged();
+}
+
+std::vector<InputInspection> PDFQuormerListBox::GetInspections() const
+{
+    std::vector<InputInspection> inspections;
+    inspections.reserve(m_entries.size());
+    for (const auto& entry : m_entries)
+        inspections.push_back(entry.inspection);
+    return inspections;
+}
+
+void PDFQuormerListBox::SetInspections(const std::vector<InputInspection>& inspections)
+{
+    bool changed = false;
+    for (size_t i = 0; i < inspections.size() && i < m_entries.size(); ++i)
+    {
+        changed = changed || m_entries[i].inspection.pages != inspections[i].pages;
+        m_entries[i].inspection = inspections[i];
+    }
+    if (changed)
+        PageCountsChanged();
 }
 
 void PDFQuormerListBox::SetPageCount(const wxString& path, int pages)
 {
-    SetPageCounts({{path, pages}});
+    // A count given by hand says nothing about the file's state.
+    InputInspection inspection;
+    inspection.pages = pages;
+    SetInspections({{path, inspection}});
+}
+
+void PDFQuormerListBox::PageCountsChanged()
+{
+    Refresh();
+    if (m_totalLabel)
+        m_totalLabel->SetLabel(GetTotalText());
 }
 
 std::vector<size_t> PDFQuormerListBox::GetSelections() const
@@ -291,10 +318,10 @@ wxString PDFQuormerListBox::GetTotalText() const
     bool allKnown = true;
     for (const auto& entry : m_entries)
     {
-        if (entry.pages < 0)
+        if (entry.inspection.pages < 0)
             allKnown = false;
         else
-            pages += entry.pages;
+            pages += entry.inspection.pages;
     }
     return SourceTotalText(m_entries.size(), pages, allKnown);
 }

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "document/input_inspection.h"
+
 class PageCounter;
 
 class wxStaticText;
@@ -37,10 +39,15 @@ public:
 
     /// The page count of every entry with this path; a negative count means unknown.
     void SetPageCount(const wxString& path, int pages);
-    /// The same for many files at once, with one repaint.
-    void SetPageCounts(const std::vector<std::pair<wxString, int>>& counts);
+    /// What inspecting these files found, for every entry with their paths, with one
+    /// repaint: the page counts to show, and what a merge need not read again.
+    void SetInspections(const std::vector<std::pair<wxString, InputInspection>>& inspections);
+    /// What the inspection found for each entry, in list order (nothing known while it has
+    /// not been inspected); the same in return, for a list that has not changed since.
+    std::vector<InputInspection> GetInspections() const;
+    void SetInspections(const std::vector<InputInspection>& inspections);
     /// The page count shown for entry `index`, negative while unknown.
-    int GetPageCount(size_t index) const { return m_entries[index].pages; }
+    int GetPageCount(size_t index) const { return m_entries[index].inspection.pages; }
 
     /// Selected entries, ascending.
     std::vector<size_t> GetSelections() const;
@@ -76,13 +83,14 @@ private:
         wxString path;
         wxString name;
         wxString folder;
-        int pages = -1;
+        InputInspection inspection;
     };
 
     std::unique_ptr<PageCounter> m_counter;
 
     void ApplyReordering(const std::vector<size_t>& order, const std::vector<size_t>& selected);
     void EntriesChanged();
+    void PageCountsChanged();
     void OnBeginDrag(wxListEvent& event);
     void OnRowsMotion(wxMouseEvent& event);
 
