@@ -200,7 +200,13 @@ int main(int argc, char** argv)
                 snprintf(name, sizeof name, "input %05zu.pdf", i);
                 const auto path = in / name;
                 if (!std::filesystem::exists(path))
+                {
                     std::filesystem::copy_file(work / "one.pdf", path);
+                    // Files a person lists were written a while ago; one written just
+                    // before it was inspected is inspected again at Quorm.
+                    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path)
+                                                               - std::chrono::hours(1));
+                }
                 inputs.Add(wxString::FromUTF8(path.string()));
             }
             const std::string resultPdf = (work / ("result-" + std::to_string(count) + ".pdf")).string();

@@ -107,6 +107,8 @@ void PDFQuormerFrame::OnQuorm(wxCommandEvent&)
     request.bookmarkEachFile = m_preferences.bookmarkEachFile;
     request.method = m_preferences.mergeMethod;
     request.warnLossyRewrite = m_preferences.warnLossyRewrite;
+    // Files unchanged since they joined the list are not read again.
+    request.known = m_sourceList->GetInspections();
     m_mergeTyped = ComposeDestination(folderText, fileText);
     m_mergeDestination = destination.path;
 
@@ -117,7 +119,7 @@ void PDFQuormerFrame::OnQuorm(wxCommandEvent&)
     SetCursor(wxCursor(wxCURSOR_ARROWWAIT));
     m_progress->Begin();
     ShowProgressRow(true);
-    m_merge->Start(request);
+    m_merge->Start(std::move(request));
 }
 
 bool PDFQuormerFrame::IsMerging() const

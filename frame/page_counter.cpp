@@ -62,7 +62,7 @@ void PageCounter::Work()
             path = m_queue.front();
             m_queue.pop_front();
         }
-        counted.emplace_back(path, InspectInput(path));
+        counted.emplace_back(path, InspectFully(path));
         if (std::chrono::steady_clock::now() - lastDelivery >= DeliveryInterval)
             deliver();
     }

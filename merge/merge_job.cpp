@@ -42,12 +42,6 @@ std::string RealPath(const wxString& path)
     return resolved;
 }
 
-long long FileSize(const wxString& path)
-{
-    struct stat info;
-    return stat(path.fn_str(), &info) == 0 ? info.st_size : 0;
-}
-
 std::string FileBytes(const wxString& path)
 {
     const wxCharBuffer bytes = path.fn_str();
@@ -61,7 +55,8 @@ wxString CouldNotCreate()
 
 } // namespace
 
-MergeJob::MergeJob(MergeListener& listener) : m_listener(listener), m_timer(this)
+MergeJob::MergeJob(MergeListener& listener, InputInspector inspect)
+    : m_listener(listener), m_inspect(std::move(inspect)), m_timer(this)
 {
     Bind(wxEVT_TIMER, &MergeJob::OnTimer, this);
 }
@@ -69,102 +64,107 @@ MergeJob::MergeJob(MergeListener& listener) : m_listener(listener), m_timer(this
 MergeJob::~MergeJob()
 {
     m_cancelled = true;
-    if (m_inspector.joinable())
-        m_inspector.join();
-    if (m_copier.joinable())
-        m_copier.join();
+    if (m_worker.joinable())
+        m_worker.join();
     m_timer.Stop();
     // The process first: its end callback must not reach a half-destroyed job.
     m_ghostscript.reset();
     m_output.reset();
 }
 
-bool MergeJob::Start(const MergeRequest& request)
+bool MergeJob::Start(MergeRequest request)
 {
     if (m_running)
         return false;
     m_running = true;
     ++m_run;
     m_cancelled = false;
-    m_request = request;
+    if (m_worker.joinable())
+        m_worker.join();
+    m_request = std::move(request);
     m_inspections.clear();
+    m_bytesBefore.clear();
+    m_currentInput = SIZE_MAX;
     {
         std::lock_guard<std::mutex> lock(m_markersLock);
         m_markers.clear();
     }
-    if (m_inspector.joinable())
-        m_inspector.join();
 
     MergeProgress progress;
-    progress.inputs = request.sources.size();
+    progress.inputs = m_request.sources.size();
     m_listener.OnMergeProgress(progress);
-    m_inspector = std::thread([this] { Inspect(); });
+    m_worker = std::thread([this] { Prepare(); });
     return true;
 }
 
-void MergeJob::Inspect()
+void MergeJob::Prepare()
 {
-    std::vector<InputInspection> inspections;
-    inspections.reserve(m_request.sources.size());
-    for (const auto& source : m_request.sources)
+    const size_t count = m_request.sources.size();
+    m_inspections.reserve(count);
+    for (size_t i = 0; i < count && !m_cancelled; ++i)
     {
-        if (m_cancelled)
-            break;
-        inspections.push_back(InspectInput(source, m_request.warnLossyRewrite));
+        const wxString& source = m_request.sources[i];
+        m_inspections.push_back(i < m_request.known.size() ? InspectIfChanged(source, m_request.known[i], m_inspect)
+                                                           : m_inspect(source));
     }
-    m_inspections = std::move(inspections);
-    const unsigned run = m_run;
-    CallAfter([this, run] {
-        if (run == m_run && m_running)
-            OnInspected();
-    });
-}
-
-void MergeJob::OnInspected()
-{
-    if (m_inspector.joinable())
-        m_inspector.join();
     MergeResult result;
     result.inspections = m_inspections;
     if (m_cancelled)
     {
         result.end = MergeEnd::Cancelled;
-        Finish(result);
-        return;
+        return FinishLater(result);
     }
-    const wxString problems = InputProblemsReport(m_request.sources, m_inspections);
-    if (!problems.empty())
-    {
-        result.report = problems;
-        Finish(result);
-        return;
-    }
+    result.report = InputProblemsReport(m_request.sources, m_inspections);
+    if (!result.report.empty())
+        return FinishLater(result);
 
     if (m_request.method == MergeMethod::Ghostscript && m_request.warnLossyRewrite)
     {
         std::vector<RewriteLosses> losses;
         for (const auto& inspection : m_inspections)
             losses.push_back(inspection.losses);
-        const wxString report = RewriteLossesReport(m_request.sources, losses);
+        wxString report = RewriteLossesReport(m_request.sources, losses);
         if (!report.empty())
         {
-            const unsigned run = m_run;
-            // The copy method takes every list that passed the inspection.
-            const LossyRewriteAnswer answer = m_listener.OnLossyRewrite(report, true);
-            // The question ran the event loop: the run may have been ended meanwhile.
-            if (run != m_run || !m_running)
-                return;
-            if (answer == LossyRewriteAnswer::Cancel || m_cancelled)
-            {
-                result.end = MergeEnd::Cancelled;
-                Finish(result);
-                return;
-            }
-            if (answer == LossyRewriteAnswer::CopyPages)
-                m_request.method = MergeMethod::Copy;
+            // The question is the window's: the rest of the run waits for its answer.
+            CallAfter([this, run = m_run, report = std::move(report)] {
+                if (run == m_run && m_running)
+                    AskAboutLosses(report);
+            });
+            return;
         }
     }
+    Launch();
+}
 
+void MergeJob::AskAboutLosses(const wxString& report)
+{
+    if (m_worker.joinable())
+        m_worker.join();
+    const unsigned run = m_run;
+    // The copy method takes every list that passed the inspection.
+    const LossyRewriteAnswer answer = m_listener.OnLossyRewrite(report, true);
+    // The question ran the event loop: the run may have been ended meanwhile.
+    if (run != m_run || !m_running)
+        return;
+    if (answer == LossyRewriteAnswer::Cancel || m_cancelled)
+    {
+        MergeResult result;
+        result.inspections = m_inspections;
+        result.end = MergeEnd::Cancelled;
+        Finish(result);
+        return;
+    }
+    if (answer == LossyRewriteAnswer::CopyPages)
+        m_request.method = MergeMethod::Copy;
+    m_worker = std::thread([this] { Launch(); });
+}
+
+void MergeJob::Launch()
+{
+    const size_t count = m_request.sources.size();
+    MergeResult result;
+    result.inspections = m_inspections;
     // Ghostscript's document waits for its encryption where no one can see it; a copy is
     // written encrypted from the start.
     const bool encryptAfter =
@@ -174,75 +174,107 @@ void MergeJob::OnInspected()
     if (!m_output->IsCreated())
     {
         result.report = NoOutputFileReport(wxFileName(m_request.destination).GetPath());
-        Finish(result);
-        return;
+        return FinishLater(result);
     }
 
     if (m_request.method == MergeMethod::Copy)
     {
-        StartCopy();
+        // This worker copies the pages itself; the event loop only shows how far it is.
+        m_copyProgress = std::make_unique<CopyRunProgress>();
+        CallAfter([this, run = m_run] {
+            if (run != m_run || !m_running)
+                return;
+            m_timer.Start(ProgressIntervalMs);
+            ReportCopyProgress();
+        });
+        MergeResult copied = RunCopy();
+        CallAfter([this, run = m_run, copied = std::move(copied)] {
+            if (run == m_run && m_running)
+                OnGhostscriptEnded(copied);
+        });
         return;
     }
 
-    m_inputSizes.clear();
-    m_inputRealPaths.clear();
-    for (const auto& source : m_request.sources)
+    // The inspection saw each file's size; progress weighs the inputs by it.
+    m_bytesBefore.reserve(count + 1);
+    long long total = 0;
+    for (const InputInspection& inspection : m_inspections)
     {
-        m_inputSizes.push_back(FileSize(source));
-        m_inputRealPaths.push_back(RealPath(source));
+        m_bytesBefore.push_back(total);
+        total += std::max<long long>(inspection.stamp.size, 0);
     }
+    m_bytesBefore.push_back(total);
 
     const wxString inputList =
         RunInputList(m_request.sources, m_inspections, !TemplateSelectsPages(m_request.argsTemplate));
     const wxString commandLine = BuildCommandLine(m_request.ghostscriptPath, m_request.argsTemplate,
                                                   m_request.security, m_output->GhostscriptPath(), inputList);
-    m_ghostscript = std::make_unique<GhostscriptProcess>();
+    auto ghostscript = std::make_unique<GhostscriptProcess>();
+    GhostscriptProcess* process = ghostscript.get();
     if (m_output->ChildFd() >= 0)
-        m_ghostscript->InheritFd(m_output->ChildFd());
-    m_ghostscript->SetLineObserver([this](const std::string& line) {
+        process->InheritFd(m_output->ChildFd());
+    process->SetLineObserver([this](const std::string& line) {
         if (!IsPageMarkerLine(line))
             return;
         const std::vector<int> count = ReadPageMarkers(line);
         std::lock_guard<std::mutex> lock(m_markersLock);
         m_markers.insert(m_markers.end(), count.begin(), count.end());
     });
-    const bool started =
-        m_ghostscript->Start(SplitCommandLine(commandLine), [this, run = m_run, process = m_ghostscript.get()] {
-            // Checking a large result takes a while: it is done here, beside the event loop.
-            // The process is named directly: while it is destroyed, its owner already holds none.
-            const MergeResult result = Judge(process->Result());
-            CallAfter([this, run, result] {
-                if (run == m_run && m_running)
-                    OnGhostscriptEnded(result);
-            });
-        });
-    if (!started)
     {
-        const ProcessResult run = m_ghostscript->Result();
-        wxArrayString reason;
-        if (!run.notStartedReason.empty())
-            reason.Add(run.notStartedReason);
-        result.report = JudgeRun(false, -1, -1, reason, SecretTexts(m_request.security)).report;
-        CleanUp();
-        Finish(result);
-        return;
+        std::lock_guard<std::mutex> lock(m_processLock);
+        if (m_cancelled)
+        {
+            result.end = MergeEnd::Cancelled;
+            return FinishLater(result);
+        }
+        m_ghostscript = std::move(ghostscript);
     }
-    m_timer.Start(ProgressIntervalMs);
-    ReportProgress();
-}
-
-void MergeJob::StartCopy()
-{
-    m_copyProgress = std::make_unique<CopyRunProgress>();
-    m_copier = std::thread([this, run = m_run] {
-        const MergeResult result = RunCopy();
-        CallAfter([this, run, result] {
+    const bool started = process->Start(SplitCommandLine(commandLine), [this, run = m_run, process] {
+        // Checking a large result takes a while: it is done here, beside the event loop.
+        // The process is named directly: while it is destroyed, its owner already holds none.
+        MergeResult result = Judge(process->Result());
+        CallAfter([this, run, result = std::move(result)] {
             if (run == m_run && m_running)
                 OnGhostscriptEnded(result);
         });
     });
+    if (!started)
+    {
+        const ProcessResult run = process->Result();
+        wxArrayString reason;
+        if (!run.notStartedReason.empty())
+            reason.Add(run.notStartedReason);
+        result.report = JudgeRun(false, -1, -1, reason, SecretTexts(m_request.security)).report;
+        return FinishLater(result);
+    }
+    {
+        // A Cancel that came while Ghostscript was starting found nothing running to end.
+        std::lock_guard<std::mutex> lock(m_processLock);
+        if (m_cancelled)
+            process->Cancel();
+    }
+    CallAfter([this, run = m_run] {
+        if (run == m_run && m_running)
+            OnGhostscriptStarted();
+    });
+}
+
+void MergeJob::FinishLater(MergeResult result)
+{
+    CallAfter([this, run = m_run, result = std::move(result)] {
+        if (run != m_run || !m_running)
+            return;
+        CleanUp();
+        Finish(result);
+    });
+}
+
+void MergeJob::OnGhostscriptStarted()
+{
+    if (m_worker.joinable())
+        m_worker.join();
     m_timer.Start(ProgressIntervalMs);
-    ReportCopyProgress();
+    ReportProgress();
 }
 
 MergeResult MergeJob::RunCopy()
@@ -357,16 +389,22 @@ void MergeJob::ReportProgress()
         progress.inputsDone = std::min(m_markers.size(), progress.inputs);
     }
     // Weighted by size: the bytes of the finished inputs and how far the current one is read.
-    const long long total = std::accumulate(m_inputSizes.begin(), m_inputSizes.end(), 0LL);
+    const long long total = m_bytesBefore.empty() ? 0 : m_bytesBefore.back();
     if (total > 0)
     {
-        long long done = std::accumulate(m_inputSizes.begin(), m_inputSizes.begin() + progress.inputsDone, 0LL);
-        if (progress.inputsDone < progress.inputs)
+        const size_t current = progress.inputsDone;
+        long long done = m_bytesBefore[current];
+        if (current < progress.inputs)
         {
-            const double share = ReadShare(m_ghostscript->Pid(), m_inputRealPaths[progress.inputsDone],
-                                           m_inputSizes[progress.inputsDone]);
+            if (current != m_currentInput)
+            {
+                m_currentInput = current;
+                m_currentRealPath = RealPath(m_request.sources[current]);
+            }
+            const long long size = m_bytesBefore[current + 1] - m_bytesBefore[current];
+            const double share = ReadShare(m_ghostscript->Pid(), m_currentRealPath, size);
             if (share > 0)
-                done += (long long)(share * double(m_inputSizes[progress.inputsDone]));
+                done += (long long)(share * double(size));
         }
         progress.fraction = double(done) / double(total);
     }
@@ -493,6 +531,7 @@ void MergeJob::Cancel()
     if (!m_running)
         return;
     m_cancelled = true;
+    std::lock_guard<std::mutex> lock(m_processLock);
     if (m_ghostscript && m_ghostscript->IsRunning())
         m_ghostscript->Cancel();
 }
@@ -502,8 +541,6 @@ void MergeJob::CancelAndWait()
     if (!m_running)
         return;
     m_cancelled = true;
-    if (m_inspector.joinable())
-        m_inspector.join();
     m_timer.Stop();
     CleanUp();
     m_running = false;
@@ -511,16 +548,17 @@ void MergeJob::CancelAndWait()
 
 void MergeJob::CleanUp()
 {
-    // The copier ends within a second of the cancel flag, and it writes into the output.
-    if (m_copier.joinable())
-        m_copier.join();
+    // The worker ends soon after the cancel flag (a copy within a second), and it may be
+    // writing into the output or starting Ghostscript.
+    if (m_worker.joinable())
+        m_worker.join();
     m_copyProgress.reset();
     // Destroying the process waits for Ghostscript to be gone; the uncommitted output goes with it.
     m_ghostscript.reset();
     m_output.reset();
 }
 
-void MergeJob::Finish(MergeResult result)
+void MergeJob::Finish(const MergeResult& result)
 {
     m_running = false;
     m_listener.OnMergeFinished(result);

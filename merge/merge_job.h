@@ -7,6 +7,7 @@
 #include <wx/timer.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -14,6 +15,7 @@
 
 #include "core/preferences.h"
 #include "document/input_inspection.h"
+#include "document/reinspection.h"
 #include "document/security.h"
 #include "merge/merge_result.h"
 
@@ -36,6 +38,9 @@ struct MergeRequest
     MergeMethod method = MergeMethod::Ghostscript;
     /// Ask before a rewrite that would lose parts of the inputs (form fields, scripts...).
     bool warnLossyRewrite = true;
+    /// What an earlier inspection found for each source, in the same order (may be
+    /// shorter); a source whose file has not changed since is not read again.
+    std::vector<InputInspection> known;
 };
 
 /// How far a merge has come.
@@ -75,20 +80,23 @@ public:
     }
 };
 
-/// One merge, run beside the event loop: the inputs are inspected on a worker thread,
-/// Ghostscript runs as a child process (or, with the copy method, the pages are copied on
-/// a worker thread), and the result is checked before it replaces the destination. Progress and the end reach the listener through the event loop.
+/// One merge, run beside the event loop: a worker thread inspects the inputs, then
+/// builds the command and starts Ghostscript as a child process (or, with the copy
+/// method, copies the pages itself), and the result is checked before it replaces the
+/// destination. The event loop's share does not grow with the number of inputs.
+/// Progress and the end reach the listener through the event loop.
 class MergeJob : public wxEvtHandler
 {
 public:
-    explicit MergeJob(MergeListener& listener);
+    /// `inspect` reads an input that has changed since it was inspected (or never was).
+    explicit MergeJob(MergeListener& listener, InputInspector inspect = InspectFully);
     /// Ends a run still going, without telling the listener.
     ~MergeJob() override;
     MergeJob(const MergeJob&) = delete;
     MergeJob& operator=(const MergeJob&) = delete;
 
     /// Starts a run; false when one is already running.
-    bool Start(const MergeRequest& request);
+    bool Start(MergeRequest request);
     /// Ends the run; the listener hears MergeEnd::Cancelled once everything is cleaned up.
     void Cancel();
     /// Ends the run and returns only when Ghostscript is gone and no private file is left.
@@ -96,36 +104,49 @@ public:
     bool IsRunning() const { return m_running; }
 
 private:
-    void Inspect();
-    void OnInspected();
-    void StartCopy();
-    /// Runs on the copy method's worker thread: copies, checks and commits.
+    /// The worker's part: the inspection, then Launch, unless the window must first be
+    /// asked about what a rewrite would lose.
+    void Prepare();
+    /// On the event loop: asks, then launches on a worker again or ends the run.
+    void AskAboutLosses(const wxString& report);
+    /// The worker's part after the inspection: the private output file, then the command
+    /// and the start of Ghostscript, or the copy.
+    void Launch();
+    /// Ends the run from the worker, through the event loop.
+    void FinishLater(MergeResult result);
+    void OnGhostscriptStarted();
+    /// Runs on the worker for the copy method: copies, checks and commits.
     MergeResult RunCopy();
     void ReportCopyProgress();
     void OnGhostscriptEnded(const MergeResult& result);
     void OnTimer(wxTimerEvent& event);
     void ReportProgress();
-    void Finish(MergeResult result);
+    void Finish(const MergeResult& result);
     void CleanUp();
     /// Runs on Ghostscript's worker thread once it has ended.
     MergeResult Judge(const ProcessResult& run);
     wxString ForUser(const wxString& text) const;
 
     MergeListener& m_listener;
+    InputInspector m_inspect;
     MergeRequest m_request;
     bool m_running = false;
     /// Tells a late message of an earlier run from one of the current run.
     unsigned m_run = 0;
     std::atomic<bool> m_cancelled{false};
-    std::thread m_inspector;
-    std::thread m_copier;
+    std::thread m_worker;
     std::unique_ptr<CopyRunProgress> m_copyProgress;
     std::vector<InputInspection> m_inspections;
     std::unique_ptr<PendingOutput> m_output;
+    /// Set by the worker, cancelled from the event loop: guarded by m_processLock.
     std::unique_ptr<GhostscriptProcess> m_ghostscript;
+    std::mutex m_processLock;
     wxTimer m_timer;
-    std::vector<long long> m_inputSizes;
-    std::vector<std::string> m_inputRealPaths;
+    /// Bytes of the inputs before each input, and of all of them at the end.
+    std::vector<long long> m_bytesBefore;
+    /// The input being read at the last look, with its links resolved.
+    size_t m_currentInput = SIZE_MAX;
+    std::string m_currentRealPath;
 
     // Filled by Ghostscript's reader thread.
     std::mutex m_markersLock;

@@ -24,6 +24,7 @@
 #include "frame/source_list.h"
 #include "support/answer_dialog.h"
 #include "support/expect_message.h"
+#include "support/file_times.h"
 #include "support/fixtures.h"
 #include "support/merge_wait.h"
 #include "support/no_other_dialogs.h"
@@ -230,6 +231,32 @@ TEST_F(MergeRunTest, PageCountsShowOnceTheFilesAreAddedWithoutAMerge)
     ASSERT_TRUE(WaitUntil([&] { return list->GetPageCount(1) == 3; }));
     // PostScript pages are only known once Ghostscript has run.
     EXPECT_EQ(list->GetPageCount(2), -1);
+}
+
+TEST_F(MergeRunTest, AFileDamagedAfterTheListCountedItIsReadAgainAndRefused)
+{
+    auto* list = frame->GetSourceList();
+    list->RemoveAllFiles();
+    ASSERT_TRUE(Settle(input));
+    wxArrayString sources;
+    sources.Add(input);
+    frame->AddSourceFiles(sources);
+    ASSERT_TRUE(WaitUntil([&] { return list->GetPageCount(0) == 2; }));
+
+    WaitForFileClockPast(dir.Path(), list->GetInspections()[0].stamp.changed);
+    WriteFileText(input, "%PDF-1.4\nnot a document any more\n");
+    FakeGhostscript("0");
+    SeenMessage question, error;
+    wxTEST_DIALOG(
+        {
+            SendCommand(frame, wxEVT_MENU, ID_QUORM);
+            ASSERT_TRUE(WaitForMerge(frame));
+        },
+        CaptureAnyMessage(&question, wxID_YES), CaptureAnyMessage(&error));
+    EXPECT_FALSE(FileExists(pidFile)) << "Ghostscript ran";
+    EXPECT_NE(error.message.find("\"" + input + "\" is damaged"), wxString::npos) << error.message;
+    EXPECT_EQ(list->GetPageCount(0), -1) << "the list still shows the count of what the file was";
+    EXPECT_EQ(ReadFileText(out + "/merged.pdf"), "the old result");
 }
 
 TEST_F(MergeRunTest, MessagesNameTheDestinationNotThePrivateFile)

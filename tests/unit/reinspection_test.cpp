@@ -4,11 +4,10 @@
 #include <functional>
 #include <string>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <time.h>
 
 #include "document/reinspection.h"
+#include "support/file_times.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
 
@@ -26,33 +25,6 @@ struct CountingInspector
         };
     }
 };
-/// Dates the file's last write an hour back: a stamp taken right after a write is not
-/// trusted, as a second write within the same tick of the file clock would go unseen.
-void Settle(const std::string& path)
-{
-    timespec times[2];
-    times[0].tv_nsec = UTIME_OMIT;
-    clock_gettime(CLOCK_REALTIME, &times[1]);
-    times[1].tv_sec -= 3600;
-    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-}
-
-/// Waits until the file clock has moved past `time`, so that a change made now shows in
-/// the times it gives (file systems with coarse times tick every few milliseconds).
-void WaitForFileClockPast(const std::string& folder, const timespec& time)
-{
-    const std::string probe = folder + "/clock";
-    for (;;)
-    {
-        WriteFileText(probe, "tick");
-        struct stat info;
-        if (stat(probe.c_str(), &info) == 0
-            && (info.st_ctim.tv_sec > time.tv_sec
-                || (info.st_ctim.tv_sec == time.tv_sec && info.st_ctim.tv_nsec > time.tv_nsec)))
-            break;
-    }
-    std::remove(probe.c_str());
-}
 } // namespace
 
 TEST(Reinspection, OnlyAFileThatIsNoLongerTheInspectedOneIsReadAgain)
@@ -82,7 +54,7 @@ TEST(Reinspection, OnlyAFileThatIsNoLongerTheInspectedOneIsReadAgain)
     for (const Case& c : cases)
     {
         WriteFileText(pdf, original);
-        Settle(pdf);
+        ASSERT_TRUE(Settle(pdf));
         const InputInspection known = InspectInput(pdf);
         ASSERT_TRUE(known.stamp.IsSettled());
         ASSERT_EQ(known.pages, 2);
@@ -101,7 +73,7 @@ TEST(Reinspection, AFileChangedSinceItsInspectionIsJudgedByWhatItHoldsNow)
     TempDir dir;
     const std::string pdf = dir / "a.pdf";
     ASSERT_TRUE(WritePdf(pdf, {"1", "2", "3"}));
-    Settle(pdf);
+    ASSERT_TRUE(Settle(pdf));
     const InputInspection known = InspectInput(pdf);
     ASSERT_EQ(known.pages, 3);
 
@@ -124,7 +96,7 @@ TEST(Reinspection, WhatWasNeverStampedJustWrittenOrUnreadableIsInspected)
     // The file is unchanged, but was written too shortly before its inspection.
     EXPECT_TRUE(readsAgain(InspectInput(pdf)));
     EXPECT_TRUE(readsAgain(InputInspection()));
-    Settle(pdf);
+    ASSERT_TRUE(Settle(pdf));
     InputInspection unreadable = InspectInput(pdf);
     unreadable.problem = InputProblem::Unreadable;
     EXPECT_TRUE(readsAgain(unreadable));
