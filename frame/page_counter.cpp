@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "document/reinspection.h"
+
 namespace
 {
 /// Counts are handed over at least this often, so the list fills in while it counts.
