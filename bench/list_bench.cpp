@@ -9,16 +9,18 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include <glib.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "app/app.h"
 #include "bench/bench_support.h"
-#include "frame/drop_target.h"
 #include "frame/main_frame.h"
 #include "frame/source_files.h"
 #include "frame/source_list.h"
@@ -84,8 +86,20 @@ int main(int argc, char** argv)
             expected));
         drop.push_back(TimeAdding(
             [&](PDFQuormerFrame* frame) {
-                auto* target = dynamic_cast<SourceListDropTarget*>(frame->GetSourceList()->GetDropTarget());
-                target->DropFiles(10, 10, dropped);
+                // What the native list hands its drop handler: the files' addresses, and where.
+                PDFQuormerListBox* list = frame->GetSourceList();
+                std::string uris;
+                for (const wxString& path : dropped)
+                {
+                    gchar* uri = g_filename_to_uri(path.utf8_str(), nullptr, nullptr);
+                    uris += std::string(uri) + "\r\n";
+                    g_free(uri);
+                }
+                wxDataViewEvent drop(wxEVT_DATAVIEW_ITEM_DROP, list, wxDataViewItem());
+                drop.SetDataFormat(wxDataFormat(wxDF_FILENAME));
+                drop.SetDataSize(uris.size());
+                drop.SetDataBuffer(uris.data());
+                list->HandleWindowEvent(drop);
             },
             expected));
     }

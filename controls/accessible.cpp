@@ -30,6 +30,15 @@ void SetLabelFor(wxWindow* label, wxWindow* target)
     atk_object_add_relationship(targetAccessible, ATK_RELATION_LABELLED_BY, labelAccessible);
 }
 
+void Announce(wxWindow* window, const wxString& text)
+{
+    AtkObject* accessible = AccessibleOf(window);
+    // ATK knows announcements since 2.46; an older one has no such signal.
+    if (!accessible || text.empty() || !g_signal_lookup("announcement", G_OBJECT_TYPE(accessible)))
+        return;
+    g_signal_emit_by_name(accessible, "announcement", static_cast<const char*>(text.utf8_str()));
+}
+
 wxString NameFromLabel(const wxString& label)
 {
     wxString name = wxControl::RemoveMnemonics(label);

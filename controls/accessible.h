@@ -16,3 +16,7 @@ void SetLabelFor(wxWindow* label, wxWindow* target);
 
 /// A label's text as a name: mnemonics and a closing colon removed.
 wxString NameFromLabel(const wxString& label);
+
+/// Asks screen readers to speak `text` now, as they do when a status changes; `window`
+/// is where it comes from (the status bar).
+void Announce(wxWindow* window, const wxString& text);

@@ -33,6 +33,9 @@ public:
 
     /// Adds the files a file dialog or a drop delivered, in that order.
     void AddSourceFiles(const wxArrayString& paths);
+    /// Adds the PDF and PostScript files among those dropped or named on the command line,
+    /// and says how many others were skipped.
+    void AddOfferedFiles(const wxArrayString& paths);
     /// Adds the files chosen in the Add Files dialog; the dialog opens in their folder next time.
     void AddChosenFiles(const wxArrayString& paths);
     /// Puts a folder chosen in the folder dialog into the folder field.
@@ -75,6 +78,9 @@ private:
     void OnMoveUp(wxCommandEvent& event);
     void OnMoveDown(wxCommandEvent& event);
     void OnSortByName(wxCommandEvent& event);
+    void OnSourceFilesSkipped(wxCommandEvent& event);
+    /// Shows, and announces to screen readers, how many files were skipped and the first one's name.
+    void TellSkippedFiles(size_t count, const wxString& firstPath);
     void OnBrowseDirectory(wxCommandEvent& event);
     void OnBrowseFilename(wxCommandEvent& event);
 

@@ -6,6 +6,7 @@
 #include <wx/filename.h>
 #include <wx/textctrl.h>
 
+#include "controls/accessible.h"
 #include "core/settings.h"
 #include "frame/destination.h"
 #include "frame/source_files.h"
@@ -17,6 +18,28 @@ void PDFQuormerFrame::AddSourceFiles(const wxArrayString& paths)
     if (IsMerging())
         return;
     m_sourceList->InsertFiles(m_sourceList->GetCount(), paths);
+}
+
+void PDFQuormerFrame::AddOfferedFiles(const wxArrayString& paths)
+{
+    if (IsMerging())
+        return;
+    AddSourceFiles(DroppableSources(paths));
+    const wxArrayString skipped = SkippedSources(paths);
+    if (!skipped.empty())
+        TellSkippedFiles(skipped.size(), skipped[0]);
+}
+
+void PDFQuormerFrame::OnSourceFilesSkipped(wxCommandEvent& event)
+{
+    TellSkippedFiles(static_cast<size_t>(event.GetInt()), event.GetString());
+}
+
+void PDFQuormerFrame::TellSkippedFiles(size_t count, const wxString& firstPath)
+{
+    const wxString text = SkippedSourcesText(count, firstPath);
+    SetStatusText(text, 0);
+    Announce(GetStatusBar(), text);
 }
 
 void PDFQuormerFrame::ApplyChosenFolder(const wxString& folder)

@@ -44,7 +44,27 @@ wxString AddFilesWildcard()
     return _("PDF and PS files") + " (*.pdf;*.ps)|*.[pP][dD][fF];*.[pP][sS]|" + _("All Files") + " (*)|*";
 }
 
-wxArrayString CommandLineSources(const wxArrayString& arguments, const wxString& workingFolder)
+wxArrayString SkippedSources(const wxArrayString& paths)
+{
+    wxArrayString skipped;
+    for (const auto& path : paths)
+    {
+        if (!IsDroppableSource(path))
+            skipped.Add(path);
+    }
+    return skipped;
+}
+
+wxString SkippedSourcesText(size_t count, const wxString& firstPath)
+{
+    if (count == 0)
+        return wxString();
+    return wxString::Format(wxPLURAL("Skipped %zu file that is not PDF or PostScript: %s",
+                                     "Skipped %zu files that are not PDF or PostScript, the first: %s", count),
+                            count, SourceDisplayName(firstPath));
+}
+
+wxArrayString CommandLineFiles(const wxArrayString& arguments, const wxString& workingFolder)
 {
     wxArrayString named;
     for (size_t i = 1; i < arguments.size(); ++i)
@@ -54,7 +74,12 @@ wxArrayString CommandLineSources(const wxArrayString& arguments, const wxString&
         path.MakeAbsolute(workingFolder);
         named.Add(path.GetFullPath());
     }
-    return DroppableSources(named);
+    return named;
+}
+
+wxArrayString CommandLineSources(const wxArrayString& arguments, const wxString& workingFolder)
+{
+    return DroppableSources(CommandLineFiles(arguments, workingFolder));
 }
 
 namespace

@@ -16,8 +16,15 @@ bool IsDroppableSource(const wxString& path);
 wxArrayString DroppableSources(const wxArrayString& paths);
 /// The Add Files dialog's filters: PDF and PostScript files in any letter case, and all files.
 wxString AddFilesWildcard();
+/// The paths of a drop or a command line that are skipped, in their order.
+wxArrayString SkippedSources(const wxArrayString& paths);
+/// What the status bar says when files were skipped: how many, and the first one's name;
+/// empty when none was.
+wxString SkippedSourcesText(size_t count, const wxString& firstPath);
 /// The files named on the command line (argument 0 is the program), made absolute
-/// against `workingFolder` and filtered like a drop.
+/// against `workingFolder`.
+wxArrayString CommandLineFiles(const wxArrayString& arguments, const wxString& workingFolder);
+/// The same, filtered like a drop.
 wxArrayString CommandLineSources(const wxArrayString& arguments, const wxString& workingFolder);
 
 /// Compares two names the way people read them: letter case ignored and runs of digits

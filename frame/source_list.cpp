@@ -1,8 +1,10 @@
+// The source list: its rows, its commands, its drags and drops, and what it tells screen readers.
 #include "frame/source_list.h"
 
-#include <wx/dnd.h>
-#include <wx/settings.h>
+#include <wx/dataobj.h>
 #include <wx/stattext.h>
+
+#include <gtk/gtk.h>
 
 #include <unordered_map>
 
@@ -10,44 +12,122 @@
 #include "frame/page_counter.h"
 #include "frame/source_files.h"
 
-wxIMPLEMENT_CLASS(PDFQuormerListBox, wxListCtrl);
+/// What the native list asks for: the cells of the entries, by row.
+class SourceListModel : public wxDataViewVirtualListModel
+{
+public:
+    explicit SourceListModel(const PDFQuormerListBox& list) : m_list(list) {}
 
-wxBEGIN_EVENT_TABLE(PDFQuormerListBox, wxListCtrl)
-    EVT_LIST_BEGIN_DRAG(wxID_ANY, PDFQuormerListBox::OnBeginDrag)
+    void GetValueByRow(wxVariant& value, unsigned row, unsigned column) const override
+    {
+        value = m_list.GetCellText(row, static_cast<PDFQuormerListBox::Column>(column));
+    }
+
+    bool SetValueByRow(const wxVariant&, unsigned, unsigned) override { return false; }
+
+private:
+    const PDFQuormerListBox& m_list;
+};
+
+wxIMPLEMENT_CLASS(PDFQuormerListBox, wxDataViewCtrl);
+
+wxBEGIN_EVENT_TABLE(PDFQuormerListBox, wxDataViewCtrl)
+    EVT_DATAVIEW_ITEM_BEGIN_DRAG(wxID_ANY, PDFQuormerListBox::OnBeginDrag)
+    EVT_DATAVIEW_ITEM_DROP_POSSIBLE(wxID_ANY, PDFQuormerListBox::OnDropPossible)
+    EVT_DATAVIEW_ITEM_DROP(wxID_ANY, PDFQuormerListBox::OnDrop)
+    EVT_MOTION(PDFQuormerListBox::OnMotion)
 wxEND_EVENT_TABLE()
 
 namespace
 {
-enum Column
+/// A flat list has no "into a row": a drop on a row's upper half goes before it, on its
+/// lower half after it, and the line between the rows shows where.
+void DropBetweenRows(GtkTreeView* view)
 {
-    NameColumn,
-    PagesColumn,
-    FolderColumn
-};
-
-const int DropMarkerThickness = 2;
-} // namespace
-
-PDFQuormerListBox::PDFQuormerListBox(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
-    // Virtual: thousands of files show at once, the rows are drawn from m_entries on demand.
-    : wxListCtrl(parent, id, pos, size, wxLC_REPORT | wxLC_VIRTUAL, wxDefaultValidator, "PDFQuormerListBox")
-{
-    AppendColumn(_("Name"), wxLIST_FORMAT_LEFT, FromDIP(160));
-    AppendColumn(_("Pages"), wxLIST_FORMAT_RIGHT, FromDIP(50));
-    AppendColumn(_("Folder"), wxLIST_FORMAT_LEFT, FromDIP(240));
-
-    m_dropMarker = new wxWindow(GetRowsWindow(), wxID_ANY, wxDefaultPosition, wxSize(1, DropMarkerThickness));
-    m_dropMarker->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
-    m_dropMarker->Hide();
-    SetDropTarget(new SourceListDropTarget(this));
-    GetRowsWindow()->Bind(wxEVT_MOTION, &PDFQuormerListBox::OnRowsMotion, this);
+    GtkTreePath* path = nullptr;
+    GtkTreeViewDropPosition position = GTK_TREE_VIEW_DROP_BEFORE;
+    gtk_tree_view_get_drag_dest_row(view, &path, &position);
+    if (!path)
+        return;
+    if (position == GTK_TREE_VIEW_DROP_INTO_OR_BEFORE)
+        gtk_tree_view_set_drag_dest_row(view, path, GTK_TREE_VIEW_DROP_BEFORE);
+    else if (position == GTK_TREE_VIEW_DROP_INTO_OR_AFTER)
+        gtk_tree_view_set_drag_dest_row(view, path, GTK_TREE_VIEW_DROP_AFTER);
+    gtk_tree_path_free(path);
 }
 
-wxString PDFQuormerListBox::OnGetItemText(long item, long column) const
+gboolean DropBetweenRowsWhenIdle(gpointer view)
 {
-    if (item < 0 || static_cast<size_t>(item) >= m_entries.size())
+    DropBetweenRows(GTK_TREE_VIEW(view));
+    return G_SOURCE_REMOVE;
+}
+
+gboolean OnDragMotion(GtkWidget* view, GdkDragContext*, gint, gint, guint, gpointer)
+{
+    // GTK picks the drop place after this handler; corrected before the list is drawn again.
+    g_idle_add_full(G_PRIORITY_HIGH_IDLE, DropBetweenRowsWhenIdle, g_object_ref(view), g_object_unref);
+    return FALSE;
+}
+
+gboolean OnDragDrop(GtkWidget* view, GdkDragContext*, gint, gint, guint, gpointer)
+{
+    DropBetweenRows(GTK_TREE_VIEW(view));
+    return FALSE;
+}
+} // namespace
+
+wxDEFINE_EVENT(EVT_SOURCE_FILES_SKIPPED, wxCommandEvent);
+
+PDFQuormerListBox::PDFQuormerListBox(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
+    : wxDataViewCtrl(parent, id, pos, size, wxDV_MULTIPLE, wxDefaultValidator, "PDFQuormerListBox"),
+      m_model(new SourceListModel(*this))
+{
+    AssociateModel(m_model.get());
+    AppendTextColumn(_("Name"), NameColumn, wxDATAVIEW_CELL_INERT, FromDIP(60), wxALIGN_LEFT,
+                     wxDATAVIEW_COL_RESIZABLE);
+    AppendTextColumn(_("Pages"), PagesColumn, wxDATAVIEW_CELL_INERT, -1, wxALIGN_RIGHT, 0);
+    AppendTextColumn(_("Folder"), FolderColumn, wxDATAVIEW_CELL_INERT, FromDIP(60), wxALIGN_LEFT,
+                     wxDATAVIEW_COL_RESIZABLE);
+    // The name's end tells a file, the folder's end where it lies.
+    GetColumn(NameColumn)->GetRenderer()->EnableEllipsize(wxELLIPSIZE_MIDDLE);
+    GetColumn(FolderColumn)->GetRenderer()->EnableEllipsize(wxELLIPSIZE_START);
+    // Name and Folder share whatever width the window gives the list.
+    for (int column : {NameColumn, FolderColumn})
+        gtk_tree_view_column_set_expand(GTK_TREE_VIEW_COLUMN(GetColumn(column)->GetGtkHandle()), TRUE);
+
+    GtkWidget* view = GtkGetTreeView();
+    EnableDragSource(SourceEntriesData().GetFormat());
+    // Moved rows and files from a file manager; wx would offer only one of the two.
+    const wxString entriesFormat = SourceEntriesData().GetFormat().GetId();
+    const wxScopedCharBuffer entries = entriesFormat.utf8_str();
+    GtkTargetEntry targets[] = {{const_cast<gchar*>(entries.data()), GTK_TARGET_SAME_APP, 0},
+                                {const_cast<gchar*>("text/uri-list"), 0, 1}};
+    gtk_tree_view_enable_model_drag_dest(GTK_TREE_VIEW(view), targets, G_N_ELEMENTS(targets), GDK_ACTION_COPY);
+    g_signal_connect(view, "drag-motion", G_CALLBACK(OnDragMotion), nullptr);
+    g_signal_connect(view, "drag-drop", G_CALLBACK(OnDragDrop), nullptr);
+    g_signal_connect(view, "cursor-changed", G_CALLBACK(&PDFQuormerListBox::OnNativeCursorChanged), this);
+}
+
+PDFQuormerListBox::~PDFQuormerListBox()
+{
+    g_signal_handlers_disconnect_by_data(GtkGetTreeView(), this);
+}
+
+wxDataViewItem PDFQuormerListBox::ItemAt(size_t row) const
+{
+    return m_model->GetItem(static_cast<unsigned>(row));
+}
+
+size_t PDFQuormerListBox::RowOf(const wxDataViewItem& item) const
+{
+    return m_model->GetRow(item);
+}
+
+wxString PDFQuormerListBox::GetCellText(size_t index, Column column) const
+{
+    if (index >= m_entries.size())
         return wxString();
-    const Entry& entry = m_entries[item];
+    const Entry& entry = m_entries[index];
     switch (column)
     {
     case NameColumn:
@@ -56,11 +136,11 @@ wxString PDFQuormerListBox::OnGetItemText(long item, long column) const
         return entry.inspection.pages < 0 ? wxString() : wxString::Format("%d", entry.inspection.pages);
     case FolderColumn:
         return entry.folder;
+    case ColumnCount:
+        break;
     }
     return wxString();
 }
-
-PDFQuormerListBox::~PDFQuormerListBox() = default;
 
 void PDFQuormerListBox::AddFile(const wxString& path)
 {
@@ -76,7 +156,7 @@ void PDFQuormerListBox::InsertFiles(size_t at, const wxArrayString& paths)
     added.reserve(paths.size());
     for (const auto& path : paths)
         added.push_back(Entry{path, SourceDisplayName(path), SourceFolder(path), InputInspection()});
-    // The rows' selection is kept by index: the selected files keep it at their new places.
+    // The selection is kept by index: the selected files keep it at their new places.
     std::vector<size_t> selected = GetSelections();
     for (auto& k : selected)
         if (k >= at)
@@ -86,7 +166,7 @@ void PDFQuormerListBox::InsertFiles(size_t at, const wxArrayString& paths)
     if (!m_counter)
         m_counter = std::make_unique<PageCounter>([this](const PageCounter::Counts& counts) { SetInspections(counts); });
     m_counter->Count(paths);
-    EntriesChanged();
+    CountChanged();
     SetSelections(selected);
 }
 
@@ -106,7 +186,7 @@ void PDFQuormerListBox::RemoveSelectedFiles()
             kept.push_back(std::move(m_entries[k]));
     }
     m_entries.swap(kept);
-    EntriesChanged();
+    CountChanged();
     SetSelections({});
 }
 
@@ -153,7 +233,12 @@ void PDFQuormerListBox::ApplyReordering(const std::vector<size_t>& order, const 
     for (size_t k : order)
         reordered.push_back(m_entries[k]);
     m_entries.swap(reordered);
-    EntriesChanged();
+    // The rows stay, only what they show changes: the focus and a screen reader's place in
+    // the list stay where they were.
+    for (size_t row = 0; row < order.size(); ++row)
+        if (order[row] != row)
+            m_model->RowChanged(static_cast<unsigned>(row));
+    m_toolTipRow = -1;
     SetSelections(selected);
 }
 
@@ -162,7 +247,7 @@ void PDFQuormerListBox::RemoveAllFiles()
     if (m_entries.empty())
         return;
     m_entries.clear();
-    EntriesChanged();
+    CountChanged();
 }
 
 wxArrayString PDFQuormerListBox::GetFilePaths() const
@@ -180,16 +265,22 @@ void PDFQuormerListBox::SetInspections(const std::vector<std::pair<wxString, Inp
     for (const auto& [path, inspection] : inspections)
         byPath[path] = &inspection;
     bool changed = false;
-    for (auto& entry : m_entries)
+    for (size_t row = 0; row < m_entries.size(); ++row)
     {
+        Entry& entry = m_entries[row];
         const auto found = byPath.find(entry.path);
         if (found == byPath.end())
             continue;
-        changed = changed || entry.inspection.pages != found->second->pages;
+        const bool shown = entry.inspection.pages != found->second->pages;
         entry.inspection = *found->second;
+        if (shown)
+        {
+            m_model->RowValueChanged(static_cast<unsigned>(row), PagesColumn);
+            changed = true;
+        }
     }
     if (changed)
-        PageCountsChanged();
+        UpdateTotal();
 }
 
 std::vector<InputInspection> PDFQuormerListBox::GetInspections() const
@@ -204,13 +295,18 @@ std::vector<InputInspection> PDFQuormerListBox::GetInspections() const
 void PDFQuormerListBox::SetInspections(const std::vector<InputInspection>& inspections)
 {
     bool changed = false;
-    for (size_t i = 0; i < inspections.size() && i < m_entries.size(); ++i)
+    for (size_t row = 0; row < inspections.size() && row < m_entries.size(); ++row)
     {
-        changed = changed || m_entries[i].inspection.pages != inspections[i].pages;
-        m_entries[i].inspection = inspections[i];
+        const bool shown = m_entries[row].inspection.pages != inspections[row].pages;
+        m_entries[row].inspection = inspections[row];
+        if (shown)
+        {
+            m_model->RowValueChanged(static_cast<unsigned>(row), PagesColumn);
+            changed = true;
+        }
     }
     if (changed)
-        PageCountsChanged();
+        UpdateTotal();
 }
 
 void PDFQuormerListBox::SetPageCount(const wxString& path, int pages)
@@ -221,95 +317,37 @@ void PDFQuormerListBox::SetPageCount(const wxString& path, int pages)
     SetInspections({{path, inspection}});
 }
 
-void PDFQuormerListBox::PageCountsChanged()
-{
-    Refresh();
-    if (m_totalLabel)
-        m_totalLabel->SetLabel(GetTotalText());
-}
-
 std::vector<size_t> PDFQuormerListBox::GetSelections() const
 {
+    wxDataViewItemArray items;
+    wxDataViewCtrl::GetSelections(items);
     std::vector<size_t> selected;
-    for (long k = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); k != -1;
-         k = GetNextItem(k, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
-        selected.push_back(static_cast<size_t>(k));
+    selected.reserve(items.size());
+    for (const wxDataViewItem& item : items)
+        selected.push_back(m_model->GetRow(item));
+    std::sort(selected.begin(), selected.end());
     return selected;
 }
 
 void PDFQuormerListBox::SetSelections(const std::vector<size_t>& indices)
 {
-    // Item -1 stands for every item of the control.
-    if (!m_entries.empty())
-        SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+    wxDataViewItemArray items;
     for (size_t k : indices)
-        SetItemState(static_cast<long>(k), wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-    if (!indices.empty())
+        if (k < m_entries.size())
+            items.Add(m_model->GetItem(static_cast<unsigned>(k)));
+    wxDataViewCtrl::SetSelections(items);
+    if (!items.empty())
     {
-        SetItemState(static_cast<long>(indices.front()), wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
-        EnsureVisible(static_cast<long>(indices.front()));
+        SetCurrentItem(items.front());
+        EnsureVisible(items.front());
     }
-}
-
-size_t PDFQuormerListBox::DropIndexAt(const wxPoint& point) const
-{
-    int flags = 0;
-    const long row = HitTest(point, flags);
-    if (row < 0 || static_cast<size_t>(row) >= m_entries.size())
-        return DropIndex(-1, false, m_entries.size());
-    wxRect rect;
-    GetItemRect(row, rect);
-    // Item rectangles count from the control's top, the point from the rows' window.
-    const int top = rect.y - GetRowsWindow()->GetPosition().y;
-    return DropIndex(row, point.y >= top + rect.height / 2, m_entries.size());
-}
-
-void PDFQuormerListBox::ShowDropMarker(size_t at)
-{
-    at = std::min(at, m_entries.size());
-    int y = 0;
-    if (!m_entries.empty())
-    {
-        wxRect rect;
-        const long row = static_cast<long>(at < m_entries.size() ? at : m_entries.size() - 1);
-        GetItemRect(row, rect);
-        y = rect.y - GetRowsWindow()->GetPosition().y + (at < m_entries.size() ? 0 : rect.height);
-    }
-    const int width = GetRowsWindow()->GetClientSize().x;
-    m_dropMarker->SetSize(0, std::max(0, y - DropMarkerThickness / 2), width, DropMarkerThickness);
-    m_dropMarker->Show();
-    m_dropMarker->Raise();
-    m_dropMarkerIndex = static_cast<long>(at);
-}
-
-void PDFQuormerListBox::ScrollNearEdge(const wxPoint& point)
-{
-    if (m_entries.empty())
-        return;
-    wxRect rect;
-    GetItemRect(GetTopItem(), rect);
-    const int edge = std::max(rect.height, 1);
-    if (point.y < edge)
-        ScrollList(0, -edge);
-    else if (point.y > GetRowsWindow()->GetClientSize().y - edge)
-        ScrollList(0, edge);
-}
-
-void PDFQuormerListBox::HideDropMarker()
-{
-    m_dropMarker->Hide();
-    m_dropMarkerIndex = -1;
-}
-
-long PDFQuormerListBox::GetDropMarkerIndex() const
-{
-    return m_dropMarkerIndex;
+    DescribeCurrentRow();
 }
 
 void PDFQuormerListBox::SetTotalLabel(wxStaticText* label)
 {
     m_totalLabel = label;
-    m_totalLabel->SetLabel(GetTotalText());
+    UpdateTotal();
 }
 
 wxString PDFQuormerListBox::GetTotalText() const
@@ -326,36 +364,114 @@ wxString PDFQuormerListBox::GetTotalText() const
     return SourceTotalText(m_entries.size(), pages, allKnown);
 }
 
-void PDFQuormerListBox::EntriesChanged()
+void PDFQuormerListBox::CountChanged()
 {
     // The row under the pointer may hold another file now.
     m_toolTipRow = -1;
-    SetItemCount(static_cast<long>(m_entries.size()));
-    Refresh();
+    m_model->Reset(static_cast<unsigned>(m_entries.size()));
+    UpdateTotal();
+}
+
+void PDFQuormerListBox::UpdateTotal()
+{
     if (m_totalLabel)
         m_totalLabel->SetLabel(GetTotalText());
 }
 
-void PDFQuormerListBox::OnBeginDrag(wxListEvent&)
+void PDFQuormerListBox::DescribeCurrentRow()
 {
-    if (GetSelections().empty())
+    const wxDataViewItem current = GetCurrentItem();
+    if (!current.IsOk())
         return;
-    SourceEntriesData data;
-    wxDropSource source(data, this);
-    source.DoDragDrop(wxDrag_DefaultMove);
-    HideDropMarker();
+    const unsigned row = m_model->GetRow(current);
+    if (row >= m_entries.size())
+        return;
+    AtkObject* table = gtk_widget_get_accessible(GtkGetTreeView());
+    if (!table || !ATK_IS_TABLE(table))
+        return;
+    const wxScopedCharBuffer path = m_entries[row].path.utf8_str();
+    for (int column = 0; column < ColumnCount; ++column)
+    {
+        if (AtkObject* cell = atk_table_ref_at(ATK_TABLE(table), static_cast<gint>(row), column))
+        {
+            atk_object_set_description(cell, path.data());
+            g_object_unref(cell);
+        }
+    }
 }
 
-void PDFQuormerListBox::OnRowsMotion(wxMouseEvent& event)
+void PDFQuormerListBox::OnNativeCursorChanged(void*, void* list)
+{
+    static_cast<PDFQuormerListBox*>(list)->DescribeCurrentRow();
+}
+
+void PDFQuormerListBox::OnBeginDrag(wxDataViewEvent& event)
+{
+    if (GetSelections().empty())
+    {
+        event.Veto();
+        return;
+    }
+    // The drag carries only who started it; the rows that move are the selected ones.
+    event.SetDataObject(new SourceEntriesData);
+}
+
+void PDFQuormerListBox::OnDropPossible(wxDataViewEvent& event)
+{
+    // While a merge runs the list is off: its files are the merge's.
+    if (!IsEnabled())
+        event.Veto();
+}
+
+void PDFQuormerListBox::OnDrop(wxDataViewEvent& event)
+{
+    if (!IsEnabled())
+    {
+        event.Veto();
+        return;
+    }
+    const wxDataViewItem before = event.GetItem();
+    const size_t at = before.IsOk() ? m_model->GetRow(before) : m_entries.size();
+    if (event.GetDataFormat() == SourceEntriesData().GetFormat())
+    {
+        SourceEntriesData entries;
+        entries.SetData(event.GetDataSize(), event.GetDataBuffer());
+        if (!entries.IsFromThisProcess())
+        {
+            event.Veto();
+            return;
+        }
+        MoveSelectedTo(at);
+        return;
+    }
+    wxFileDataObject files;
+    if (!files.SetData(event.GetDataSize(), event.GetDataBuffer()))
+    {
+        event.Veto();
+        return;
+    }
+    const wxArrayString offered = files.GetFilenames();
+    InsertFiles(at, DroppableSources(offered));
+    const wxArrayString skipped = SkippedSources(offered);
+    if (skipped.empty())
+        return;
+    wxCommandEvent told(EVT_SOURCE_FILES_SKIPPED, GetId());
+    told.SetEventObject(this);
+    told.SetInt(static_cast<int>(skipped.size()));
+    told.SetString(skipped[0]);
+    ProcessWindowEvent(told);
+}
+
+void PDFQuormerListBox::OnMotion(wxMouseEvent& event)
 {
     event.Skip();
-    int flags = 0;
-    long row = HitTest(event.GetPosition(), flags);
-    if (row >= static_cast<long>(m_entries.size()))
-        row = -1;
+    wxDataViewItem item;
+    wxDataViewColumn* column = nullptr;
+    HitTest(event.GetPosition(), item, column);
+    const long row = item.IsOk() ? static_cast<long>(m_model->GetRow(item)) : -1;
     if (row == m_toolTipRow)
         return;
     m_toolTipRow = row;
-    // The full path tells apart files whose names and short folders look alike.
-    GetRowsWindow()->SetToolTip(row < 0 ? wxString() : m_entries[row].path);
+    // The full path tells apart files whose names and folders look alike.
+    SetToolTip(row < 0 || static_cast<size_t>(row) >= m_entries.size() ? wxString() : m_entries[row].path);
 }

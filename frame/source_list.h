@@ -1,6 +1,7 @@
+// The source list: the files of the next merge, in order, as a native list.
 #pragma once
 
-#include <wx/listctrl.h>
+#include <wx/dataview.h>
 
 #include <cstddef>
 #include <memory>
@@ -10,15 +11,29 @@
 #include "document/input_inspection.h"
 
 class PageCounter;
+class SourceListModel;
 
 class wxStaticText;
+
+/// Sent by the list when files dropped on it were skipped, being neither PDF nor
+/// PostScript: GetInt() tells how many, GetString() the first one's path.
+wxDECLARE_EVENT(EVT_SOURCE_FILES_SKIPPED, wxCommandEvent);
 
 /// The source list: one row per file with its name, page count (once known) and folder;
 /// keeps each full path as received, in the order the merge takes them. Duplicates are
 /// allowed. Several rows can be selected; the commands act on the whole selection.
-class PDFQuormerListBox : public wxListCtrl
+/// A native GTK list, so that screen readers read it as a table of rows and cells.
+class PDFQuormerListBox : public wxDataViewCtrl
 {
 public:
+    enum Column
+    {
+        NameColumn,
+        PagesColumn,
+        FolderColumn,
+        ColumnCount
+    };
+
     PDFQuormerListBox(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size);
     ~PDFQuormerListBox() override;
 
@@ -37,6 +52,13 @@ public:
     wxArrayString GetFilePaths() const;
     unsigned int GetCount() const { return static_cast<unsigned int>(m_entries.size()); }
 
+    /// The native list's item of a row, and the row of an item.
+    wxDataViewItem ItemAt(size_t row) const;
+    size_t RowOf(const wxDataViewItem& item) const;
+
+    /// The text the list shows in one cell.
+    wxString GetCellText(size_t index, Column column) const;
+
     /// The page count of every entry with this path; a negative count means unknown.
     void SetPageCount(const wxString& path, int pages);
     /// What inspecting these files found, for every entry with their paths, with one
@@ -51,31 +73,13 @@ public:
 
     /// Selected entries, ascending.
     std::vector<size_t> GetSelections() const;
-    /// Selects exactly these entries and shows the first of them.
+    /// Selects exactly these entries; the first becomes the current row and is shown.
     void SetSelections(const std::vector<size_t>& indices);
-
-    /// Where files dropped at this point of the rows' window would go.
-    size_t DropIndexAt(const wxPoint& point) const;
-    /// Shows the line where dropped files would go, before entry `at`.
-    void ShowDropMarker(size_t at);
-    void HideDropMarker();
-    /// Scrolls one row when a drag nears the top or bottom edge of the rows' window,
-    /// so a drop can reach any place of a long list.
-    void ScrollNearEdge(const wxPoint& point);
-    /// The drop index the marker shows, or -1 while none is shown.
-    long GetDropMarkerIndex() const;
-    /// The marker line itself, a child of the rows' window.
-    wxWindow* GetDropMarker() const { return m_dropMarker; }
-    /// The window that shows the rows; it receives the mouse and the drops.
-    wxWindow* GetRowsWindow() const { return GetTargetWindow(); }
 
     /// The label that shows the total ("12 files, 148 pages"); kept current from now on.
     void SetTotalLabel(wxStaticText* label);
     wxStaticText* GetTotalLabel() const { return m_totalLabel; }
     wxString GetTotalText() const;
-
-protected:
-    wxString OnGetItemText(long item, long column) const override;
 
 private:
     struct Entry
@@ -85,18 +89,25 @@ private:
         wxString folder;
         InputInspection inspection;
     };
-
-    std::unique_ptr<PageCounter> m_counter;
+    friend class SourceListModel;
 
     void ApplyReordering(const std::vector<size_t>& order, const std::vector<size_t>& selected);
-    void EntriesChanged();
-    void PageCountsChanged();
-    void OnBeginDrag(wxListEvent& event);
-    void OnRowsMotion(wxMouseEvent& event);
+    /// The rows were added or removed: the list shows the new count.
+    void CountChanged();
+    void UpdateTotal();
+    /// Gives the current row's cells the full path as their description, so a screen
+    /// reader can tell it on request.
+    void DescribeCurrentRow();
+
+    static void OnNativeCursorChanged(void* view, void* list);
+    void OnBeginDrag(wxDataViewEvent& event);
+    void OnDropPossible(wxDataViewEvent& event);
+    void OnDrop(wxDataViewEvent& event);
+    void OnMotion(wxMouseEvent& event);
 
     std::vector<Entry> m_entries;
-    wxWindow* m_dropMarker = nullptr;
-    long m_dropMarkerIndex = -1;
+    wxObjectDataPtr<SourceListModel> m_model;
+    std::unique_ptr<PageCounter> m_counter;
     long m_toolTipRow = -1;
     wxStaticText* m_totalLabel = nullptr;
 

@@ -45,7 +45,7 @@ std::vector<std::string> Items(const PDFQuormerListBox* list)
 {
     std::vector<std::string> items;
     for (unsigned i = 0; i < list->GetCount(); ++i)
-        items.push_back(list->GetItemText(i).utf8_string());
+        items.push_back(list->GetCellText(i, PDFQuormerListBox::NameColumn).utf8_string());
     return items;
 }
 

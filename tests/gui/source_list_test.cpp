@@ -1,46 +1,32 @@
-// The source list through its commands and, for drags, through the drop target's
-// handlers (the toolkit's drag and drop cannot be driven from a simulated mouse).
+// The source list through its commands and, for drags, through the handlers the native
+// list's own drag and drop reaches (a real drag cannot be driven from a simulated mouse).
 #include <gtest/gtest.h>
+
+#include <wx/statusbr.h>
+
+#include <gtk/gtk.h>
 
 #include "support/source_list_fixture.h"
 
-TEST_F(SourceListTest, DraggedSelectionShowsTheDropLineAndLandsThere)
+TEST_F(SourceListTest, ADraggedBlockLandsWhereItIsDroppedAndStaysSelected)
 {
     Fill({"a.pdf", "b.pdf", "c.pdf", "d.pdf", "e.pdf"});
     frame->Show();
     Settle();
     list->SetSelections({0, 1});
-    auto* target = dynamic_cast<SourceListDropTarget*>(list->GetDropTarget());
-    ASSERT_NE(target, nullptr);
-
-    wxPoint at = RowInRowsWindow(3, 0.25);
-    target->OnEnter(at.x, at.y, wxDragMove);
-    EXPECT_EQ(list->GetDropMarkerIndex(), 3);
-    EXPECT_TRUE(list->GetDropMarker()->IsShown());
-    // The line sits on the border between rows 2 and 3 and spans the rows.
-    EXPECT_NEAR(list->GetDropMarker()->GetPosition().y, RowInRowsWindow(3, 0).y, 2);
-    EXPECT_GE(list->GetDropMarker()->GetSize().x, list->GetRowsWindow()->GetClientSize().x);
-
-    at = RowInRowsWindow(3, 0.75);
-    target->OnDragOver(at.x, at.y, wxDragMove);
-    EXPECT_EQ(list->GetDropMarkerIndex(), 4);
-    EXPECT_NEAR(list->GetDropMarker()->GetPosition().y, RowInRowsWindow(4, 0).y, 2);
-    target->OnLeave();
-    EXPECT_FALSE(list->GetDropMarker()->IsShown());
-    EXPECT_EQ(list->GetDropMarkerIndex(), -1);
-
-    target->OnDragOver(at.x, at.y, wxDragMove);
-    EXPECT_EQ(target->DropEntries(at.x, at.y), wxDragMove);
-    EXPECT_FALSE(list->GetDropMarker()->IsShown());
-    EXPECT_EQ(Column(list, 0), (Names{"c.pdf", "d.pdf", "a.pdf", "b.pdf", "e.pdf"}));
+    // Dropped on the border between d and e.
+    EXPECT_TRUE(DragSelection(0, 4));
+    EXPECT_EQ(NamesIn(list), (Names{"c.pdf", "d.pdf", "a.pdf", "b.pdf", "e.pdf"}));
     EXPECT_EQ(list->GetSelections(), (Rows{2, 3}));
-
     // Below the last row: to the end.
-    const wxPoint below(20, list->GetRowsWindow()->GetClientSize().y - 2);
-    target->OnDragOver(below.x, below.y, wxDragMove);
-    EXPECT_EQ(list->GetDropMarkerIndex(), 5);
-    target->DropEntries(below.x, below.y);
-    EXPECT_EQ(Column(list, 0), (Names{"c.pdf", "d.pdf", "e.pdf", "a.pdf", "b.pdf"}));
+    EXPECT_TRUE(DragSelection(3, list->GetCount()));
+    EXPECT_EQ(NamesIn(list), (Names{"c.pdf", "d.pdf", "e.pdf", "a.pdf", "b.pdf"}));
+    EXPECT_EQ(list->GetSelections(), (Rows{3, 4}));
+    // Back to the top; the data of a drag from another copy of the program moves nothing.
+    EXPECT_TRUE(DragSelection(3, 0));
+    EXPECT_EQ(NamesIn(list), (Names{"a.pdf", "b.pdf", "c.pdf", "d.pdf", "e.pdf"}));
+    EXPECT_FALSE(Drop(4, SourceEntriesData().GetFormat(), "1"));
+    EXPECT_EQ(NamesIn(list), (Names{"a.pdf", "b.pdf", "c.pdf", "d.pdf", "e.pdf"}));
 }
 
 TEST_F(SourceListTest, FilesFromAFileManagerLandWhereDroppedAndElsewhereAtTheEnd)
@@ -49,21 +35,18 @@ TEST_F(SourceListTest, FilesFromAFileManagerLandWhereDroppedAndElsewhereAtTheEnd
     frame->Show();
     Settle();
     list->SetSelections({1});
-    auto* target = dynamic_cast<SourceListDropTarget*>(list->GetDropTarget());
-    ASSERT_NE(target, nullptr);
-    const wxPoint at = RowInRowsWindow(1, 0.3);
-    // A file manager's move would delete its files: the drop is always a copy.
-    EXPECT_EQ(target->OnDragOver(at.x, at.y, wxDragMove), wxDragCopy);
-    EXPECT_EQ(list->GetDropMarkerIndex(), 1);
-    EXPECT_EQ(target->DropFiles(at.x, at.y, Strings({"/n/x.pdf", "/n/y.txt", "/n/Z.PS"})), wxDragCopy);
-    EXPECT_EQ(Paths(list), (Names{"/d/a.pdf", "/n/x.pdf", "/n/Z.PS", "/d/b.pdf", "/d/c.pdf"}));
-    // The selection stays on its file.
-    EXPECT_EQ(list->GetSelections(), (Rows{3}));
+    EXPECT_TRUE(DropFiles(1, {"/n/x.pdf", "/n/y.txt", "/n/Z.PS", "/n/with space.pdf"}));
+    EXPECT_EQ(Paths(list), (Names{"/d/a.pdf", "/n/x.pdf", "/n/Z.PS", "/n/with space.pdf", "/d/b.pdf", "/d/c.pdf"}));
+    // The selection stays on its file; the skipped file is told.
+    EXPECT_EQ(list->GetSelections(), (Rows{4}));
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Skipped 1 file that is not PDF or PostScript: y.txt");
 
     auto* frameTarget = dynamic_cast<PDFQuormerDropTarget*>(frame->GetDropTarget());
     ASSERT_NE(frameTarget, nullptr);
-    frameTarget->OnDropFiles(0, 0, Strings({"/n/end.pdf"}));
+    frameTarget->OnDropFiles(0, 0, Strings({"/n/notes.odt", "/n/end.pdf", "/n/scan.jpg"}));
     EXPECT_EQ(Paths(list).back(), "/n/end.pdf");
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0),
+              "Skipped 2 files that are not PDF or PostScript, the first: notes.odt");
 }
 
 TEST_F(SourceListTest, SortByNameIsNaturalCaseInsensitiveStableAndKeepsTheSelection)
@@ -79,15 +62,15 @@ TEST_F(SourceListTest, SortByNameIsNaturalCaseInsensitiveStableAndKeepsTheSelect
 TEST_F(SourceListTest, SameNamedFilesShowTheirFoldersAndTheTotalFollowsThePageCounts)
 {
     frame->AddSourceFiles(Strings({"/a/one.pdf", "/b/one.pdf", "/a/one.pdf"}));
-    EXPECT_EQ(Column(list, 0), (Names{"one.pdf", "one.pdf", "one.pdf"}));
-    EXPECT_EQ(Column(list, 2), (Names{"/a", "/b", "/a"}));
-    EXPECT_EQ(Column(list, 1), (Names{"", "", ""}));
+    EXPECT_EQ(NamesIn(list), (Names{"one.pdf", "one.pdf", "one.pdf"}));
+    EXPECT_EQ(Column(list, PDFQuormerListBox::FolderColumn), (Names{"/a", "/b", "/a"}));
+    EXPECT_EQ(Column(list, PDFQuormerListBox::PagesColumn), (Names{"", "", ""}));
     wxStaticText* total = list->GetTotalLabel();
     ASSERT_NE(total, nullptr);
     EXPECT_EQ(total->GetLabel(), "3 files");
 
     list->SetPageCount("/a/one.pdf", 4);
-    EXPECT_EQ(Column(list, 1), (Names{"4", "", "4"}));
+    EXPECT_EQ(Column(list, PDFQuormerListBox::PagesColumn), (Names{"4", "", "4"}));
     EXPECT_EQ(total->GetLabel(), "3 files");
     list->SetPageCount("/b/one.pdf", 1);
     EXPECT_EQ(total->GetLabel(), "3 files, 9 pages");
@@ -124,8 +107,10 @@ TEST_F(SourceListTest, FiveThousandFilesAreAddedAtOnce)
         paths.Add(wxString::Format("/many/file %04d.pdf", i));
     frame->AddSourceFiles(paths);
     EXPECT_EQ(list->GetCount(), 5000u);
-    EXPECT_EQ(list->GetItemCount(), 5000);
-    EXPECT_EQ(list->GetItemText(4999), "file 4999.pdf");
+    // The native list knows every row.
+    GtkTreeModel* rows = gtk_tree_view_get_model(GTK_TREE_VIEW(list->GtkGetTreeView()));
+    EXPECT_EQ(gtk_tree_model_iter_n_children(rows, nullptr), 5000);
+    EXPECT_EQ(list->GetCellText(4999, PDFQuormerListBox::NameColumn), "file 4999.pdf");
     EXPECT_EQ(list->GetTotalLabel()->GetLabel(), "5000 files");
 }
 
@@ -137,40 +122,41 @@ TEST_F(SourceListTest, PointingAtAFileShowsItsFullPath)
     auto moveTo = [&](const wxPoint& at) {
         wxMouseEvent motion(wxEVT_MOTION);
         motion.SetPosition(at);
-        motion.SetEventObject(list->GetRowsWindow());
-        list->GetRowsWindow()->ProcessWindowEvent(motion);
+        motion.SetEventObject(list);
+        list->ProcessWindowEvent(motion);
     };
-    moveTo(RowInRowsWindow(1, 0.5));
-    EXPECT_EQ(list->GetRowsWindow()->GetToolTipText(), "/b/one.pdf");
-    moveTo(RowInRowsWindow(0, 0.5));
-    EXPECT_EQ(list->GetRowsWindow()->GetToolTipText(), "/a/one.pdf");
+    moveTo(RowPoint(1));
+    EXPECT_EQ(list->GetToolTipText(), "/b/one.pdf");
+    moveTo(RowPoint(0));
+    EXPECT_EQ(list->GetToolTipText(), "/a/one.pdf");
     // After a reorder the same row shows the file that is there now.
     list->SetSelections({1});
     SendCommand(frame.get(), wxEVT_MENU, ID_MOVE_UP);
-    moveTo(RowInRowsWindow(0, 0.5));
-    EXPECT_EQ(list->GetRowsWindow()->GetToolTipText(), "/b/one.pdf");
+    moveTo(RowPoint(0));
+    EXPECT_EQ(list->GetToolTipText(), "/b/one.pdf");
 }
 
-TEST_F(SourceListTest, DragNearTheBottomEdgeScrollsTowardsTheEnd)
+TEST_F(SourceListTest, NameAndFolderShareTheWidthTheWindowGivesTheList)
 {
-    wxArrayString paths;
-    for (int i = 0; i < 200; ++i)
-        paths.Add(wxString::Format("/d/%03d.pdf", i));
-    frame->AddSourceFiles(paths);
+    Fill({"a.pdf", "b.pdf"});
     frame->Show();
-    Settle();
-    auto* target = dynamic_cast<SourceListDropTarget*>(list->GetDropTarget());
-    ASSERT_NE(target, nullptr);
-    EXPECT_EQ(list->GetTopItem(), 0);
-    const wxPoint nearBottom(20, list->GetRowsWindow()->GetClientSize().y - 3);
-    for (int i = 0; i < 5; ++i)
-        target->OnDragOver(nearBottom.x, nearBottom.y, wxDragMove);
-    EXPECT_GT(list->GetTopItem(), 0);
-    // The line follows to the row now under the pointer.
-    EXPECT_EQ(list->GetDropMarkerIndex(), static_cast<long>(list->DropIndexAt(nearBottom)));
-    EXPECT_GT(list->GetDropMarkerIndex(), list->GetTopItem());
-    const long top = list->GetTopItem();
-    target->OnDragOver(20, 3, wxDragMove);
-    EXPECT_LT(list->GetTopItem(), top);
-    target->OnLeave();
+    for (const wxSize size : {wxSize(700, 520), wxSize(1100, 600)})
+    {
+        SCOPED_TRACE(size.x);
+        frame->SetSize(size);
+        const int rowsWidth = [&] {
+            GtkAllocation allocation;
+            gtk_widget_get_allocation(list->GtkGetTreeView(), &allocation);
+            return allocation.width;
+        }();
+        auto width = [&](PDFQuormerListBox::Column column) { return list->GetColumn(column)->GetWidth(); };
+        ASSERT_TRUE(WaitFor([&] {
+            const int sum = width(PDFQuormerListBox::NameColumn) + width(PDFQuormerListBox::PagesColumn) +
+                            width(PDFQuormerListBox::FolderColumn);
+            return sum == rowsWidth && rowsWidth > size.x / 2;
+        })) << "columns " << width(PDFQuormerListBox::NameColumn) << " + " << width(PDFQuormerListBox::PagesColumn)
+            << " + " << width(PDFQuormerListBox::FolderColumn) << ", list " << rowsWidth;
+        EXPECT_NEAR(width(PDFQuormerListBox::NameColumn), width(PDFQuormerListBox::FolderColumn), 2);
+        EXPECT_LT(width(PDFQuormerListBox::PagesColumn), width(PDFQuormerListBox::NameColumn));
+    }
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <glib.h>
+#include <wx/dataview.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
@@ -38,12 +40,17 @@ inline wxArrayString Strings(std::initializer_list<const char*> texts)
     return out;
 }
 
-inline Names Column(const PDFQuormerListBox* list, int column)
+inline Names Column(const PDFQuormerListBox* list, PDFQuormerListBox::Column column)
 {
     Names texts;
     for (unsigned i = 0; i < list->GetCount(); ++i)
-        texts.push_back(list->GetItemText(i, column).utf8_string());
+        texts.push_back(list->GetCellText(i, column).utf8_string());
     return texts;
+}
+
+inline Names NamesIn(const PDFQuormerListBox* list)
+{
+    return Column(list, PDFQuormerListBox::NameColumn);
 }
 
 inline Names Paths(const PDFQuormerListBox* list)
@@ -131,22 +138,55 @@ protected:
         })) << "no focus";
     }
 
-    /// The centre of a row in screen coordinates.
-    wxPoint RowOnScreen(long row) const
+    /// A point inside a row, in the list's own coordinates (where its mouse events come).
+    wxPoint RowPoint(size_t row) const
     {
-        wxRect rect;
-        list->GetItemRect(row, rect);
-        return list->ClientToScreen(rect.GetPosition() + wxSize(20, rect.height / 2));
+        const wxRect rect = list->GetItemRect(list->ItemAt(row));
+        return wxPoint(rect.x + 20, rect.y + rect.height / 2);
     }
 
-    /// A point of a row in the rows' window, where the drop target gets its coordinates;
-    /// `fraction` of the row's height from its top.
-    wxPoint RowInRowsWindow(long row, double fraction) const
+    /// The centre of a row in screen coordinates.
+    wxPoint RowOnScreen(size_t row) const { return list->ClientToScreen(RowPoint(row)); }
+
+    /// Drags the selected rows the way the native list does: the drag starts on row `from`
+    /// and carries what the list hands over when a drag starts; it is dropped before row
+    /// `before` (past the last row: at the end). Returns whether the list took it.
+    bool DragSelection(size_t from, size_t before)
     {
-        wxRect rect;
-        list->GetItemRect(row, rect);
-        const int top = rect.y - list->GetRowsWindow()->GetPosition().y;
-        return wxPoint(20, top + static_cast<int>(rect.height * fraction));
+        wxDataViewEvent begin(wxEVT_DATAVIEW_ITEM_BEGIN_DRAG, list, list->ItemAt(from));
+        if (!list->HandleWindowEvent(begin) || !begin.IsAllowed() || !begin.GetDataObject())
+            return false;
+        const std::unique_ptr<wxDataObject> carried(begin.GetDataObject());
+        const wxDataFormat format = carried->GetPreferredFormat();
+        std::string bytes(carried->GetDataSize(format), '\0');
+        if (!carried->GetDataHere(format, bytes.data()))
+            return false;
+        return Drop(before, format, bytes);
+    }
+
+    /// What the native list hands its drop handler when data of `format` arrives before row
+    /// `before` (past the last row: at the end); returns whether the list took it.
+    bool Drop(size_t before, const wxDataFormat& format, std::string bytes)
+    {
+        wxDataViewEvent drop(wxEVT_DATAVIEW_ITEM_DROP, list,
+                             before < list->GetCount() ? list->ItemAt(before) : wxDataViewItem());
+        drop.SetDataFormat(format);
+        drop.SetDataSize(bytes.size());
+        drop.SetDataBuffer(bytes.data());
+        return list->HandleWindowEvent(drop) && drop.IsAllowed();
+    }
+
+    /// A drop from a file manager: the files as a list of file addresses.
+    bool DropFiles(size_t before, std::initializer_list<const char*> paths)
+    {
+        std::string uris;
+        for (const char* path : paths)
+        {
+            gchar* uri = g_filename_to_uri(path, nullptr, nullptr);
+            uris += std::string(uri) + "\r\n";
+            g_free(uri);
+        }
+        return Drop(before, wxDataFormat(wxDF_FILENAME), uris);
     }
 
     void Click(long row, int modifierKey = 0)

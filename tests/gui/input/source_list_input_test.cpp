@@ -17,12 +17,12 @@ TEST_F(SourceListTest, ShiftAndCtrlClicksSelectSeveralFilesThatMoveAndGoTogether
 
     // The block moves as one and the selection follows it; at the edge nothing moves.
     SendCommand(frame.get(), wxEVT_BUTTON, ID_MOVE_DOWN);
-    EXPECT_EQ(Column(list, 0), (Names{"e.pdf", "a.pdf", "b.pdf", "c.pdf", "d.pdf"}));
+    EXPECT_EQ(NamesIn(list), (Names{"e.pdf", "a.pdf", "b.pdf", "c.pdf", "d.pdf"}));
     EXPECT_EQ(list->GetSelections(), (Rows{1, 2, 3, 4}));
     SendCommand(frame.get(), wxEVT_MENU, ID_MOVE_DOWN);
-    EXPECT_EQ(Column(list, 0), (Names{"e.pdf", "a.pdf", "b.pdf", "c.pdf", "d.pdf"}));
+    EXPECT_EQ(NamesIn(list), (Names{"e.pdf", "a.pdf", "b.pdf", "c.pdf", "d.pdf"}));
     SendCommand(frame.get(), wxEVT_MENU, ID_MOVE_UP);
-    EXPECT_EQ(Column(list, 0), (Names{"a.pdf", "b.pdf", "c.pdf", "d.pdf", "e.pdf"}));
+    EXPECT_EQ(NamesIn(list), (Names{"a.pdf", "b.pdf", "c.pdf", "d.pdf", "e.pdf"}));
     EXPECT_EQ(list->GetSelections(), (Rows{0, 1, 2, 3}));
 
     // Ctrl+click takes one out of the selection again; Delete removes the rest.
@@ -49,9 +49,9 @@ TEST_F(SourceListTest, MenuKeysDoTheirCommandsInTheFieldsWithoutTouchingTheText)
     field->SetInsertionPoint(3);
 
     Press('u', wxMOD_CONTROL);
-    EXPECT_EQ(Column(list, 0), (Names{"a.pdf", "c.pdf", "b.pdf"}));
+    EXPECT_EQ(NamesIn(list), (Names{"a.pdf", "c.pdf", "b.pdf"}));
     Press('d', wxMOD_CONTROL);
-    EXPECT_EQ(Column(list, 0), (Names{"a.pdf", "b.pdf", "c.pdf"}));
+    EXPECT_EQ(NamesIn(list), (Names{"a.pdf", "b.pdf", "c.pdf"}));
     EXPECT_EQ(field->GetValue(), "merged");
 
     wxTEST_DIALOG(Press('a', wxMOD_CONTROL), ExpectAddFiles("", ""));
@@ -66,7 +66,7 @@ TEST_F(SourceListTest, MenuKeysDoTheirCommandsInTheFieldsWithoutTouchingTheText)
     EXPECT_EQ(list->GetCount(), 3u);
 
     Press('r', wxMOD_CONTROL);
-    EXPECT_EQ(Column(list, 0), (Names{"a.pdf", "b.pdf"}));
+    EXPECT_EQ(NamesIn(list), (Names{"a.pdf", "b.pdf"}));
     EXPECT_EQ(field->GetValue(), "erged");
 }
 
