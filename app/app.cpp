@@ -6,6 +6,8 @@
 
 #include <csignal>
 
+#include <glib-unix.h>
+
 #include "controls/after_first_paint.h"
 #include "controls/error_box.h"
 #include "core/catalog.h"
@@ -24,12 +26,16 @@ constexpr int DefaultFramePosition = 50;
 
 /// A request to stop from outside (logout, kill, Ctrl+C in a terminal) ends a running
 /// merge cleanly and closes the window the usual way, so the geometry is stored.
-void OnStopSignal(int)
+gboolean OnStopSignal(gpointer)
 {
     if (auto* frame = wxDynamicCast(wxTheApp->GetTopWindow(), PDFQuormerFrame))
         frame->ShutDown();
     else
         wxTheApp->ExitMainLoop();
+    // The closed window goes, and the loop ends, when the application is next idle; an
+    // idle window would wait for a mouse or keyboard event first.
+    wxTheApp->WakeUpIdle();
+    return G_SOURCE_CONTINUE;
 }
 } // namespace
 
@@ -65,8 +71,9 @@ bool PDFQuormerApp::OnInit()
     // A run of an earlier instance that was killed may have left its private folder;
     // the window need not wait for the sweep.
     AfterFirstPaint(frame, SweepStalePrivateFolders);
+    // Handled on the event loop, which GLib wakes for the signal.
     for (int signal : {SIGTERM, SIGHUP, SIGINT})
-        SetSignalHandler(signal, OnStopSignal);
+        g_unix_signal_add(signal, OnStopSignal, nullptr);
     return true;
 }
 

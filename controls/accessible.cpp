@@ -1,6 +1,8 @@
 #include "controls/accessible.h"
 
 #include <wx/control.h>
+#include <wx/dataview.h>
+#include <wx/textctrl.h>
 #include <wx/window.h>
 
 #include <gtk/gtk.h>
@@ -9,7 +11,15 @@ namespace
 {
 AtkObject* AccessibleOf(wxWindow* window)
 {
-    GtkWidget* widget = window ? window->GetHandle() : nullptr;
+    if (!window)
+        return nullptr;
+    GtkWidget* widget = window->GetHandle();
+    // A list or a multi-line field sits in a scrolled window; a screen reader meets the
+    // widget inside, where the keys go.
+    if (auto* list = dynamic_cast<wxDataViewCtrl*>(window))
+        widget = list->GtkGetTreeView();
+    else if (auto* text = dynamic_cast<wxTextCtrl*>(window); text && text->IsMultiLine())
+        widget = text->GetConnectWidget();
     return widget ? gtk_widget_get_accessible(widget) : nullptr;
 }
 } // namespace

@@ -14,6 +14,7 @@
 
 #include "controls/accessible.h"
 #include "controls/error_box.h"
+#include "controls/group_box.h"
 #include "controls/layout.h"
 #include "document/argument_template.h"
 
@@ -46,6 +47,16 @@ wxString ExistingFilePath(const wxString& text)
     return path.FileExists() ? path.GetFullPath() : wxString();
 }
 
+/// Room for the default template wrapped at word ends, and a line to spare.
+wxSize ArgumentsFieldSize(const wxTextCtrl* field)
+{
+    const int width = 2 * FieldSize.x;
+    const int lineHeight = field->GetCharHeight();
+    // A wrapped line ends at a space, so it is filled to about four fifths.
+    const int lines = field->GetTextExtent(DefaultGhostscriptArgs).x / (width * 4 / 5) + 2;
+    return wxSize(width, lines * lineHeight + lineHeight / 2);
+}
+
 wxBoxSizer* AddRow(wxSizer* group)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -67,10 +78,10 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, const Preferences& values
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
 
-    auto* ghostscriptGroup = new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, _("Ghostscript")), wxVERTICAL);
+    auto* ghostscriptGroup = new wxStaticBoxSizer(new GroupBox(this, wxID_ANY, _("Ghostscript")), wxVERTICAL);
     wxStaticBox* box = ghostscriptGroup->GetStaticBox();
     top->Add(ghostscriptGroup, 0, wxEXPAND | wxALL, 5);
-    auto* pathLabel = new wxStaticText(box, ID_PATH_LABEL, _("Path to gswin32c.exe:"));
+    auto* pathLabel = new wxStaticText(box, ID_PATH_LABEL, _("Path to Ghostscript:"));
     AddRow(ghostscriptGroup)->Add(pathLabel, 0, wxALL, 5);
     wxBoxSizer* row = AddRow(ghostscriptGroup);
     m_pathField = new wxTextCtrl(box, wxID_ANY, wxEmptyString, wxDefaultPosition, FieldSize);
@@ -82,14 +93,17 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, const Preferences& values
         new wxStaticText(box, ID_ARGUMENTS_LABEL, _("Arguments:  Note: %OUTFILE% and %INFILES% required."));
     AddRow(ghostscriptGroup)->Add(argumentsLabel, 0, wxALL, 5);
     row = AddRow(ghostscriptGroup);
-    m_argumentsField = new wxTextCtrl(box, wxID_ANY, wxEmptyString, wxDefaultPosition, FieldSize);
+    // The whole template shows, wrapped; to Ghostscript it stays one line.
+    m_argumentsField = new wxTextCtrl(box, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                      wxTE_MULTILINE | wxTE_BESTWRAP);
+    m_argumentsField->SetMinSize(ArgumentsFieldSize(m_argumentsField));
     row->Add(m_argumentsField, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     row->Add(MakeButton(box, ID_DEFAULTS, "Defaults"), 0,
              wxLEFT | wxRIGHT | wxBOTTOM, 5);
     SetLabelFor(pathLabel, m_pathField);
     SetLabelFor(argumentsLabel, m_argumentsField);
 
-    auto* methodGroup = new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, _("Merge method")), wxVERTICAL);
+    auto* methodGroup = new wxStaticBoxSizer(new GroupBox(this, wxID_ANY, _("Merge method")), wxVERTICAL);
     box = methodGroup->GetStaticBox();
     top->Add(methodGroup, 0, wxEXPAND | wxALL, 5);
     m_ghostscriptMethod = new wxRadioButton(box, wxID_ANY, _("Rewrite with Ghostscript"), wxDefaultPosition,
@@ -100,7 +114,7 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, const Preferences& values
     for (wxRadioButton* method : {m_ghostscriptMethod, m_copyMethod})
         SetLabelFor(box, method);
 
-    auto* optionsGroup = new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, _("Options")), wxVERTICAL);
+    auto* optionsGroup = new wxStaticBoxSizer(new GroupBox(this, wxID_ANY, _("Options")), wxVERTICAL);
     box = optionsGroup->GetStaticBox();
     top->Add(optionsGroup, 0, wxEXPAND | wxALL, 5);
     m_leaveOpen = new wxCheckBox(box, ID_LEAVE_OPEN, _("Leave ZAD Uzodave open after quorming"));
@@ -161,7 +175,10 @@ bool PreferencesDialog::TransferDataFromWindow()
     if (path.empty())
         return false;
     m_values.ghostscriptPath = path;
-    m_values.ghostscriptArgs = m_argumentsField->GetValue();
+    wxString arguments = m_argumentsField->GetValue();
+    // Enter in the field breaks the line; Ghostscript gets one line all the same.
+    arguments.Replace("\n", " ");
+    m_values.ghostscriptArgs = arguments;
     // The reset boxes count even while disabled: their ticks are kept for later.
     m_values.leaveOpen = m_leaveOpen->IsChecked();
     m_values.resetSourceList = m_resetSourceList->IsChecked();

@@ -13,6 +13,7 @@
 
 #include "controls/accessible.h"
 #include "controls/error_box.h"
+#include "controls/group_box.h"
 #include "controls/layout.h"
 #include "document/passwords.h"
 
@@ -32,7 +33,7 @@ const wxSize PasswordSize(120, -1);
 /// A group box holding a two-column grid; the grid's controls are the box's children.
 wxFlexGridSizer* AddGroup(wxWindow* dialog, wxSizer* top, int id, const wxString& label, wxStaticBox** box)
 {
-    auto* groupSizer = new wxStaticBoxSizer(new wxStaticBox(dialog, id, label), wxVERTICAL);
+    auto* groupSizer = new wxStaticBoxSizer(new GroupBox(dialog, id, label), wxVERTICAL);
     auto* grid = new wxFlexGridSizer(0, 2, 5, 5);
     groupSizer->Add(grid, 0, wxEXPAND | wxALL, 5);
     top->Add(groupSizer, 0, wxEXPAND | wxALL, 5);
@@ -71,7 +72,8 @@ SecurityDialog::SecurityDialog(wxWindow* parent, const SecuritySettings& values,
     m_levelChoice = new wxChoice(box, ID_LEVEL_CHOICE, wxDefaultPosition, wxDefaultSize, levels);
     grid->Add(m_levelChoice, 0, wxRIGHT, 5);
     SetLabelFor(label, m_levelChoice);
-    SetAccessibleName(m_levelChoice, NameFromLabel(label->GetLabel()));
+    // "Select" says nothing of what is chosen; the group does.
+    SetAccessibleName(m_levelChoice, NameFromLabel(box->GetLabel()));
 
     grid = AddGroup(this, top, ID_OPEN_GROUP, _("Open"), &box);
     label = AddLabel(box, grid, _("Password:"));

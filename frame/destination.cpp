@@ -90,3 +90,12 @@ ResolvedDestination ResolveDestination(const wxString& folderText, const wxStrin
         resolved.problem = DestinationProblem::IsFolder;
     return resolved;
 }
+
+SaveDialogStart DestinationDialogStart(const wxString& folderText, const wxString& fileText, const wxString& home)
+{
+    const wxFileName composed = ComposeDestination(folderText, fileText);
+    SaveDialogStart start;
+    start.folder = IsBlank(folderText) ? home : DestinationFolderForm(composed);
+    start.file = IsBlank(composed.GetName()) ? wxString(DefaultDestinationFile) : DestinationFileForm(composed);
+    return start;
+}

@@ -4,6 +4,8 @@
 
 /// Extension every merged document gets.
 inline constexpr const char DestinationExtension[] = "pdf";
+/// The name the save dialog offers while the file-name field is empty.
+inline constexpr const char DefaultDestinationFile[] = "merged.pdf";
 
 /// Composes the destination from the two fields' texts: the folder text as a folder
 /// (relative to the working directory unless absolute), the final component of the
@@ -42,3 +44,14 @@ struct ResolvedDestination
 /// that name are refused, so that nothing runs for a document that could not be saved.
 ResolvedDestination ResolveDestination(const wxString& folderText, const wxString& fileText, const wxString& home,
                                        const wxString& cwd);
+
+/// Where the save dialog for the destination starts: the folder and file name.
+struct SaveDialogStart
+{
+    wxString folder;
+    wxString file;
+};
+
+/// The fields' folder and file name as the save dialog shows them; an empty folder field
+/// starts in `home`, an empty file-name field with DefaultDestinationFile.
+SaveDialogStart DestinationDialogStart(const wxString& folderText, const wxString& fileText, const wxString& home);

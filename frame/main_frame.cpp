@@ -15,7 +15,9 @@
 #include "controls/accessible.h"
 #include "controls/after_first_paint.h"
 #include "controls/app_icon.h"
+#include "controls/group_box.h"
 #include "controls/layout.h"
+#include "controls/plain_text.h"
 #include "core/settings.h"
 #include "document/argument_template.h"
 #include "frame/commands.h"
@@ -141,13 +143,14 @@ void PDFQuormerFrame::BuildPanel()
     m_panel = panel;
     auto* top = new wxBoxSizer(wxVERTICAL);
 
-    auto* sourceBox = new wxStaticBoxSizer(new wxStaticBox(panel, wxID_ANY, _("Source")), wxHORIZONTAL);
+    auto* sourceBox = new wxStaticBoxSizer(new GroupBox(panel, wxID_ANY, _("Source")), wxHORIZONTAL);
     auto* listColumn = new wxBoxSizer(wxVERTICAL);
     m_sourceList = new PDFQuormerListBox(panel, ID_SOURCE_LIST, wxPoint(20, 20), wxSize(220, 112));
     listColumn->Add(m_sourceList, 1, wxEXPAND | wxALL, 5);
-    auto* total = new wxStaticText(panel, wxID_ANY, wxEmptyString);
+    auto* total = new PlainText(panel, wxID_ANY, wxEmptyString);
     listColumn->Add(total, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
     m_sourceList->SetTotalLabel(total);
+    SetAccessibleName(m_sourceList, NameFromLabel(_("Source")));
     sourceBox->Add(listColumn, 1, wxEXPAND | wxALL, 0);
 
     auto* buttonColumn = new wxBoxSizer(wxVERTICAL);
@@ -165,7 +168,7 @@ void PDFQuormerFrame::BuildPanel()
     top->Add(sourceBox, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
 
     auto* destinationBox =
-        new wxStaticBoxSizer(new wxStaticBox(panel, wxID_ANY, _("Destination")), wxVERTICAL);
+        new wxStaticBoxSizer(new GroupBox(panel, wxID_ANY, _("Destination")), wxVERTICAL);
     auto addFieldRows = [&](const wxString& label, int browseId) {
         auto* labelRow = new wxBoxSizer(wxHORIZONTAL);
         auto* text = new wxStaticText(panel, wxID_ANY, label, wxDefaultPosition, LabelSize, 0);

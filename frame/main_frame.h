@@ -3,6 +3,7 @@
 
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/weakref.h>
 
 #include <memory>
 
@@ -100,6 +101,8 @@ private:
     void ShowProgressRow(bool show);
     /// Asks whether to stop a running merge; true when there is none or the user agrees.
     bool MayStopMerge();
+    /// Shows how a merge ended in the status bar and announces it to screen readers.
+    void ShowOutcome(const wxString& text);
 
     Preferences m_preferences;
     SecuritySettings m_security;
@@ -112,6 +115,8 @@ private:
     /// The destination of the running merge, as typed (remembered) and as resolved (written).
     wxFileName m_mergeTyped;
     wxString m_mergeDestination;
+    /// The control that had the focus when the merge started; it gets it back at the end.
+    wxWeakRef<wxWindow> m_focusBeforeMerge;
     wxSize m_idleMinSize;
 
     wxDECLARE_CLASS(PDFQuormerFrame);

@@ -5,6 +5,7 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include "controls/accessible.h"
 #include "core/settings.h"
@@ -112,11 +113,10 @@ void PDFQuormerFrame::OnBrowseDirectory(wxCommandEvent&)
 
 void PDFQuormerFrame::OnBrowseFilename(wxCommandEvent&)
 {
-    const wxFileName destination =
-        ComposeDestination(m_destinationFolder->GetValue(), m_destinationFile->GetValue());
+    const SaveDialogStart start =
+        DestinationDialogStart(m_destinationFolder->GetValue(), m_destinationFile->GetValue(), wxGetHomeDir());
     const wxString wildcard = _("PDF files") + " (*.pdf)|*.pdf";
-    wxFileDialog dialog(this, _("Browse File"), DestinationFolderForm(destination),
-                        DestinationFileForm(destination), wildcard, wxFD_SAVE);
+    wxFileDialog dialog(this, _("Browse File"), start.folder, start.file, wildcard, wxFD_SAVE);
     if (dialog.ShowModal() == wxID_OK)
         ApplyChosenDestinationFile(dialog.GetPath());
 }

@@ -10,6 +10,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include "controls/accessible.h"
 #include "controls/error_box.h"
 #include "core/settings.h"
 #include "dialogs/rewrite_warning_dialog.h"
@@ -112,6 +113,8 @@ void PDFQuormerFrame::OnQuorm(wxCommandEvent&)
     m_mergeTyped = ComposeDestination(folderText, fileText);
     m_mergeDestination = destination.path;
 
+    // The focused control is about to be switched off; Cancel takes the keys meanwhile.
+    m_focusBeforeMerge = FindFocus();
     EnableJobCommands(false);
     SetStatusText(copying ? _("Quorming files now: copying pages unchanged...")
                           : _("Quorming files now: rewriting with Ghostscript..."),
@@ -119,6 +122,8 @@ void PDFQuormerFrame::OnQuorm(wxCommandEvent&)
     SetCursor(wxCursor(wxCURSOR_ARROWWAIT));
     m_progress->Begin();
     ShowProgressRow(true);
+    if (wxWindow* cancel = FindWindow(ID_CANCEL_MERGE))
+        cancel->SetFocus();
     m_merge->Start(std::move(request));
 }
 
@@ -171,12 +176,14 @@ void PDFQuormerFrame::OnMergeFinished(const MergeResult& result)
     ShowProgressRow(false);
     SetCursor(*wxSTANDARD_CURSOR);
     EnableJobCommands(true);
+    wxWindow* focus = m_focusBeforeMerge.get();
+    (focus && focus->IsShownOnScreen() && focus->IsEnabled() ? focus : m_sourceList)->SetFocus();
     // The list could not change during the run: its files are the ones inspected, in order.
     m_sourceList->SetInspections(result.inspections);
 
     if (result.end == MergeEnd::Cancelled)
     {
-        SetStatusText(_("Quorming cancelled"), 0);
+        ShowOutcome(_("Quorming cancelled"));
         return;
     }
     if (result.ghostscriptRan)
@@ -186,7 +193,7 @@ void PDFQuormerFrame::OnMergeFinished(const MergeResult& result)
     }
     if (result.end == MergeEnd::Failed)
     {
-        SetStatusText(_("Quorming failed"), 0);
+        ShowOutcome(_("Quorming failed"));
         ShowErrorBox(result.report, result.details);
         return;
     }
@@ -204,7 +211,7 @@ void PDFQuormerFrame::OnMergeFinished(const MergeResult& result)
             m_security.Reset();
             ShowSecurityStatus();
         }
-        SetStatusText(_("Quorming completed"), 0);
+        ShowOutcome(_("Quorming completed"));
     }
     else
     {
@@ -226,6 +233,13 @@ LossyRewriteAnswer PDFQuormerFrame::OnLossyRewrite(const wxString& report, bool 
         settings.WriteInteger(SettingsKeys::WarnLossyRewrite, 0);
     }
     return answer;
+}
+
+void PDFQuormerFrame::ShowOutcome(const wxString& text)
+{
+    SetStatusText(text, 0);
+    // A screen reader does not read a status bar by itself.
+    Announce(GetStatusBar(), text);
 }
 
 void PDFQuormerFrame::OnCancelMerge(wxCommandEvent&)

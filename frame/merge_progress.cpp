@@ -6,7 +6,9 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "controls/accessible.h"
 #include "controls/layout.h"
+#include "controls/plain_text.h"
 #include "frame/ids.h"
 #include "merge/merge_job.h"
 
@@ -27,9 +29,9 @@ MergeProgressPanel::MergeProgressPanel(wxWindow* parent) : wxPanel(parent, wxID_
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     m_gauge = new wxGauge(this, wxID_ANY, GaugeRange, wxDefaultPosition, wxSize(120, -1),
                           wxGA_HORIZONTAL | wxGA_SMOOTH | wxGA_PROGRESS);
-    m_gauge->SetName(_("Merge progress"));
+    SetAccessibleName(m_gauge, _("Progress"));
     row->Add(m_gauge, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-    m_label = new wxStaticText(this, wxID_ANY, wxString());
+    m_label = new PlainText(this, wxID_ANY, wxString());
     row->Add(m_label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     row->Add(MakeButton(this, ID_CANCEL_MERGE, _("Cancel")), 0, wxALIGN_CENTER_VERTICAL);
     SetSizer(row);

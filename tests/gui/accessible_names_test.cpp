@@ -91,7 +91,7 @@ TEST(AccessibleNames, SecurityFieldsAreNamedAfterTheirGroupsAndLabels)
     SecurityDialog dialog(nullptr, SecuritySettings());
     EXPECT_EQ(Name(dialog.GetOpenPasswordField()), "Open");
     EXPECT_EQ(Name(dialog.GetPermissionsPasswordField()), "Permissions");
-    EXPECT_EQ(Name(dialog.GetLevelChoice()), "Select");
+    EXPECT_EQ(Name(dialog.GetLevelChoice()), "Security");
     EXPECT_EQ(Related(dialog.GetLevelChoice(), ATK_RELATION_LABELLED_BY).size(), 1u);
     EXPECT_EQ(Related(dialog.GetOpenPasswordField(), ATK_RELATION_LABELLED_BY).size(), 1u);
 }

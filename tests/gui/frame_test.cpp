@@ -245,6 +245,42 @@ TEST_F(FrameTest, FileDialogsLeaveWorkingDirectoryAndListAlone)
     EXPECT_EQ(wxFileName::GetCwd(), cwd);
 }
 
+namespace
+{
+/// Answers the save dialog for the destination: checks where it starts, then cancels.
+class ExpectSaveDialog : public wxExpectModalBase<wxFileDialog, ExpectSaveDialog>
+{
+public:
+    ExpectSaveDialog(wxString folder, wxString file) : m_folder(std::move(folder)), m_file(std::move(file)) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override
+    {
+        if (dialog->GetDirectory() != m_folder)
+            wxFAIL_MSG("opened in \"" + dialog->GetDirectory() + "\"");
+        if (dialog->GetFilename() != m_file)
+            wxFAIL_MSG("offers \"" + dialog->GetFilename() + "\"");
+        return wxID_CANCEL;
+    }
+
+private:
+    wxString m_folder;
+    wxString m_file;
+};
+} // namespace
+
+TEST_F(FrameTest, TheSaveDialogStartsInTheHomeFolderWithMergedPdfWhileTheFieldsAreEmpty)
+{
+    auto frame = MakeFrame();
+    ASSERT_TRUE(frame->GetDestinationFolderField()->IsEmpty());
+    wxTEST_DIALOG(SendCommand(frame.get(), wxEVT_BUTTON, ID_DEST_FILENAME),
+                  ExpectSaveDialog(wxGetHomeDir(), "merged.pdf"));
+    // Fields that hold a destination are where it starts.
+    frame->GetDestinationFolderField()->ChangeValue("/srv/out");
+    frame->GetDestinationFileField()->ChangeValue("report");
+    wxTEST_DIALOG(SendCommand(frame.get(), wxEVT_MENU, ID_DEST_FILENAME), ExpectSaveDialog("/srv/out", "report.pdf"));
+}
+
 TEST_F(FrameTest, DestroyingTheFrameStoresItsGeometry)
 {
     {
@@ -416,6 +452,9 @@ TEST_F(FrameTest, FilesOnTheCommandLineJoinTheListInOrderLikeADrop)
     ASSERT_NE(TopFrame(), nullptr);
     EXPECT_EQ(Paths(TopFrame()->GetSourceList()),
               (std::vector<std::string>{dir / "given.pdf", "/abs/Other.PS", dir / "given.pdf"}));
+    // The others are told, with the first one's name.
+    EXPECT_EQ(TopFrame()->GetStatusBar()->GetStatusText(0),
+              "Skipped 2 files that are not PDF or PostScript, the first: --help");
     delete TopFrame();
 }
 

@@ -162,7 +162,11 @@ std::vector<BusObject> BusObject::FindAll(const std::function<bool(const BusObje
 
 BusObject BusObject::Focused() const
 {
-    return Find([](const BusObject& object) { return object.Has(ATSPI_STATE_FOCUSED); });
+    // A table has the focus together with its focused cell: the innermost one counts.
+    for (const BusObject& child : Children())
+        if (BusObject found = child.Focused())
+            return found;
+    return Has(ATSPI_STATE_FOCUSED) ? *this : BusObject();
 }
 
 std::vector<BusObject> BusObject::Related(AtspiRelationType type) const
@@ -270,6 +274,9 @@ std::string Describe(const BusObject& object, int depth)
     const std::string text = object.Text();
     if (!text.empty() && text != object.Name())
         line += " text \"" + text + "\"";
+    const std::string description = object.Description();
+    if (!description.empty())
+        line += " (" + description + ")";
     const std::pair<AtspiStateType, const char*> states[] = {{ATSPI_STATE_SHOWING, "showing"},
                                                              {ATSPI_STATE_FOCUSED, "focused"},
                                                              {ATSPI_STATE_SELECTED, "selected"},
@@ -334,10 +341,14 @@ std::vector<BusObject> Windows(const BusObject& application)
     return application.Children();
 }
 
-void PressKey(unsigned keysym)
+void PressKey(unsigned keysym, unsigned modifiers)
 {
-    IgnoredError error;
-    atspi_generate_keyboard_event(keysym, nullptr, ATSPI_KEY_SYM, &error);
+    IgnoredError lock, press, unlock;
+    if (modifiers)
+        atspi_generate_keyboard_event(modifiers, nullptr, ATSPI_KEY_LOCKMODIFIERS, &lock);
+    atspi_generate_keyboard_event(keysym, nullptr, ATSPI_KEY_SYM, &press);
+    if (modifiers)
+        atspi_generate_keyboard_event(modifiers, nullptr, ATSPI_KEY_UNLOCKMODIFIERS, &unlock);
 }
 
 bool PressWithKeyboard(const BusObject& control)
@@ -348,7 +359,7 @@ bool PressWithKeyboard(const BusObject& control)
     return true;
 }
 
-BusEvents::BusEvents(const std::vector<std::string>& types) : m_types(types)
+BusEvents::BusEvents(const std::vector<std::string>& types, bool keep) : m_types(types), m_keep(keep)
 {
     m_listener = atspi_event_listener_new(&BusEvents::OnEvent, this, nullptr);
     for (const std::string& type : m_types)
@@ -370,6 +381,11 @@ BusEvents::~BusEvents()
 
 void BusEvents::OnEvent(AtspiEvent* event, void* self)
 {
+    if (!static_cast<BusEvents*>(self)->m_keep)
+    {
+        g_boxed_free(ATSPI_TYPE_EVENT, event);
+        return;
+    }
     Event seen;
     seen.type = event->type ? event->type : "";
     if (event->source)

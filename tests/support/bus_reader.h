@@ -38,7 +38,7 @@ public:
     /// The first object at or below this one (depth first) that `match` takes.
     BusObject Find(const std::function<bool(const BusObject&)>& match) const;
     std::vector<BusObject> FindAll(const std::function<bool(const BusObject&)>& match) const;
-    /// The object that holds the keyboard focus at or below this one.
+    /// The innermost object at or below this one that holds the keyboard focus.
     BusObject Focused() const;
     /// The targets of one kind of relation.
     std::vector<BusObject> Related(AtspiRelationType type) const;
@@ -79,8 +79,9 @@ BusObject WaitForApplication(pid_t pid);
 std::vector<BusObject> Windows(const BusObject& application);
 
 /// Presses and releases a key, given as an X keysym, through the registry's keyboard,
-/// as a user's keyboard would.
-void PressKey(unsigned keysym);
+/// as a user's keyboard would; `modifiers` (an X modifier mask such as ControlMask) are
+/// held meanwhile.
+void PressKey(unsigned keysym, unsigned modifiers = 0);
 /// Moves the keyboard focus to a control and presses it with the space bar, as a
 /// keyboard user does; false when the focus did not get there.
 bool PressWithKeyboard(const BusObject& control);
@@ -99,7 +100,8 @@ public:
         std::string text;
     };
 
-    explicit BusEvents(const std::vector<std::string>& types);
+    /// Without `keep` the events are only listened for, which makes the program send them.
+    explicit BusEvents(const std::vector<std::string>& types, bool keep = true);
     ~BusEvents();
     BusEvents(const BusEvents&) = delete;
     BusEvents& operator=(const BusEvents&) = delete;
@@ -111,5 +113,6 @@ private:
 
     AtspiEventListener* m_listener = nullptr;
     std::vector<std::string> m_types;
+    bool m_keep = true;
     std::vector<Event> m_seen;
 };

@@ -7,17 +7,32 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "support/temp_dir.h"
 
-pid_t StartChild(const std::vector<std::string>& argv, const std::string& log, int keepFd, const std::string& folder)
+pid_t StartChild(const std::vector<std::string>& argv, const std::string& log, int keepFd, const std::string& folder,
+                 const std::vector<std::string>& environment)
 {
     // Everything the child needs is made before the fork: after it only plain system calls run.
     std::vector<char*> args;
     for (const std::string& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
+    std::vector<char*> variables;
+    for (char** variable = environ; *variable; ++variable)
+    {
+        const std::string inherited = *variable;
+        const std::string name = inherited.substr(0, inherited.find('=') + 1);
+        const bool replaced = std::any_of(environment.begin(), environment.end(),
+                                          [&](const std::string& v) { return v.rfind(name, 0) == 0; });
+        if (!replaced)
+            variables.push_back(*variable);
+    }
+    for (const std::string& variable : environment)
+        variables.push_back(const_cast<char*>(variable.c_str()));
+    variables.push_back(nullptr);
     const int highest = static_cast<int>(sysconf(_SC_OPEN_MAX));
 
     const pid_t parent = getpid();
@@ -36,16 +51,17 @@ pid_t StartChild(const std::vector<std::string>& argv, const std::string& log, i
             close(fd);
     if (!folder.empty() && chdir(folder.c_str()) != 0)
         _exit(126);
-    execvp(args[0], args.data());
+    execvpe(args[0], args.data(), variables.data());
     _exit(127);
 }
 
-ProgramRun::ProgramRun(const std::string& folder, const std::vector<std::string>& arguments)
+ProgramRun::ProgramRun(const std::string& folder, const std::vector<std::string>& arguments,
+                       const std::vector<std::string>& environment)
     : m_log(folder + "/program.log")
 {
     std::vector<std::string> argv{std::string(PDFQ_BINARY_DIR) + "/pdfquormer"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    m_pid = StartChild(argv, m_log, -1, folder);
+    m_pid = StartChild(argv, m_log, -1, folder, environment);
 }
 
 ProgramRun::~ProgramRun()

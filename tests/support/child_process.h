@@ -8,17 +8,18 @@
 
 /// Starts `argv` (searched on the path) with standard input from /dev/null and both
 /// outputs appended to `log`; the child keeps no descriptor of the test's but `keepFd`.
-/// `folder`, when given, is its working directory. The child is killed when the test
-/// process ends. Returns its process id (or -1).
+/// `folder`, when given, is its working directory; `environment` ("NAME=value") is added
+/// to the test's. The child is killed when the test process ends. Returns its process id (or -1).
 pid_t StartChild(const std::vector<std::string>& argv, const std::string& log, int keepFd = -1,
-                 const std::string& folder = std::string());
+                 const std::string& folder = std::string(), const std::vector<std::string>& environment = {});
 
 /// The program itself, started in a folder of its own (where it keeps its settings) with
 /// these arguments on the display the environment names. It is ended when the object goes.
 class ProgramRun
 {
 public:
-    ProgramRun(const std::string& folder, const std::vector<std::string>& arguments);
+    ProgramRun(const std::string& folder, const std::vector<std::string>& arguments,
+               const std::vector<std::string>& environment = {});
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/bus_reader.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 
@@ -132,6 +133,10 @@ std::vector<pid_t> Children()
 }
 } // namespace
 
+DesktopSession::DesktopSession() = default;
+
+DesktopSession::~DesktopSession() = default;
+
 void DesktopSession::SetUp()
 {
     // Processes the desktop starts that leave their parent (the bus launcher and the
@@ -169,10 +174,15 @@ void DesktopSession::SetUp()
     // A loaded machine answers slowly; a reader that gives up early would see nothing.
     atspi_set_timeout(10000, 30000);
     ASSERT_EQ(atspi_init(), 0);
+    // A program tells only of changes somebody listens for, and what the reader keeps of
+    // it is kept current by those events: listen as a screen reader does.
+    m_changes = std::make_unique<BusEvents>(std::vector<std::string>{
+        "object:property-change", "object:state-changed", "object:children-changed", "object:text-changed"}, false);
 }
 
 void DesktopSession::TearDown()
 {
+    m_changes.reset();
     atspi_exit();
     // The bus launcher ends with the session bus, and takes the accessibility bus and
     // the registry with it; the window manager and the X server go last.

@@ -4,7 +4,10 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
+
+class BusEvents;
 
 /// A private X server, a window manager (which activates new windows, so the keyboard
 /// focus lands where a user's desktop puts it) and a session bus, on which the
@@ -15,6 +18,8 @@
 class DesktopSession : public ::testing::Environment
 {
 public:
+    DesktopSession();
+    ~DesktopSession() override;
     void SetUp() override;
     void TearDown() override;
 
@@ -23,4 +28,5 @@ private:
     pid_t m_windowManager = 0;
     pid_t m_sessionBus = 0;
     std::string m_folder;
+    std::unique_ptr<BusEvents> m_changes;
 };

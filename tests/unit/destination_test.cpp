@@ -143,3 +143,30 @@ TEST(ResolveDestination, DecidesTheOnePathThatIsWritten)
         EXPECT_EQ(resolved.path.utf8_string(), Expand(c.path, root));
     }
 }
+
+TEST(Destination, TheSaveDialogStartsFromTheFieldsOrFromHomeWithADefaultName)
+{
+    struct Case
+    {
+        const char* folder;
+        const char* file;
+        const char* dialogFolder;
+        const char* dialogFile;
+    };
+    const Case cases[] = {
+        // The first start: nothing typed yet.
+        {"", "", "/home/ann", "merged.pdf"},
+        {"  ", "", "/home/ann", "merged.pdf"},
+        {"/out", "", "/out", "merged.pdf"},
+        {"", "report", "/home/ann", "report.pdf"},
+        {"/out", "report", "/out", "report.pdf"},
+        {"/", "merged", "/", "merged.pdf"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string("folder '") + c.folder + "' file '" + c.file + "'");
+        const SaveDialogStart start = DestinationDialogStart(c.folder, c.file, "/home/ann");
+        EXPECT_EQ(start.folder, c.dialogFolder);
+        EXPECT_EQ(start.file, c.dialogFile);
+    }
+}

@@ -33,6 +33,18 @@ TEST(SourceFiles, CommandLineFilesAreMadeAbsoluteAndFilteredLikeADrop)
     const std::vector<wxString> expected = {"/work dir/b.pdf", "/abs/A.PS", "/work dir/sub/c.Pdf"};
     EXPECT_EQ(std::vector<wxString>(sources.begin(), sources.end()), expected);
     EXPECT_TRUE(CommandLineSources(wxArrayString(1, "pdfquormer"), "/w").empty());
+    // The skipped ones, in their order, for the word about them.
+    const wxArrayString skipped = SkippedSources(CommandLineFiles(arguments, "/work dir"));
+    const std::vector<wxString> expectedSkipped = {"/work dir/notes.txt", "/work dir/--help", "/work dir/noext"};
+    EXPECT_EQ(std::vector<wxString>(skipped.begin(), skipped.end()), expectedSkipped);
+}
+
+TEST(SourceFiles, SkippedFilesAreCountedAndTheFirstIsNamed)
+{
+    EXPECT_EQ(SkippedSourcesText(0, "/d/x.txt"), "");
+    EXPECT_EQ(SkippedSourcesText(1, "/d/notes.txt"), "Skipped 1 file that is not PDF or PostScript: notes.txt");
+    EXPECT_EQ(SkippedSourcesText(3, "/d/scan.jpg"),
+              "Skipped 3 files that are not PDF or PostScript, the first: scan.jpg");
 }
 
 TEST(SourceFiles, NaturalComparisonIgnoresCaseAndReadsNumbersByValue)

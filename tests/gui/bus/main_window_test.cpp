@@ -1,0 +1,221 @@
+// The main window as a screen reader meets it: the source list as a table, where the
+// focus goes during a merge and what is announced at its end, and the labels of the controls.
+#include <gtest/gtest.h>
+
+#include <X11/X.h>
+#include <X11/keysym.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+#include "document/argument_template.h"
+#include "support/fixtures.h"
+#include "support/program_on_bus.h"
+
+namespace
+{
+
+/// The text an object reads as: its name, or its text when it has no name.
+std::string Reads(const BusObject& object)
+{
+    const std::string name = object.Name();
+    return name.empty() ? object.Text() : name;
+}
+
+std::vector<std::string> ColumnOf(const BusObject& table, int column)
+{
+    std::vector<std::string> texts;
+    for (int row = 0; row < table.RowCount(); ++row)
+        texts.push_back(Reads(table.Cell(row, column)));
+    return texts;
+}
+
+/// A fake Ghostscript that reads its argument files, as the real one does, then runs on
+/// until it is stopped.
+std::string WriteSlowGhostscript(const TempDir& dir)
+{
+    const std::string fake = dir / "slow-gs";
+    WriteFileText(fake, "#!/bin/sh\n"
+                        "for a in \"$@\"; do case \"$a\" in @*) cat \"${a#@}\" > /dev/null;; esac; done\n"
+                        "exec sleep 60\n");
+    chmod(fake.c_str(), 0700);
+    return fake;
+}
+
+} // namespace
+
+using SourceListOnBus = ProgramOnBus;
+
+TEST_F(SourceListOnBus, IsATableOfNamesPagesAndFoldersWhoseSelectionFollowsTheKeys)
+{
+    std::filesystem::create_directories(dir / "a");
+    std::filesystem::create_directories(dir / "b");
+    const std::string first = dir / "a/first.pdf", second = dir / "b/second.pdf", third = dir / "a/third.pdf";
+    ASSERT_TRUE(WritePdf(first, {"1"}));
+    ASSERT_TRUE(WritePdf(second, {"1", "2"}));
+    ASSERT_TRUE(WritePdf(third, {"1", "2", "3"}));
+    Start("", {first, second, third});
+
+    const BusObject table = mainWindow.Find(WithRole(ATSPI_ROLE_TABLE));
+    ASSERT_TRUE(table) << Describe(mainWindow);
+    EXPECT_EQ(table.Name(), "Source");
+    ASSERT_EQ(table.ColumnCount(), 3);
+    EXPECT_EQ(table.ColumnHeader(0), "Name");
+    EXPECT_EQ(table.ColumnHeader(1), "Pages");
+    EXPECT_EQ(table.ColumnHeader(2), "Folder");
+    ASSERT_TRUE(WaitOnBus([&] { return table.RowCount() == 3; })) << Describe(table);
+    EXPECT_EQ(ColumnOf(table, 0), (std::vector<std::string>{"first.pdf", "second.pdf", "third.pdf"}));
+    EXPECT_TRUE(WaitOnBus([&] { return ColumnOf(table, 1) == std::vector<std::string>{"1", "2", "3"}; }))
+        << "the page counts never filled in";
+    EXPECT_EQ(ColumnOf(table, 2), (std::vector<std::string>{dir / "a", dir / "b", dir / "a"}));
+
+    // The keyboard moves through the rows, the selection follows, and the row under the
+    // focus tells its full path.
+    ASSERT_TRUE(table.GrabFocus());
+    ASSERT_TRUE(WaitOnBus([&] { return bool(table.Focused()); })) << Describe(table);
+    PressKey(XK_End);
+    ASSERT_TRUE(WaitOnBus([&] { return table.SelectedRows() == std::vector<int>{2}; })) << Describe(table);
+    PressKey(XK_Up);
+    EXPECT_TRUE(WaitOnBus([&] { return table.SelectedRows() == std::vector<int>{1}; })) << Describe(table);
+    EXPECT_TRUE(WaitOnBus([&] {
+        const BusObject cell = table.Focused();
+        return cell.Role() == ATSPI_ROLE_TABLE_CELL && Reads(cell) == "second.pdf" && cell.Description() == second;
+    })) << Describe(table);
+    PressKey(XK_Up, ShiftMask);
+    EXPECT_TRUE(WaitOnBus([&] { return table.SelectedRows() == std::vector<int>{0, 1}; })) << Describe(table);
+}
+
+TEST_F(SourceListOnBus, EveryLabelNamesWhatItDescribes)
+{
+    const std::string input = dir / "in.pdf";
+    ASSERT_TRUE(WritePdf(input, {"1"}));
+    Start("", {input});
+
+    // Group titles label their own groups.
+    for (const char* group : {"Source", "Destination"})
+    {
+        const BusObject panel = Control(ATSPI_ROLE_PANEL, group);
+        ASSERT_TRUE(panel) << group;
+        const std::vector<BusObject> titles = panel.Related(ATSPI_RELATION_LABELLED_BY);
+        ASSERT_EQ(titles.size(), 1u) << group;
+        EXPECT_EQ(titles[0].Related(ATSPI_RELATION_LABEL_FOR), std::vector<BusObject>{panel}) << group;
+    }
+    // The field labels label their fields; the total below the list labels nothing.
+    for (const char* label : {"Destination Directory:", "Destination Filename:"})
+    {
+        const std::vector<BusObject> targets = Control(ATSPI_ROLE_LABEL, label).Related(ATSPI_RELATION_LABEL_FOR);
+        ASSERT_EQ(targets.size(), 1u) << label;
+        EXPECT_EQ(targets[0].Role(), ATSPI_ROLE_TEXT) << label;
+    }
+    const BusObject total = Control(ATSPI_ROLE_LABEL, "1 file, 1 page");
+    ASSERT_TRUE(total) << Describe(mainWindow);
+    EXPECT_TRUE(total.Related(ATSPI_RELATION_LABEL_FOR).empty());
+    EXPECT_TRUE(Control(ATSPI_ROLE_PROGRESS_BAR, "Progress")) << Describe(mainWindow);
+    for (const BusObject& label : mainWindow.FindAll(WithRole(ATSPI_ROLE_LABEL)))
+        for (const BusObject& target : label.Related(ATSPI_RELATION_LABEL_FOR))
+            EXPECT_NE(target.Role(), ATSPI_ROLE_PUSH_BUTTON) << "\"" << Reads(label) << "\" labels a button";
+
+    // The dialogs, opened from the keyboard: their groups and fields the same way.
+    struct DialogCase
+    {
+        const char* title;
+        unsigned key;
+        unsigned modifiers;
+        AtspiRole role;
+        const char* label;
+        const char* control;
+    };
+    const DialogCase dialogs[] = {
+        {"Document Security", XK_s, ControlMask, ATSPI_ROLE_COMBO_BOX, "Select:", "Security"},
+        {"Preferences", XK_Return, Mod1Mask, ATSPI_ROLE_TEXT, "Path to Ghostscript:", ""},
+    };
+    for (const DialogCase& c : dialogs)
+    {
+        SCOPED_TRACE(c.title);
+        ASSERT_TRUE(mainWindow.Find(WithRole(ATSPI_ROLE_TABLE)).GrabFocus());
+        PressKey(c.key, c.modifiers);
+        BusObject dialog;
+        ASSERT_TRUE(WaitOnBus([&] {
+            for (const BusObject& window : Windows(application))
+                if (window.Role() == ATSPI_ROLE_DIALOG && window.Name() == c.title)
+                    dialog = window;
+            return bool(dialog);
+        })) << Describe(application);
+        const std::vector<BusObject> targets =
+            dialog.Find(WithRoleAndName(ATSPI_ROLE_LABEL, c.label)).Related(ATSPI_RELATION_LABEL_FOR);
+        ASSERT_EQ(targets.size(), 1u) << Describe(dialog);
+        EXPECT_EQ(targets[0].Role(), c.role);
+        EXPECT_EQ(targets[0].Name(), c.control);
+        for (const BusObject& panel : dialog.FindAll(WithRole(ATSPI_ROLE_PANEL)))
+            for (const BusObject& title : panel.Related(ATSPI_RELATION_LABELLED_BY))
+                if (title.Role() == ATSPI_ROLE_LABEL)
+                    EXPECT_EQ(title.Related(ATSPI_RELATION_LABEL_FOR), std::vector<BusObject>{panel}) << Reads(title);
+        if (std::string(c.title) == "Preferences")
+        {
+            // The argument template shows whole, over several lines.
+            const std::vector<BusObject> arguments =
+                dialog.Find([](const BusObject& o) { return o.Role() == ATSPI_ROLE_LABEL && Reads(o).rfind("Arguments:", 0) == 0; })
+                    .Related(ATSPI_RELATION_LABEL_FOR);
+            ASSERT_EQ(arguments.size(), 1u) << Describe(dialog);
+            EXPECT_TRUE(arguments[0].Has(ATSPI_STATE_MULTI_LINE));
+            EXPECT_EQ(arguments[0].Text(), DefaultGhostscriptArgs);
+        }
+        PressKey(XK_Escape);
+        ASSERT_TRUE(WaitOnBus([&] { return Windows(application).size() == 1; })) << Describe(application);
+    }
+}
+
+namespace
+{
+struct MergeCase
+{
+    const char* what;
+    /// Escape is pressed while the merge runs.
+    bool escape;
+    const char* outcome;
+};
+} // namespace
+
+using MergeOnBus = ProgramOnBus;
+
+TEST_F(MergeOnBus, FocusGoesToCancelDuringAMergeAndBackAfterItAndTheOutcomeIsAnnounced)
+{
+    const MergeCase cases[] = {
+        {"cancelled with Escape", true, "Quorming cancelled"},
+        {"completed", false, "Quorming completed"},
+    };
+    for (const MergeCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        program.reset();
+        const std::string out = dir / "out", input = dir / "in.pdf";
+        std::filesystem::create_directories(out);
+        ASSERT_TRUE(WritePdf(input, {"1", "2"}));
+        const std::string ghostscript = c.escape ? WriteSlowGhostscript(dir) : GhostscriptPath();
+        Start("[Ghostscript]\nGSPath=" + ghostscript + "\n[Options]\nLeaveOpen=1\n[Destination]\nFolder=" + out +
+                  "\nFile=merged.pdf\n",
+              {input});
+
+        BusEvents announcements({"object:announcement"});
+        const BusObject quorm = Control(ATSPI_ROLE_PUSH_BUTTON, "Quorm");
+        ASSERT_TRUE(PressWithKeyboard(quorm)) << Describe(mainWindow);
+        if (c.escape)
+        {
+            EXPECT_TRUE(WaitOnBus([&] {
+                const BusObject focus = Focus();
+                return focus.Role() == ATSPI_ROLE_PUSH_BUTTON && focus.Name() == "Cancel";
+            })) << "the focus is on \"" << Reads(Focus()) << "\"";
+            PressKey(XK_Escape);
+        }
+        EXPECT_TRUE(WaitOnBus([&] {
+            const auto& seen = announcements.Seen();
+            return std::any_of(seen.begin(), seen.end(), [&](const BusEvents::Event& e) { return e.text == c.outcome; });
+        }, std::chrono::seconds(60))) << "never announced; the status bar says \""
+                                      << mainWindow.Find(WithRole(ATSPI_ROLE_STATUS_BAR)).Name() << "\"";
+        EXPECT_TRUE(WaitOnBus([&] { return Focus() == quorm; })) << "the focus is on \"" << Reads(Focus()) << "\"";
+        EXPECT_EQ(FileExists(out + "/merged.pdf"), !c.escape);
+    }
+}
