@@ -275,7 +275,9 @@ void PDFQuormerListBox::SetInspections(const std::vector<std::pair<wxString, Inp
         entry.inspection = *found->second;
         if (shown)
         {
-            m_model->RowValueChanged(static_cast<unsigned>(row), PagesColumn);
+            // The whole row: a changed value alone is only redrawn, and the accessibility bus
+            // would go on reading the old count.
+            m_model->RowChanged(static_cast<unsigned>(row));
             changed = true;
         }
     }
@@ -301,7 +303,7 @@ void PDFQuormerListBox::SetInspections(const std::vector<InputInspection>& inspe
         m_entries[row].inspection = inspections[row];
         if (shown)
         {
-            m_model->RowValueChanged(static_cast<unsigned>(row), PagesColumn);
+            m_model->RowChanged(static_cast<unsigned>(row));
             changed = true;
         }
     }

@@ -150,9 +150,14 @@ TEST_F(SourceListOnBus, EveryLabelNamesWhatItDescribes)
         EXPECT_EQ(targets[0].Role(), c.role);
         EXPECT_EQ(targets[0].Name(), c.control);
         for (const BusObject& panel : dialog.FindAll(WithRole(ATSPI_ROLE_PANEL)))
+        {
             for (const BusObject& title : panel.Related(ATSPI_RELATION_LABELLED_BY))
-                if (title.Role() == ATSPI_ROLE_LABEL)
-                    EXPECT_EQ(title.Related(ATSPI_RELATION_LABEL_FOR), std::vector<BusObject>{panel}) << Reads(title);
+            {
+                if (title.Role() != ATSPI_ROLE_LABEL)
+                    continue;
+                EXPECT_EQ(title.Related(ATSPI_RELATION_LABEL_FOR), std::vector<BusObject>{panel}) << Reads(title);
+            }
+        }
         if (std::string(c.title) == "Preferences")
         {
             // The argument template shows whole, over several lines.
