@@ -47,10 +47,10 @@ TEST(MergeJobInspection, OnlyInputsChangedSinceTheyWereInspectedAreReadAgain)
     request.argsTemplate = "-q -dNOPAUSE -dBATCH -sDEVICE#pdfwrite -sOutputFile#\"%OUTFILE%\" -f %INFILES%";
     request.destination = wxString::FromUTF8(dir / "merged.pdf");
 
-    // b.pdf is cut short after the list inspected it, as a download that broke off.
+    // b.pdf is overwritten with something else after the list inspected it.
     WaitForFileClockPast(dir.Path(), request.known[1].stamp.changed);
     const std::string whole = ReadFileText(inputs[1]);
-    WriteFileText(inputs[1], whole.substr(0, whole.size() / 3));
+    WriteFileText(inputs[1], "no longer a document\n");
 
     Listener listener;
     std::vector<wxString> read;
@@ -63,10 +63,10 @@ TEST(MergeJobInspection, OnlyInputsChangedSinceTheyWereInspectedAreReadAgain)
 
     EXPECT_EQ(read, std::vector<wxString>{request.sources[1]});
     EXPECT_EQ(listener.result.end, MergeEnd::Failed);
-    EXPECT_NE(listener.result.report.find(request.sources[1] + "\" is damaged"), wxString::npos)
+    EXPECT_NE(listener.result.report.find(request.sources[1] + "\" is not a PDF or PostScript file"), wxString::npos)
         << listener.result.report;
     ASSERT_EQ(listener.result.inspections.size(), 3u);
-    EXPECT_EQ(listener.result.inspections[1].problem, InputProblem::Damaged);
+    EXPECT_EQ(listener.result.inspections[1].problem, InputProblem::NotPdfOrPostScript);
     EXPECT_FALSE(FileExists(dir / "merged.pdf"));
 
     // Mended again, b.pdf is read once more and the merge of all three goes through.

@@ -233,7 +233,7 @@ TEST_F(MergeRunTest, PageCountsShowOnceTheFilesAreAddedWithoutAMerge)
     EXPECT_EQ(list->GetPageCount(2), -1);
 }
 
-TEST_F(MergeRunTest, AFileDamagedAfterTheListCountedItIsReadAgainAndRefused)
+TEST_F(MergeRunTest, AFileReplacedAfterTheListCountedItIsReadAgainAndRefused)
 {
     auto* list = frame->GetSourceList();
     list->RemoveAllFiles();
@@ -244,7 +244,7 @@ TEST_F(MergeRunTest, AFileDamagedAfterTheListCountedItIsReadAgainAndRefused)
     ASSERT_TRUE(WaitUntil([&] { return list->GetPageCount(0) == 2; }));
 
     WaitForFileClockPast(dir.Path(), list->GetInspections()[0].stamp.changed);
-    WriteFileText(input, "%PDF-1.4\nnot a document any more\n");
+    WriteFileText(input, "not a document any more\n");
     FakeGhostscript("0");
     SeenMessage question, error;
     wxTEST_DIALOG(
@@ -254,7 +254,7 @@ TEST_F(MergeRunTest, AFileDamagedAfterTheListCountedItIsReadAgainAndRefused)
         },
         CaptureAnyMessage(&question, wxID_YES), CaptureAnyMessage(&error));
     EXPECT_FALSE(FileExists(pidFile)) << "Ghostscript ran";
-    EXPECT_NE(error.message.find("\"" + input + "\" is damaged"), wxString::npos) << error.message;
+    EXPECT_NE(error.message.find("\"" + input + "\" is not a PDF or PostScript file"), wxString::npos) << error.message;
     EXPECT_EQ(list->GetPageCount(0), -1) << "the list still shows the count of what the file was";
     EXPECT_EQ(ReadFileText(out + "/merged.pdf"), "the old result");
 }

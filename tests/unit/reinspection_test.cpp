@@ -80,7 +80,10 @@ TEST(Reinspection, AFileChangedSinceItsInspectionIsJudgedByWhatItHoldsNow)
     // Cut short, as a download that broke off leaves it.
     const std::string whole = ReadFileText(pdf);
     WriteFileText(pdf, whole.substr(0, whole.size() / 3));
-    EXPECT_EQ(InspectIfChanged(pdf, known).problem, InputProblem::Damaged);
+    // Ghostscript is left to recover what it can; its pages are no longer known.
+    const InputInspection now = InspectIfChanged(pdf, known);
+    EXPECT_TRUE(now.damaged);
+    EXPECT_EQ(now.pages, -1);
 }
 
 TEST(Reinspection, WhatWasNeverStampedJustWrittenOrUnreadableIsInspected)
