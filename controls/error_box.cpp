@@ -95,9 +95,9 @@ void ShowErrorBox(const wxString& message)
     ShowBox(message, wxString(), wxOK | wxICON_ERROR);
 }
 
-void ShowCentredErrorBox(const wxString& message)
+void ShowCentredErrorBox(const wxString& message, const wxString& details)
 {
-    ShowBox(message, wxString(), wxOK | wxCENTRE | wxICON_ERROR);
+    ShowBox(message, details, wxOK | wxCENTRE | wxICON_ERROR);
 }
 
 void ShowWarningBox(const wxString& message)

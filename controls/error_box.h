@@ -4,8 +4,9 @@
 
 /// The program's error box: captioned "ZAD Uzodave", error icon, OK, no parent window.
 void ShowErrorBox(const wxString& message);
-/// The same box, centred; used where a follow-up of a finished run fails.
-void ShowCentredErrorBox(const wxString& message);
+/// The same box, centred; used where a follow-up of a finished run fails. `details`, when
+/// there are any, show behind an expander.
+void ShowCentredErrorBox(const wxString& message, const wxString& details = wxString());
 /// A warning with the same caption, for a result that was kept despite problems.
 void ShowWarningBox(const wxString& message);
 

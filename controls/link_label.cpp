@@ -3,19 +3,13 @@
 #include <wx/clipbrd.h>
 #include <wx/dcclient.h>
 #include <wx/renderer.h>
-#include <wx/filename.h>
 #include <wx/gdicmn.h>
 #include <wx/intl.h>
-#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
-#include <wx/utils.h>
 
-
-#include "core/desktop_apps.h"
-#include "controls/browser_command.h"
 #include "controls/link_colours.h"
-#include "core/command_split.h"
+#include "core/desktop_launch.h"
 
 #include <gtk/gtk.h>
 
@@ -193,38 +187,9 @@ void LinkLabel::OnCopy(wxCommandEvent&)
     wxTheClipboard->Close();
 }
 
-bool LaunchRegisteredBrowser(const wxString& address)
-{
-    const wxString command = BrowserCommandFromExec(DefaultApplicationExec("x-scheme-handler/http"));
-    const wxArrayString args = SplitCommandLine(BrowserCommandLine(command, address));
-    // A program that is not there would still get a process id, and fail unseen.
-    if (args.empty() || !IsProgramInstalled(args[0]))
-        return false;
-    wxLogNull noLog;
-    return StartDetached(args);
-}
-
-bool LaunchEnvironmentBrowser(const wxString& address)
-{
-    wxString browsers;
-    if (!wxGetEnv("BROWSER", &browsers))
-        return false;
-    // BROWSER may list several commands separated by colons; the first is the user's choice.
-    const wxString command = browsers.BeforeFirst(':');
-    if (command.Strip(wxString::both).empty())
-        return false;
-    const wxArrayString args = SplitCommandLine(BrowserCommandLine(command, address));
-    if (args.empty() || !IsProgramInstalled(args[0]))
-        return false;
-    wxLogNull noLog;
-    return StartDetached(args);
-}
-
 bool LaunchBrowser(const wxString& address)
 {
-    // Not xdg-open or the toolkit's launcher: they count as success once the launcher
-    // itself has started, even when it then finds no browser.
-    if (LaunchRegisteredBrowser(address) || LaunchEnvironmentBrowser(address))
+    if (OpenWebAddress(address).Started())
         return true;
     ReportLaunchError(_("Unable to launch default browser."));
     return false;

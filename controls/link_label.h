@@ -65,19 +65,9 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
-/// Opens `address` with the program the desktop registers for http links, falling
-/// back to the one the BROWSER environment variable names; reports a failure and
-/// returns false. Both are started here, not through a launcher whose own failure
-/// would go unseen.
+/// Opens `address` with the browser the desktop registers for its scheme, falling back
+/// to the one the BROWSER environment variable names; reports a failure and returns false.
 bool LaunchBrowser(const wxString& address);
-
-/// Starts the program the desktop registers for http links on `address`, without a
-/// shell; true when a process was started.
-bool LaunchRegisteredBrowser(const wxString& address);
-
-/// Starts the program the BROWSER environment variable names (its first entry) on
-/// `address`; true when a process was started.
-bool LaunchEnvironmentBrowser(const wxString& address);
 
 /// Shows a hyperlink error box.
 void ReportLaunchError(const wxString& message);

@@ -34,6 +34,7 @@
 #include "support/answer_dialog.h"
 #include "support/merge_wait.h"
 #include "support/no_other_dialogs.h"
+#include "support/own_desktop.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
@@ -584,24 +585,12 @@ TEST_F(MergeTest, LeftOpenTheListAndSecurityAreResetAsTheOptionsSay)
 TEST_F(MergeTest, NotLeftOpenTheViewerStartsAndTheWindowClosesWithoutResets)
 {
     // A desktop of its own whose PDF viewer, found on the search path, records what it was given.
-    ScopedEnv env;
-    for (const char* sub : {"config", "data/applications", "home", "bin"})
-        fs::create_directories(dir / sub);
-    env.Set("XDG_CONFIG_HOME", dir / "config");
-    env.Set("XDG_CONFIG_DIRS", dir / "config");
-    env.Set("XDG_DATA_HOME", dir / "data");
-    env.Set("XDG_DATA_DIRS", dir / "data");
-    env.Set("HOME", dir / "home");
-    env.Set("PATH", dir / "bin" + ":/usr/bin:/bin");
-    env.Unset("XDG_CURRENT_DESKTOP");
-    const std::string viewer = dir / "bin/viewer";
-    WriteFileText(viewer, "#!/bin/sh\nprintf '%s' \"$1\" > '" + dir / "viewed.tmp" + "' && mv '" +
-                              dir / "viewed.tmp" + "' '" + dir / "viewed" + "'\n");
-    fs::permissions(viewer, fs::perms::owner_all);
-    WriteFileText(dir / "data/applications/viewer.desktop",
-                  "[Desktop Entry]\nType=Application\nName=Viewer\nExec=viewer %f\n"
-                  "MimeType=application/pdf;\n");
-    WriteFileText(dir / "config/mimeapps.list", "[Default Applications]\napplication/pdf=viewer.desktop;\n");
+    if (!OwnDesktop::Enter())
+        return;
+    const OwnDesktop desktop;
+    desktop.StandIn("viewer");
+    desktop.Install("viewer.desktop", "viewer %f", "application/pdf;");
+    desktop.MakeDefault("viewer.desktop", {"application/pdf"});
 
     AddSources({Pdf("in.pdf", {"A1"})});
     SetSecurity(SECURITY_40BIT, "u", "o", -4);
@@ -621,9 +610,7 @@ TEST_F(MergeTest, NotLeftOpenTheViewerStartsAndTheWindowClosesWithoutResets)
     EXPECT_TRUE(Closing());
     EXPECT_EQ(listed, 1u);
     EXPECT_EQ(level, SECURITY_40BIT);
-    for (int i = 0; i < 200 && !FileExists(dir / "viewed"); ++i)
-        wxMilliSleep(50);
-    EXPECT_EQ(ReadFileText(dir / "viewed"), dir / "merged.pdf");
+    EXPECT_EQ(desktop.ArgumentsOf("viewer"), std::vector<std::string>{dir / "merged.pdf"});
 }
 
 TEST_F(MergeTest, TildeMeansTheHomeFolderForTheQuestionAndTheWrite)

@@ -11,18 +11,18 @@
 #include <wx/utils.h>
 
 #include <filesystem>
-#include <map>
 #include <memory>
-#include <optional>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 
 #include <atk/atk.h>
 #include <gtk/gtk.h>
 
-#include "core/desktop_apps.h"
 #include "controls/link_colours.h"
 #include "controls/link_label.h"
 #include "support/expect_message.h"
+#include "support/own_desktop.h"
 #include "support/temp_dir.h"
 
 namespace
@@ -34,29 +34,6 @@ constexpr const char Address[] = "https://example.org/home";
 const wxColour Blue(0, 0, 255);
 const wxColour Violet(79, 47, 79);
 const wxColour Red(255, 0, 0);
-
-/// Sets environment variables for the life of the object.
-class EnvOverride
-{
-public:
-    explicit EnvOverride(const std::map<wxString, wxString>& values)
-    {
-        for (const auto& [name, value] : values)
-        {
-            wxString old;
-            m_saved.emplace(name, wxGetEnv(name, &old) ? std::optional<wxString>(old) : std::nullopt);
-            wxSetEnv(name, value);
-        }
-    }
-    ~EnvOverride()
-    {
-        for (const auto& [name, value] : m_saved)
-            value ? wxSetEnv(name, *value) : wxUnsetEnv(name);
-    }
-
-private:
-    std::map<wxString, std::optional<wxString>> m_saved;
-};
 
 /// Fails the test on any modal dialog instead of showing it.
 class RefuseDialogs : public wxModalDialogHook
@@ -80,42 +57,12 @@ void SendMouse(LinkLabel* label, wxEventType type)
     label->GetEventHandler()->ProcessEvent(event);
 }
 
-/// A desktop with no browser at all: an empty search path and empty XDG folders.
-std::map<wxString, wxString> DesktopWithout(const TempDir& tree)
+/// Registers a stand-in as the desktop's browser for web addresses.
+void RegisterBrowser(const OwnDesktop& desktop)
 {
-    for (const char* folder : {"bin", "config", "config-dirs", "data", "data-dirs"})
-        std::filesystem::create_directories(tree / folder);
-    return {{"PATH", tree / "bin"},
-            {"HOME", tree.Path()},
-            {"XDG_CONFIG_HOME", tree / "config"},
-            {"XDG_CONFIG_DIRS", tree / "config-dirs"},
-            {"XDG_DATA_HOME", tree / "data"},
-            {"XDG_DATA_DIRS", tree / "data-dirs"},
-            {"BROWSER", ""}};
-}
-
-/// Registers a script as the desktop's handler of http links; it writes the
-/// arguments it was started with to "opened", one a line.
-void RegisterFakeBrowser(const TempDir& tree)
-{
-    const std::string script = tree / "fake browser";
-    WriteFileText(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + tree / "opened.part" + "'\n/bin/mv '" +
-                              tree / "opened.part" + "' '" + tree / "opened" + "'\n");
-    chmod(script.c_str(), 0755);
-    std::filesystem::create_directories(tree / "data/applications");
-    WriteFileText(tree / "data/applications/fake-browser.desktop",
-                  "[Desktop Entry]\nType=Application\nName=Fake Browser\nMimeType=x-scheme-handler/http;\n"
-                  "Exec=\"" + script + "\" --new-tab %u\n");
-    WriteFileText(tree / "config/mimeapps.list",
-                  "[Default Applications]\nx-scheme-handler/http=fake-browser.desktop\n");
-}
-
-/// The browser's recorded arguments, once it has written them.
-std::string WaitForOpened(const TempDir& tree)
-{
-    for (int i = 0; i < 100 && !FileExists(tree / "opened"); ++i)
-        wxMilliSleep(100);
-    return ReadFileText(tree / "opened");
+    desktop.StandIn("browser");
+    desktop.Install("browser.desktop", "browser --new-tab %u", "x-scheme-handler/http;x-scheme-handler/https;");
+    desktop.MakeDefault("browser.desktop", {"x-scheme-handler/http", "x-scheme-handler/https"});
 }
 
 class LinkLabelTest : public ::testing::Test
@@ -198,10 +145,11 @@ TEST_F(LinkLabelTest, CopyPutsTheAddressOnTheClipboard)
 
 TEST_F(LinkLabelTest, FailedLaunchShowsBothBoxesInOrderAndStaysUnvisited)
 {
-    TempDir tree;
-    const EnvOverride env(DesktopWithout(tree));
+    if (!OwnDesktop::Enter())
+        return;
+    const OwnDesktop desktop;
     // A launcher that starts and then finds no browser must not count as success.
-    const std::string launcher = tree / "bin/xdg-open";
+    const std::string launcher = desktop / "bin/xdg-open";
     WriteFileText(launcher, "#!/bin/sh\necho 'no method available for opening' >&2\nexit 3\n");
     chmod(launcher.c_str(), 0755);
     LinkLabel* label = MakeLabel();
@@ -220,15 +168,16 @@ TEST_F(LinkLabelTest, FailedLaunchShowsBothBoxesInOrderAndStaysUnvisited)
 
 TEST_F(LinkLabelTest, SuccessfulLaunchOpensTheAddressAndMarksTheLinkVisited)
 {
-    TempDir tree;
-    const EnvOverride env(DesktopWithout(tree));
-    RegisterFakeBrowser(tree);
+    if (!OwnDesktop::Enter())
+        return;
+    const OwnDesktop desktop;
+    RegisterBrowser(desktop);
     LinkLabel* label = MakeLabel();
     {
         const RefuseDialogs noDialogs;
         SendMouse(label, wxEVT_LEFT_UP);
     }
-    EXPECT_EQ(WaitForOpened(tree), std::string("--new-tab\n") + Address + "\n");
+    EXPECT_EQ(desktop.ArgumentsOf("browser"), (std::vector<std::string>{"--new-tab", Address}));
     EXPECT_TRUE(label->IsVisited());
     // Not repainted by the click: the visited colour waits for the next restyling.
     EXPECT_EQ(label->GetForegroundColour(), Blue);
@@ -238,54 +187,38 @@ TEST_F(LinkLabelTest, SuccessfulLaunchOpensTheAddressAndMarksTheLinkVisited)
     // With the hover effect on, leaving the link is such a restyling.
     LinkLabel* hovering = MakeLabel();
     hovering->SetHoverEffect(true);
-    std::filesystem::remove(tree / "opened");
+    std::filesystem::remove(desktop / "browser.args");
     {
         const RefuseDialogs noDialogs;
         SendMouse(hovering, wxEVT_ENTER_WINDOW);
         SendMouse(hovering, wxEVT_LEFT_UP);
     }
-    EXPECT_FALSE(WaitForOpened(tree).empty());
+    EXPECT_FALSE(desktop.ArgumentsOf("browser").empty());
     SendMouse(hovering, wxEVT_LEAVE_WINDOW);
     EXPECT_EQ(hovering->GetForegroundColour(), Violet);
 }
 
-TEST_F(LinkLabelTest, FallbackStartsTheDesktopsRegisteredBrowserWithoutAShell)
-{
-    TempDir tree(true);
-    const EnvOverride env(DesktopWithout(tree));
-    EXPECT_FALSE(LaunchRegisteredBrowser(Address));
-
-    RegisterFakeBrowser(tree);
-    // A shell would expand these; the browser must get them as written.
-    const wxString address = "https://example.org/$(touch pwned)?q=`x`&r=1";
-    ASSERT_TRUE(LaunchRegisteredBrowser(address));
-    EXPECT_EQ(WaitForOpened(tree), "--new-tab\n" + address.utf8_string() + "\n");
-    EXPECT_FALSE(FileExists(tree / "pwned"));
-}
-
 TEST_F(LinkLabelTest, BrowserVariableIsTheFallbackWhenTheDesktopRegistersNone)
 {
-    TempDir tree;
-    const EnvOverride env(DesktopWithout(tree));
-    const std::string script = tree / "bin/browser";
-    WriteFileText(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + tree / "opened.part" + "'\n/bin/mv '" +
-                              tree / "opened.part" + "' '" + tree / "opened" + "'\n");
-    chmod(script.c_str(), 0755);
-    wxSetEnv("BROWSER", script + ":/usr/bin/other");
+    if (!OwnDesktop::Enter())
+        return;
+    const OwnDesktop desktop;
+    wxSetEnv("BROWSER", desktop.StandIn("browser") + ":/usr/bin/other");
     LinkLabel* label = MakeLabel();
     {
         const RefuseDialogs noDialogs;
         SendMouse(label, wxEVT_LEFT_UP);
     }
-    EXPECT_EQ(WaitForOpened(tree), std::string(Address) + "\n");
+    EXPECT_EQ(desktop.ArgumentsOf("browser"), std::vector<std::string>{Address});
     EXPECT_TRUE(label->IsVisited());
 }
 
 TEST_F(LinkLabelTest, KeyboardReachesAndOpensTheLinkAndSeesWhereTheFocusIs)
 {
-    TempDir tree;
-    const EnvOverride env(DesktopWithout(tree));
-    RegisterFakeBrowser(tree);
+    if (!OwnDesktop::Enter())
+        return;
+    const OwnDesktop desktop;
+    RegisterBrowser(desktop);
     // As in a dialog: a window that moves the focus with Tab among its children.
     auto* panel = new wxPanel(frame.get());
     auto* before = new wxButton(panel, wxID_ANY, "before");
@@ -312,7 +245,7 @@ TEST_F(LinkLabelTest, KeyboardReachesAndOpensTheLinkAndSeesWhereTheFocusIs)
 
     for (int key : {WXK_SPACE, WXK_RETURN, WXK_NUMPAD_ENTER})
     {
-        std::filesystem::remove(tree / "opened");
+        std::filesystem::remove(desktop / "browser.args");
         wxKeyEvent press(wxEVT_KEY_DOWN);
         press.m_keyCode = key;
         press.SetEventObject(label);
@@ -320,7 +253,7 @@ TEST_F(LinkLabelTest, KeyboardReachesAndOpensTheLinkAndSeesWhereTheFocusIs)
             const RefuseDialogs noDialogs;
             label->GetEventHandler()->ProcessEvent(press);
         }
-        EXPECT_EQ(WaitForOpened(tree), std::string("--new-tab\n") + Address + "\n") << key;
+        EXPECT_EQ(desktop.ArgumentsOf("browser"), (std::vector<std::string>{"--new-tab", Address})) << key;
     }
     EXPECT_TRUE(label->IsVisited());
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -40,22 +39,3 @@ private:
 
     std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
 };
-
-/// Gives a test a desktop of its own below `root`: the user's and the system's
-/// configuration folders "config" and "sysconfig", the user's data folder "data", the
-/// system's data folders `dataDirs`, each with its applications folder; no current desktop.
-inline void UseOwnXdgFolders(ScopedEnv& env, const std::string& root, const std::vector<std::string>& dataDirs)
-{
-    std::string joined;
-    for (const std::string& dir : dataDirs)
-        joined += (joined.empty() ? "" : ":") + root + "/" + dir;
-    for (const std::string& dir : dataDirs)
-        std::filesystem::create_directories(root + "/" + dir + "/applications");
-    for (const char* dir : {"config", "sysconfig", "data/applications"})
-        std::filesystem::create_directories(root + "/" + dir);
-    env.Set("XDG_CONFIG_HOME", root + "/config");
-    env.Set("XDG_CONFIG_DIRS", root + "/sysconfig");
-    env.Set("XDG_DATA_HOME", root + "/data");
-    env.Set("XDG_DATA_DIRS", joined);
-    env.Unset("XDG_CURRENT_DESKTOP");
-}
