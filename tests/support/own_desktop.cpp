@@ -95,8 +95,9 @@ std::string OwnDesktop::StandIn(const std::string& name) const
 {
     const std::string program = *this / ("bin/" + name);
     const std::string record = *this / name;
-    // Written whole and then renamed, so that a reader never sees half of it.
-    WriteFileText(program, "#!/bin/sh\nprintf '%s\\0' \"$@\" > " + ShellQuote(record + ".part") + " && mv " +
+    // Written whole and then renamed, so that a reader never sees half of it; the search
+    // path may be the desktop's folder alone.
+    WriteFileText(program, "#!/bin/sh\nprintf '%s\\0' \"$@\" > " + ShellQuote(record + ".part") + " && /bin/mv " +
                                ShellQuote(record + ".part") + " " + ShellQuote(record + ".args") + "\n");
     fs::permissions(program, fs::perms::owner_all);
     return program;

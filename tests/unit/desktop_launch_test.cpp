@@ -138,3 +138,23 @@ TEST(DesktopLaunch, BrowserVariableOpensTheAddressWhenTheDesktopRegistersNoBrows
         EXPECT_EQ(desktop.ArgumentsOf(c.ran), c.arguments);
     }
 }
+
+TEST(DesktopLaunch, BrowserVariableTakesOverFromARegisteredBrowserThatCannotStart)
+{
+    if (!OwnDesktop::Enter())
+        return;
+    const OwnDesktop desktop;
+    // It asks for a terminal, and none is on this desktop's search path.
+    desktop.StandIn("console");
+    desktop.Install("console.desktop", "console %u", "x-scheme-handler/https;", "Terminal=true\n");
+    desktop.MakeDefault("console.desktop", {"x-scheme-handler/https"});
+    setenv("PATH", (desktop / "bin").c_str(), 1);
+    const LaunchResult alone = OpenWebAddress("https://example.org/");
+    EXPECT_EQ(alone.outcome, LaunchOutcome::Failed);
+    EXPECT_FALSE(alone.error.empty());
+
+    setenv("BROWSER", desktop.StandIn("browser").c_str(), 1);
+    EXPECT_TRUE(OpenWebAddress("https://example.org/").Started());
+    EXPECT_EQ(desktop.ArgumentsOf("browser"), Arguments{"https://example.org/"});
+    EXPECT_FALSE(desktop.Ran("console"));
+}
