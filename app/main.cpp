@@ -1,3 +1,4 @@
+// The program's entry point: creates and runs the application object.
 #include <wx/debug.h>
 #include <wx/init.h>
 

@@ -1,3 +1,4 @@
+// Helpers the benchmark drivers share: timing, medians, the application object and Ghostscript alone.
 #pragma once
 // What the benchmark drivers share: timing, medians and Ghostscript run alone.
 

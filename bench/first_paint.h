@@ -1,3 +1,4 @@
+// Ends a benchmark run once the main window has painted for the first time.
 #pragma once
 // Ends a start-up benchmark's program at its first paint: prints the steady clock's
 // seconds once the first painting round is over and leaves at once.

@@ -1,3 +1,4 @@
+// What screen readers are told about controls: names and label relations, through ATK.
 #include "controls/accessible.h"
 
 #include <wx/control.h>

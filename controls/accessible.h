@@ -1,3 +1,4 @@
+// What screen readers are told about controls: names and label relations.
 #pragma once
 
 #include <wx/string.h>

@@ -1,3 +1,4 @@
+// Work put off until a window has painted for the first time.
 #include "controls/after_first_paint.h"
 
 #include <wx/window.h>

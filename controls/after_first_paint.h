@@ -1,3 +1,4 @@
+// Work put off until a window has painted for the first time.
 #pragma once
 // Work that waits until a window is on the screen.
 

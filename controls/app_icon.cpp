@@ -1,3 +1,4 @@
+// The program's icon, decoded from the images compiled into the executable.
 #include "controls/app_icon.h"
 
 #include <wx/icon.h>

@@ -1,3 +1,4 @@
+// The program's icon in its sizes.
 #pragma once
 
 #include <wx/bitmap.h>

@@ -1,3 +1,4 @@
+// Layout helpers of the program's windows: buttons of the house size, the Save and Cancel row.
 #include "controls/layout.h"
 
 #include <wx/button.h>

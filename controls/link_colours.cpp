@@ -1,3 +1,4 @@
+// Link colours that stay readable on light and dark backgrounds.
 #include "controls/link_colours.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Link colours that stay readable on light and dark backgrounds.
 #pragma once
 
 #include <wx/colour.h>

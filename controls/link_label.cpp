@@ -1,3 +1,4 @@
+// The link label: drawing, mouse and keys, the browser and the Copy menu.
 #include "controls/link_label.h"
 
 #include <wx/clipbrd.h>

@@ -1,3 +1,4 @@
+// A label that shows a web address as a link and opens it in the browser.
 #pragma once
 
 #include <wx/colour.h>

@@ -1,3 +1,4 @@
+// The release builds' assertion handler: a failed library check is logged, the program goes on.
 #include "core/assert_log.h"
 
 #include <cstdio>

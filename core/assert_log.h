@@ -1,3 +1,4 @@
+// The release builds' assertion handler.
 #pragma once
 
 #include <wx/string.h>

@@ -1,3 +1,4 @@
+// The name of the program's message catalog.
 #pragma once
 
 /// Name of the program's message catalog.

@@ -1,3 +1,4 @@
+// Command-line splitting and quoting by Microsoft's rules, as the argument template is written.
 #include "core/command_split.h"
 
 wxArrayString SplitCommandLine(const wxString& commandLine)

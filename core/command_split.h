@@ -1,3 +1,4 @@
+// Command-line splitting and quoting by Microsoft's rules, as the argument template is written.
 #pragma once
 
 #include <wx/arrstr.h>

@@ -1,3 +1,4 @@
+// The INI file underneath the settings: parsing, locked read-modify-write, atomic replacement.
 #include "core/ini_store.h"
 
 #include <algorithm>

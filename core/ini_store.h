@@ -1,3 +1,4 @@
+// The INI file underneath the settings: a document of entries and its locked update on disk.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The interface languages: the list, their stored numbers, and where catalogs are found.
 #include "core/languages.h"
 
 #include <wx/filename.h>

@@ -1,3 +1,4 @@
+// The product's name, version, web address and copyright line.
 #pragma once
 
 #include <wx/intl.h>

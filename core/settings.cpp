@@ -1,3 +1,4 @@
+// The settings file in the working directory: reads and batched writes of its keys.
 #include "core/settings.h"
 
 #include <wx/filename.h>

@@ -1,3 +1,4 @@
+// The settings file in the working directory: its keys, and one batch of access to it.
 #pragma once
 
 #include <wx/string.h>

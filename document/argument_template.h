@@ -1,3 +1,4 @@
+// The Ghostscript argument template: its default, its placeholders and earlier defaults.
 #pragma once
 
 #include <wx/string.h>

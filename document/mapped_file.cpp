@@ -1,3 +1,4 @@
+// A file read through a memory mapping, as an input source for libqpdf.
 #include "document/mapped_file.h"
 
 // Only the shared_ptr interface is used; this silences the old PointerHolder notice.

@@ -1,3 +1,4 @@
+// A file read through a memory mapping, as an input source for libqpdf.
 #pragma once
 // A file mapped read-only into memory, and a libqpdf input source over it.
 

@@ -1,3 +1,4 @@
+// The check of a finished document before it replaces the destination.
 #include "document/output_check.h"
 
 #include <wx/intl.h>

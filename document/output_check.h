@@ -1,3 +1,4 @@
+// The check of a finished document before it replaces the destination.
 #pragma once
 
 #include <wx/string.h>

@@ -1,3 +1,4 @@
+// The destination: the folder and file fields composed into the one path that is written.
 #include "frame/destination.h"
 
 #include <climits>

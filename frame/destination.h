@@ -1,3 +1,4 @@
+// The destination: the folder and file fields composed into the one path that is written.
 #pragma once
 
 #include <wx/filename.h>

@@ -1,3 +1,4 @@
+// The identifiers of the main window's commands and controls.
 #pragma once
 
 /// Command identifiers: a menu item and its panel button share one.

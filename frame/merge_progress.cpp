@@ -1,3 +1,4 @@
+// The progress row shown under the panel while a merge runs.
 #include "frame/merge_progress.h"
 
 #include <wx/button.h>

@@ -1,3 +1,4 @@
+// The progress row shown under the panel while a merge runs.
 #pragma once
 
 #include <wx/panel.h>

@@ -1,3 +1,4 @@
+// Page counts of the listed files, found on a thread of their own.
 #include "frame/page_counter.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// The source files without a window: which names join the list, how they show and sort.
 #include "frame/source_files.h"
 
 #include <wx/filename.h>

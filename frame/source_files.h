@@ -1,3 +1,4 @@
+// The source files without a window: which names join the list, how they show and sort.
 #pragma once
 
 #include <wx/arrstr.h>

@@ -1,3 +1,4 @@
+// The main window's status bar, wide enough for its texts.
 #include "frame/status_bar.h"
 
 #include <wx/toplevel.h>

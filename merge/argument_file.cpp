@@ -1,3 +1,4 @@
+// Ghostscript argument files: arguments written so that Ghostscript reads them back unchanged.
 #include "merge/argument_file.h"
 
 // How Ghostscript 10 reads an argument file, as measured: blanks, tabs and line

@@ -1,3 +1,4 @@
+// Ghostscript argument files: arguments written so that Ghostscript reads them back unchanged.
 #pragma once
 
 #include <wx/arrstr.h>

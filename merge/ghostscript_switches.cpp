@@ -1,3 +1,4 @@
+// Ghostscript's switches: the "#" and "=" spellings and the password switches.
 #include "merge/ghostscript_switches.h"
 
 namespace

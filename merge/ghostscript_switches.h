@@ -1,3 +1,4 @@
+// Ghostscript's switches: the "#" and "=" spellings and the password switches.
 #pragma once
 
 #include <wx/arrstr.h>

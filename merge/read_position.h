@@ -1,3 +1,4 @@
+// How far a process has read a file, from /proc, for the merge's progress.
 #pragma once
 
 #include <sys/types.h>

@@ -1,3 +1,4 @@
+// The About dialog: content, icon, placement, and its command.
 #include <gtest/gtest.h>
 
 #include <wx/button.h>

@@ -1,3 +1,4 @@
+// Every dialog's cancelling button, Escape and close box cancel it.
 #include <gtest/gtest.h>
 
 #include <wx/button.h>

@@ -1,3 +1,4 @@
+// The main window: start-up, menus, panel, list and destination commands, closing.
 #include <gtest/gtest.h>
 
 #include <wx/app.h>

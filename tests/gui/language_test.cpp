@@ -1,3 +1,4 @@
+// The program comes up in the stored language and finds its catalogs.
 #include <gtest/gtest.h>
 
 #include <wx/menu.h>

@@ -1,3 +1,4 @@
+// The link label: looks, clipboard, keyboard, accessibility and starting the browser.
 #include <gtest/gtest.h>
 
 #include <wx/app.h>

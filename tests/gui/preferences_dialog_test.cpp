@@ -1,3 +1,4 @@
+// The Preferences dialog and what the frame stores from it.
 #include <gtest/gtest.h>
 
 #include <wx/button.h>

@@ -1,3 +1,4 @@
+// The Document Security dialog and what the frame keeps from it.
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>

@@ -1,3 +1,4 @@
+// Answering the program's dialogs from tests, and pressing their controls.
 #pragma once
 
 #include <gtest/gtest.h>

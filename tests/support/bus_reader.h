@@ -1,3 +1,4 @@
+// Reading the accessibility bus as a screen reader does.
 #pragma once
 // What a screen reader reads: the program's objects on the accessibility bus (at-spi2),
 // read and worked through libatspi as Orca does.

@@ -1,3 +1,4 @@
+// Running a helper program from a test and capturing what it prints.
 #pragma once
 // Starting other programs from a test, with their output kept in a file.
 #include <sys/types.h>

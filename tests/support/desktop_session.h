@@ -1,3 +1,4 @@
+// A private X server with a window manager for tests that need real input.
 #pragma once
 // A desktop of the tests' own, for reading the program the way a screen reader does.
 #include <gtest/gtest.h>

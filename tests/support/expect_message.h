@@ -1,3 +1,4 @@
+// Answering a message box from a test and checking its text and caption.
 #pragma once
 
 #include <wx/msgdlg.h>

@@ -1,3 +1,4 @@
+// The file-name conversion a GTK application installs, for one test.
 #pragma once
 
 #include <wx/strconv.h>

@@ -1,3 +1,4 @@
+// Documents made by the tests themselves with Ghostscript.
 #include "fixtures.h"
 
 #include "temp_dir.h"

@@ -1,3 +1,4 @@
+// Documents made by the tests themselves, and small file helpers.
 #pragma once
 
 #include <string>

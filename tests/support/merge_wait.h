@@ -1,3 +1,4 @@
+// Waiting, by condition, for a merge or anything else the event loop brings.
 #pragma once
 
 #include <wx/app.h>

@@ -1,3 +1,4 @@
+// Fails a test on any dialog it did not expect.
 #pragma once
 
 #include <gtest/gtest.h>

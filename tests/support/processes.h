@@ -1,3 +1,4 @@
+// Whether a process still runs.
 #pragma once
 
 #include <signal.h>

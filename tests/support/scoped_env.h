@@ -1,3 +1,4 @@
+// Environment variables set for one test and restored after it.
 #pragma once
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// A frame with a source list and the helpers the list tests share.
 #pragma once
 // The main window with a few files in its source list, and the means to work it with
 // the simulated mouse and keyboard.

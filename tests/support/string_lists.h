@@ -1,3 +1,4 @@
+// String lists for building argument vectors and comparing them in tests.
 #pragma once
 
 #include <wx/arrstr.h>

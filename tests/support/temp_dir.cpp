@@ -1,3 +1,4 @@
+// Private folders for tests, removed when the test ends.
 #include "temp_dir.h"
 
 #include <cstdio>

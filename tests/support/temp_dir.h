@@ -1,3 +1,4 @@
+// Private folders for tests, removed when the test ends.
 #pragma once
 
 #include <string>

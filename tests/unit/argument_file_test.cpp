@@ -1,3 +1,4 @@
+// Ghostscript argument files: what is carried unchanged and what is refused.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// The default argument template, earlier defaults, and security with the default.
 #include <gtest/gtest.h>
 
 #include <string>

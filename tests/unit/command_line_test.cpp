@@ -1,3 +1,4 @@
+// The command line of a merge run built from the template.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// Command-line splitting and quoting by Microsoft's rules.
 #include <gtest/gtest.h>
 
 #include <random>

@@ -1,3 +1,4 @@
+// Composing and resolving the destination.
 #include <gtest/gtest.h>
 
 #include <wx/filename.h>

@@ -1,3 +1,4 @@
+// Ghostscript's switch spellings and the password switches.
 #include <gtest/gtest.h>
 
 #include <string>

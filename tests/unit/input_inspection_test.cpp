@@ -1,3 +1,4 @@
+// What the inspection finds in PDF and PostScript inputs.
 #include <gtest/gtest.h>
 
 #include <wx/strconv.h>

@@ -1,3 +1,4 @@
+// Readable link colours on light and dark backgrounds.
 #include <gtest/gtest.h>
 
 #include <wx/colour.h>

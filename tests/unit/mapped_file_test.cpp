@@ -1,3 +1,4 @@
+// Files read through a memory mapping.
 #include <gtest/gtest.h>
 
 #define POINTERHOLDER_TRANSITION 4

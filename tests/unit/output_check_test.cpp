@@ -1,3 +1,4 @@
+// The check of a finished document.
 #include <gtest/gtest.h>
 
 #define POINTERHOLDER_TRANSITION 4

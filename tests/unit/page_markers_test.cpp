@@ -1,3 +1,4 @@
+// The page markers Ghostscript prints after each input.
 #include <gtest/gtest.h>
 
 #include "core/command_split.h"

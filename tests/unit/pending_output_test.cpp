@@ -1,3 +1,4 @@
+// The pending output file and how it takes the destination's place.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// How far a process has read a file.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The judgement of a finished Ghostscript run and its reports.
 #include <gtest/gtest.h>
 
 #include <string>

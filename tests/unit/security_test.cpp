@@ -1,3 +1,4 @@
+// The security model: permission flags, switches and compatibility levels.
 #include <gtest/gtest.h>
 
 #include <clocale>

@@ -1,3 +1,4 @@
+// The settings file: reading, writing, and concurrent writers.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Which files join the list, how they show and sort.
 #include <gtest/gtest.h>
 
 #include <fnmatch.h>
