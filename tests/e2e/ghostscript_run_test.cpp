@@ -139,16 +139,24 @@ TEST(RunGhostscript, KeepsTheLastWholeLinesInArrivalOrderAndRemovesGhostscriptOp
 {
     TempDir dir;
     ScopedEnv options("GS_OPTIONS", "-sDEVICE=nullpage");
+    // Each of the last lines is printed once the one before it has been read, so that
+    // their order across the two streams is known.
+    const std::string seen = dir / "seen";
     const std::string fake = WriteFakeGhostscript(dir,
+                                                  "read_by_now() { until [ -e '" + seen + "' ]; do sleep 0.01; done; "
+                                                  "rm '" + seen + "'; }\n"
                                                   "echo out 1; echo err 1 >&2\n"
                                                   // Far more than is kept, on both streams.
                                                   "seq 1 200000 | sed 's/^/o/'\n"
                                                   "seq 1 200000 | sed 's/^/e/' >&2\n"
-                                                  "sleep 0.1; printf 'err 2\\r\\ncaf\\351\\n' >&2\n"
-                                                  "sleep 0.1; echo out last; sleep 0.1; echo err last >&2",
+                                                  "printf 'err 2\\r\\ncaf\\351\\n' >&2; read_by_now\n"
+                                                  "echo out last; read_by_now; echo err last >&2",
                                                   3);
 
-    const ProcessResult run = RunGhostscript(ToArrayString({fake, "-q"}));
+    const ProcessResult run = RunGhostscript(ToArrayString({fake, "-q"}), [&](const std::string& line) {
+        if (line.rfind("caf", 0) == 0 || line == "out last")
+            WriteFileText(seen, "");
+    });
 
     EXPECT_TRUE(run.started);
     EXPECT_EQ(run.exitCode, 3);

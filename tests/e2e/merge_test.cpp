@@ -6,6 +6,7 @@
 #include <wx/cursor.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
@@ -27,6 +28,7 @@
 #include "document/security.h"
 #include "frame/ids.h"
 #include "frame/main_frame.h"
+#include "frame/merge_progress.h"
 #include "frame/source_list.h"
 #include "merge/command_line.h"
 #include "support/expect_message.h"
@@ -771,8 +773,9 @@ TEST_F(MergeTest, ALongMergeCancelledLeavesNothingAndTheNextOneCompletes)
     SeenBox question;
     wxTEST_DIALOG(SendCommand(frame, wxEVT_MENU, ID_QUORM), CaptureMessage(&question, wxID_YES));
     ASSERT_TRUE(frame->IsMerging());
-    // Cancelled once Ghostscript is well under way, the window answering meanwhile.
-    WaitUntil([] { return false; }, 1500);
+    // Cancelled once Ghostscript is well under way (its first file done), the window answering meanwhile.
+    const wxStaticText* progress = frame->GetProgressPanel()->GetStatusLabel();
+    WaitUntil([&] { return !frame->IsMerging() || progress->GetLabel().StartsWith("File 2 of 4"); }, 60000);
     ASSERT_TRUE(frame->IsMerging()) << "the merge ended before it could be cancelled";
     SendCommand(frame, wxEVT_BUTTON, ID_CANCEL_MERGE);
     ASSERT_TRUE(WaitForMerge(frame, 3000)) << "Ghostscript did not end within a few seconds";

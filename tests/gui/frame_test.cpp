@@ -30,17 +30,10 @@
 #include "support/merge_wait.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
+#include "support/string_lists.h"
 
 namespace
 {
-
-wxArrayString Strings(std::initializer_list<const char*> texts)
-{
-    wxArrayString out;
-    for (const char* t : texts)
-        out.Add(t);
-    return out;
-}
 
 std::vector<std::string> Items(const PDFQuormerListBox* list)
 {
@@ -472,15 +465,17 @@ protected:
     int OnInvoked(wxSingleChoiceDialog* dialog) const override
     {
         dialog->Show();
-        for (int i = 0; i < 20; ++i)
-        {
-            wxTheApp->Yield(true);
-            wxMilliSleep(10);
-        }
+        wxListBox* list = nullptr;
         for (wxWindow* child : dialog->GetChildren())
         {
-            if (auto* list = dynamic_cast<wxListBox*>(child))
-                *m_visible = list->GetCountPerPage();
+            if (auto* found = dynamic_cast<wxListBox*>(child))
+                list = found;
+        }
+        if (list)
+        {
+            // The dialog grows its list once the rows' heights are known.
+            WaitUntil([list] { return list->GetCountPerPage() >= static_cast<int>(list->GetCount()); });
+            *m_visible = list->GetCountPerPage();
         }
         dialog->Hide();
         return wxID_CANCEL;

@@ -20,20 +20,11 @@
 #include "frame/ids.h"
 #include "frame/main_frame.h"
 #include "frame/status_bar.h"
+#include "support/merge_wait.h"
 #include "support/temp_dir.h"
 
 namespace
 {
-
-/// Lets GTK carry out pending sizes and moves.
-void Settle()
-{
-    for (int i = 0; i < 10; ++i)
-    {
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-}
 
 /// Starts the program in `dir` with the built catalogs, the stored language and the stored
 /// geometry (none when empty).
@@ -48,10 +39,24 @@ PDFQuormerFrame* StartIn(const TempDir& dir, const std::string& langId, const st
     return dynamic_cast<PDFQuormerFrame*>(wxTheApp->GetTopWindow());
 }
 
-/// Both status texts fit their fields with room for the margins the bar draws them at.
+constexpr int TextMargins = 8;
+
+/// True once both status texts fit their fields with room for the margins the bar draws them at.
+bool StatusTextsWhole(wxStatusBar* bar)
+{
+    for (int field = 0; field < bar->GetFieldsCount(); ++field)
+    {
+        wxRect rect;
+        if (!bar->GetFieldRect(field, rect) || rect.width < bar->GetTextExtent(bar->GetStatusText(field)).x + TextMargins)
+            return false;
+    }
+    return true;
+}
+
+/// Waits until the status bar has taken its new texts' sizes, then checks every field.
 void ExpectStatusTextsWhole(wxStatusBar* bar)
 {
-    constexpr int TextMargins = 8;
+    WaitUntil([bar] { return StatusTextsWhole(bar); });
     for (int field = 0; field < bar->GetFieldsCount(); ++field)
     {
         wxRect rect;
@@ -108,7 +113,7 @@ TEST_P(MinimumSizeTest, ShowsEveryTextAndButtonWhole)
     // A stored size below the minimum starts the window at its minimum.
     PDFQuormerFrame* frame = StartIn(dir, GetParam(), "x=0\ny=0\nw=1\nh=1\n");
     ASSERT_NE(frame, nullptr);
-    Settle();
+    WaitUntil([frame] { return frame->GetSize() == frame->GetMinSize(); });
     ASSERT_EQ(frame->GetSize(), frame->GetMinSize());
 
     ExpectButtonsWhole(frame);
@@ -117,12 +122,10 @@ TEST_P(MinimumSizeTest, ShowsEveryTextAndButtonWhole)
     {
         frame->GetSecurity().level = level;
         frame->ShowSecurityStatus();
-        Settle();
         ExpectStatusTextsWhole(frame->GetStatusBar());
     }
     // A longer progress text widens the window rather than being cut.
     frame->SetStatusText(frame->GetStatusBar()->GetStatusText(0) + " " + frame->GetStatusBar()->GetStatusText(0), 0);
-    Settle();
     ExpectStatusTextsWhole(frame->GetStatusBar());
     delete frame;
 }
@@ -164,12 +167,12 @@ TEST(MinimumSize, MoveDownKeepsItsHeightWhenTheWindowManagerAllowsLess)
     TempDir dir(true);
     PDFQuormerFrame* frame = StartIn(dir, "1");
     ASSERT_NE(frame, nullptr);
-    Settle();
+    WaitUntil([frame] { return frame->IsShownOnScreen() && frame->GetSize() == frame->GetMinSize(); });
     // What a window manager does with a minimum converted from guessed decoration sizes.
     const wxSize lower(frame->GetMinSize().x, frame->GetMinSize().y - 40);
     frame->SetMinSize(lower);
     frame->SetSize(lower);
-    Settle();
+    WaitUntil([frame, lower] { return frame->GetMinSize().y > lower.y && frame->GetSize().y > lower.y; });
     ExpectButtonsWhole(frame);
     EXPECT_GT(frame->GetMinSize().y, lower.y);
     delete frame;

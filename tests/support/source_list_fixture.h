@@ -29,17 +29,10 @@
 #include "frame/source_list.h"
 #include "support/answer_dialog.h"
 #include "support/temp_dir.h"
+#include "support/string_lists.h"
 
 using Names = std::vector<std::string>;
 using Rows = std::vector<size_t>;
-
-inline wxArrayString Strings(std::initializer_list<const char*> texts)
-{
-    wxArrayString out;
-    for (const char* t : texts)
-        out.Add(t);
-    return out;
-}
 
 inline Names Column(const PDFQuormerListBox* list, PDFQuormerListBox::Column column)
 {

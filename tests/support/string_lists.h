@@ -3,6 +3,7 @@
 
 #include <wx/arrstr.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,15 @@ inline wxArrayString ToArrayString(const std::vector<std::string>& texts)
 {
     wxArrayString out;
     for (const auto& text : texts)
+        out.Add(wxString::FromUTF8(text));
+    return out;
+}
+
+/// A wx string list of UTF-8 literals.
+inline wxArrayString Strings(std::initializer_list<const char*> texts)
+{
+    wxArrayString out;
+    for (const char* text : texts)
         out.Add(wxString::FromUTF8(text));
     return out;
 }

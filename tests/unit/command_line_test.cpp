@@ -7,20 +7,13 @@
 #include "document/security.h"
 #include "merge/command_line.h"
 #include "core/command_split.h"
+#include "support/string_lists.h"
 
 namespace
 {
 
 const char Switches[] =
     "-dEncryptionR=3 -dKeyLength=128 -sUserPassword#\"u\" -sOwnerPassword#\"o\" -dPermissions#-4";
-
-wxArrayString Strings(std::initializer_list<const char*> texts)
-{
-    wxArrayString out;
-    for (const char* t : texts)
-        out.Add(wxString::FromUTF8(t));
-    return out;
-}
 
 std::vector<std::string> Split(const wxString& line)
 {

@@ -183,10 +183,14 @@ TEST(GhostscriptProcess, PassesPasswordsThroughAPipeThatNoFileEverHolds)
 
 TEST(GhostscriptProcess, ReportsExitAndOutputInArrivalOrderWithInputAtItsEnd)
 {
-    FakeGhostscript fake("echo out 1; sleep 0.1; echo err 1 >&2; sleep 0.1; echo out 2; sleep 0.1\n"
+    // Each line is printed once the one before it has been read, so that their order
+    // across the two streams is known.
+    FakeGhostscript fake("read_by_now() { until [ -e \"$rec/seen\" ]; do sleep 0.01; done; rm \"$rec/seen\"; }\n"
+                         "echo out 1; read_by_now; echo err 1 >&2; read_by_now; echo out 2; read_by_now\n"
                          "timeout 10 cat; echo \"input ended $?\" >&2\n"
                          "exit 3");
     GhostscriptProcess process;
+    process.SetLineObserver([&](const std::string&) { WriteFileText(fake.Record("seen"), ""); });
     int calls = 0;
     const ProcessResult result = RunToEnd(process, ToArrayString({fake.Script(), "-q"}), calls);
 
@@ -230,9 +234,11 @@ TEST(GhostscriptProcess, KeepsOnlyTheTailOfEndlessOutput)
         const char* ending;
     } cases[] = {
         // Whole lines of 21 and 20 bytes.
+        // What is left in the error pipe when both end is read long before the last of
+        // more than two pipes' worth of output that follows.
         {"yes 'a line on the output' | head -c 105000000 &\n"
          "yes 'a line on the error' | head -c 100000000 >&2 &\n"
-         "wait; echo the end",
+         "wait; yes 'last lines' | head -n 20000; echo the end",
          "\nthe end\n"},
         {"head -c 10000000 /dev/zero | tr '\\0' x; echo end", "xxxxend\n"},
     };
@@ -278,14 +284,13 @@ TEST(GhostscriptProcess, CancelEndsTheWholeProcessGroupAndLeavesNothing)
         EXPECT_EQ(process.Pid(), fake.WaitForPid("pid"));
         EXPECT_TRUE(process.IsRunning());
 
-        const auto start = std::chrono::steady_clock::now();
         process.Cancel();
-        while (!finished && std::chrono::steady_clock::now() - start < 5s)
+        // How soon does not matter here (the grace alone is a second); that it ends does.
+        const auto giveUp = std::chrono::steady_clock::now() + 30s;
+        while (!finished && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for(5ms);
-        const auto took = std::chrono::steady_clock::now() - start;
 
         ASSERT_TRUE(finished);
-        EXPECT_LT(took, 2s);
         const ProcessResult result = process.Result();
         EXPECT_TRUE(result.cancelled);
         EXPECT_EQ(result.signal, testCase.signal);

@@ -5,17 +5,10 @@
 #include <vector>
 
 #include "merge/run_outcome.h"
+#include "support/string_lists.h"
 
 namespace
 {
-
-wxArrayString Strings(const std::vector<std::string>& texts)
-{
-    wxArrayString out;
-    for (const auto& t : texts)
-        out.Add(wxString::FromUTF8(t));
-    return out;
-}
 
 std::vector<std::string> Lines(const wxString& text)
 {
@@ -67,7 +60,7 @@ TEST(JudgeRun, SuccessNeedsStartExitZeroAndAnOutputFile)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.started << " " << c.exitCode << " " << c.size);
-        const MergeResult result = JudgeRun(c.started, c.exitCode, c.size, Strings(c.messages), {});
+        const MergeResult result = JudgeRun(c.started, c.exitCode, c.size, ToArrayString(c.messages), {});
         EXPECT_EQ(result.end, c.end);
         EXPECT_EQ(result.ghostscriptRan, c.started);
         if (c.end == MergeEnd::Completed)
@@ -87,7 +80,7 @@ TEST(JudgeRun, ShowsTheLastTenNonBlankLinesAndNoneThatHoldsAPassword)
     messages.push_back("");
     // A one-letter password occurs inside ordinary words: masking would spell out where.
     messages.push_back("temporary");
-    const MergeResult result = JudgeRun(true, 1, 0, Strings(messages), Strings({"s3cret", "o", ""}));
+    const MergeResult result = JudgeRun(true, 1, 0, ToArrayString(messages), Strings({"s3cret", "o", ""}));
     std::vector<std::string> expected;
     for (int i : {3, 5, 6, 7, 9, 10, 11, 13, 14})
         expected.push_back("line " + std::to_string(i) + " plain");
@@ -102,7 +95,7 @@ TEST(JudgeRun, ShowsTheLastTenNonBlankLinesAndNoneThatHoldsAPassword)
 TEST(JudgeRun, LongLinesAreCutSoTheBoxFitsTheScreen)
 {
     const std::string huge(100000, 'x');
-    const MergeResult result = JudgeRun(true, 1, 0, Strings({huge, "short"}), {});
+    const MergeResult result = JudgeRun(true, 1, 0, ToArrayString({huge, "short"}), {});
     const std::vector<std::string> quoted = QuotedLines(result);
     ASSERT_EQ(quoted.size(), 2u);
     EXPECT_EQ(wxString::FromUTF8(quoted[0]).length(), ShownLineLength);
@@ -126,7 +119,7 @@ TEST(JudgeRun, ReportsSayWhatHappenedAndQuoteOnlyTheShownLines)
     const MergeResult silent = JudgeRun(true, 0, 0, {}, {});
     EXPECT_EQ(silent.report, "The merged document could not be created.");
 
-    const MergeResult reported = JudgeRun(true, 0, 100, Strings(PasswordProtectedInput), {});
+    const MergeResult reported = JudgeRun(true, 0, 100, ToArrayString(PasswordProtectedInput), {});
     const wxString warning = reported.report;
     EXPECT_TRUE(warning.StartsWith("The merged document was created, but Ghostscript reported errors; "
                                    "pages may be missing or wrong.\n\nGhostscript's last messages:\n"))

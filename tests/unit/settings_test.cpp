@@ -421,13 +421,14 @@ TEST(AssertLog, AFailedCheckIsLoggedAndTheProgramGoesOn)
 {
     const wxAssertHandler_t previous = wxSetAssertHandler(LogAssertionAndContinue);
     testing::internal::CaptureStderr();
-    bool goneOn = false;
+    // The second check runs only if the first let the program go on, and is logged too.
     wxFAIL_MSG("settings line without a key");
-    goneOn = true;
+    wxFAIL_MSG("second failed check");
     const std::string logged = testing::internal::GetCapturedStderr();
     wxSetAssertHandler(previous);
-    EXPECT_TRUE(goneOn);
-    EXPECT_NE(logged.find("settings line without a key"), std::string::npos) << logged;
+    const size_t first = logged.find("settings line without a key");
+    EXPECT_NE(first, std::string::npos) << logged;
+    EXPECT_NE(logged.find("second failed check", first), std::string::npos) << logged;
     EXPECT_NE(logged.find("settings_test.cpp"), std::string::npos) << logged;
 }
 
