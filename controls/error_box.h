@@ -1,3 +1,4 @@
+// The box that tells the user something failed, with its details behind an expander.
 #pragma once
 
 #include <wx/string.h>

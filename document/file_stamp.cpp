@@ -1,3 +1,4 @@
+// A file's stamp taken from its status.
 #include "document/file_stamp.h"
 
 #include <time.h>

@@ -1,5 +1,5 @@
-#pragma once
 // What tells one state of a file from another without reading it.
+#pragma once
 
 #include <sys/stat.h>
 

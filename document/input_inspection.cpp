@@ -1,3 +1,4 @@
+// The look at each input before a merge: kind, readability, pages, what a rewrite would lose.
 #include "document/input_inspection.h"
 
 #include <wx/intl.h>

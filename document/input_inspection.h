@@ -1,3 +1,4 @@
+// The look at each input before a merge: kind, readability, pages, what a rewrite would lose.
 #pragma once
 
 #include <wx/arrstr.h>

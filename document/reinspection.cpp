@@ -1,3 +1,4 @@
+// Reusing an earlier inspection while the file is still the one inspected.
 #include "document/reinspection.h"
 
 #include <fcntl.h>

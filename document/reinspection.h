@@ -1,5 +1,5 @@
-#pragma once
 // Inspection of an input again only when it has changed since it was last inspected.
+#pragma once
 
 #include <wx/string.h>
 

@@ -1,3 +1,4 @@
+// The Document Security choices and the texts that describe them.
 #include "document/security.h"
 
 #include <wx/intl.h>

@@ -1,3 +1,4 @@
+// The Document Security choices: level, passwords, permissions.
 #pragma once
 
 #include <wx/arrstr.h>

@@ -1,3 +1,4 @@
+// Accounting for every input after a run, from the page markers.
 #include "merge/input_accounting.h"
 
 #include <wx/intl.h>

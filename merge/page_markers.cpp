@@ -1,3 +1,4 @@
+// The markers Ghostscript prints after each input, and each input's run between them.
 #include "merge/page_markers.h"
 
 #include "core/command_split.h"

@@ -1,3 +1,4 @@
+// The markers Ghostscript prints after each input, and each input's run between them.
 #pragma once
 
 #include <wx/arrstr.h>

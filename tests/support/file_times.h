@@ -1,5 +1,5 @@
-#pragma once
 // Moving a file's times where a test needs them.
+#pragma once
 
 #include <cstdio>
 #include <string>

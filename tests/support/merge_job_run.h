@@ -1,3 +1,4 @@
+// Running one merge job to its end in a test.
 #pragma once
 
 #include <wx/arrstr.h>

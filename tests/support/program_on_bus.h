@@ -1,5 +1,5 @@
-#pragma once
 // The real program started in a folder of its own and found on the accessibility bus.
+#pragma once
 #include <gtest/gtest.h>
 
 #include <memory>

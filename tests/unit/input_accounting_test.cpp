@@ -1,3 +1,4 @@
+// Every input accounted for by the page markers.
 #include <gtest/gtest.h>
 
 #include "merge/input_accounting.h"

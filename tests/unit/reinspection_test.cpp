@@ -1,3 +1,4 @@
+// Inputs inspected again only when their file changed.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// What the result rewrite is told about each input.
 #include <gtest/gtest.h>
 
 #include "merge/result_inputs.h"

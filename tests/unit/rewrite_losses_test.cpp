@@ -1,3 +1,4 @@
+// What a Ghostscript rewrite would lose, found in small documents.
 #include <gtest/gtest.h>
 
 #define POINTERHOLDER_TRANSITION 4
