@@ -3,6 +3,8 @@
 # - with a Ghostscript stand-in that takes a fixed 0.3 s, on lists of 100, 2,000 and
 #   20,000 one-page PDF files: Quorm to the start of Ghostscript, the work after its
 #   end, and the worst lateness of the event loop meanwhile;
+# - the page markers' share of the real Ghostscript's time on 2,000 one-page inputs
+#   (bench/run_marker_bench.sh);
 # - start-up to the first paint against wxWidgets' minimal frame, with a stored
 #   language whose catalog is loaded.
 #
@@ -57,7 +59,9 @@ echo "Quorm to Ghostscript 64 / 515 / 6,500 ms, after it 7 / 86 / 1,100 ms, late
 echo "at 100 / 2,000 / 20,000 inputs."
 run "$build/bench/program_cost_bench" "$work/merge" "$build/bench/standin_ghostscript" "$repetitions" $sizes
 echo
-echo "The page markers' share of Ghostscript's time: not measured by this script."
+echo "The page markers' share of Ghostscript's time on 2,000 one-page PDF inputs (goal: at most 3 %;"
+echo "measured when the work was planned: 9 to 12 %), real Ghostscript:"
+sh "$here/run_marker_bench.sh" "$build" 2000 "$repetitions" pdf
 echo
 echo "Start-up to the first paint (goal: within 1.2x the minimal frame; measured when the work was"
 echo "planned: 1.46x, 187 ms against 134 ms, 43.5 against 33.1 MiB)"
