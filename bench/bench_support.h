@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,12 +48,11 @@ inline double Median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-/// Seconds Ghostscript alone takes on the default argument vector for `inputs`, started
-/// with fork and exec, its messages thrown away.
-inline double GhostscriptAlone(const wxString& gs, const wxArrayString& inputs, const wxString& output)
+/// Runs `args` (the program first) with fork and exec, its messages thrown away; returns
+/// the wall seconds, with the child's processor time in `usage` when given. False in `ok`
+/// when it did not exit with 0.
+inline double RunQuietly(const wxArrayString& args, rusage* usage = nullptr, bool* ok = nullptr)
 {
-    const wxArrayString args =
-        SplitCommandLine(BuildCommandLine(gs, DefaultGhostscriptArgs, SecuritySettings(), output, BuildInputList(inputs)));
     std::vector<wxCharBuffer> buffers;
     for (const auto& a : args)
         buffers.push_back(a.fn_str());
@@ -73,9 +73,22 @@ inline double GhostscriptAlone(const wxString& gs, const wxArrayString& inputs, 
         _exit(127);
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage ignored{};
+    wait4(pid, &status, 0, usage ? usage : &ignored);
     const double seconds = Seconds(start);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (ok)
+        *ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return seconds;
+}
+
+/// Seconds Ghostscript alone takes on the default argument vector for `inputs`.
+inline double GhostscriptAlone(const wxString& gs, const wxArrayString& inputs, const wxString& output)
+{
+    bool ok = false;
+    const double seconds = RunQuietly(
+        SplitCommandLine(BuildCommandLine(gs, DefaultGhostscriptArgs, SecuritySettings(), output, BuildInputList(inputs))),
+        nullptr, &ok);
+    if (!ok)
         fprintf(stderr, "Ghostscript alone failed\n");
     return seconds;
 }

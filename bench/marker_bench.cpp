@@ -28,33 +28,13 @@ struct Timing
 
 Timing RunArguments(const wxArrayString& args)
 {
-    std::vector<wxCharBuffer> buffers;
-    for (const auto& a : args)
-        buffers.push_back(a.fn_str());
-    std::vector<char*> argv;
-    for (auto& b : buffers)
-        argv.push_back(b.data());
-    argv.push_back(nullptr);
-
-    const auto start = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0)
-    {
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
     rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    bool ok = false;
     Timing timing;
-    timing.wall = Seconds(start);
+    timing.wall = RunQuietly(args, &usage, &ok);
     timing.cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec
                  + usage.ru_stime.tv_usec / 1e6;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (!ok)
         fprintf(stderr, "Ghostscript failed\n");
     return timing;
 }

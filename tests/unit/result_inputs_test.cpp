@@ -2,30 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "merge/result_inputs.h"
-
-namespace
-{
-InputInspection Pdf(int pages, bool labels = false)
-{
-    InputInspection inspection;
-    inspection.kind = InputKind::Pdf;
-    inspection.pages = pages;
-    inspection.hasPageLabels = labels;
-    return inspection;
-}
-
-InputInspection PostScript()
-{
-    InputInspection inspection;
-    inspection.kind = InputKind::PostScript;
-    return inspection;
-}
-} // namespace
+#include "support/inspections.h"
 
 TEST(ResultInputs, EachInputStartsWhereTheMarkersSayTheOneBeforeEnded)
 {
     const wxArrayString sources = wxSplit("/d/Annual report.2024.pdf|/d/card.PS|/d/noext|/d/last.pdf", '|', '\0');
-    const std::vector<InputInspection> inspections = {Pdf(3, true), PostScript(), Pdf(2), Pdf(4, true)};
+    const std::vector<InputInspection> inspections = {PdfInspection(3, true), PostScriptInspection(), PdfInspection(2), PdfInspection(4, true)};
     struct Expected
     {
         const char* title;
