@@ -67,11 +67,31 @@ void ExpectStatusTextsWhole(wxStatusBar* bar)
     }
 }
 
-/// Every button of the panel has at least its minimum size and lies inside the panel.
+constexpr int PanelButtons[] = {ID_ADD_FILES,      ID_REMOVE,        ID_MOVE_UP, ID_MOVE_DOWN,
+                                ID_DEST_DIRECTORY, ID_DEST_FILENAME, ID_QUORM,   ID_PREFERENCES};
+
+/// True once every button of the panel has at least its minimum size and lies inside it.
+bool ButtonsWhole(PDFQuormerFrame* frame)
+{
+    for (int id : PanelButtons)
+    {
+        auto* button = dynamic_cast<wxButton*>(frame->FindWindow(id));
+        if (!button)
+            return false;
+        const wxRect rect = button->GetRect();
+        const wxSize panel = button->GetParent()->GetClientSize();
+        if (rect.height < button->GetMinSize().y || rect.width < button->GetMinSize().x || rect.x < 0 || rect.y < 0
+            || rect.GetRight() > panel.x - 1 || rect.GetBottom() > panel.y - 1)
+            return false;
+    }
+    return true;
+}
+
+/// Waits until GTK has laid the panel out, then checks every button.
 void ExpectButtonsWhole(PDFQuormerFrame* frame)
 {
-    for (int id : {ID_ADD_FILES, ID_REMOVE, ID_MOVE_UP, ID_MOVE_DOWN, ID_DEST_DIRECTORY, ID_DEST_FILENAME, ID_QUORM,
-                   ID_PREFERENCES})
+    WaitUntil([frame] { return ButtonsWhole(frame); });
+    for (int id : PanelButtons)
     {
         auto* button = dynamic_cast<wxButton*>(frame->FindWindow(id));
         ASSERT_NE(button, nullptr) << id;
