@@ -9,6 +9,8 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <vector>
+
 #include "app/app.h"
 #include "frame/ids.h"
 
@@ -40,10 +42,23 @@ class ScreenshotApp : public PDFQuormerApp
 public:
     bool OnInit() override
     {
-        if (argc < 3 || !PDFQuormerApp::OnInit())
+        if (argc < 3)
             return false;
         m_mode = argv[1];
         m_output = argv[2];
+        // The tool's own arguments are no files for the list; what follows them is.
+        std::vector<wxCharBuffer> kept;
+        for (int i = 0; i < argc; ++i)
+            if (i != 1 && i != 2)
+                kept.push_back(argv[i].utf8_str());
+        std::vector<char*> pointers;
+        for (auto& k : kept)
+            pointers.push_back(k.data());
+        pointers.push_back(nullptr);
+        argv.Init(static_cast<int>(kept.size()), pointers.data());
+        argc = static_cast<int>(kept.size());
+        if (!PDFQuormerApp::OnInit())
+            return false;
         CallAfter(&ScreenshotApp::Take);
         return true;
     }
