@@ -39,6 +39,11 @@ inline wxString CurrentGhostscriptArgs(const wxString& stored)
     return stored;
 }
 
+/// How pdfwrite turns the pages of a PostScript input, in either merge method, whatever
+/// the template says for PDF pages: page by page, from the DSC orientation comments and,
+/// where there are none, from the direction of the text, as ps2pdf turns them.
+inline constexpr const char PostScriptPageRotation[] = "/PageByPage";
+
 /// Placeholder of the template replaced by the output path.
 inline constexpr const char OutputFilePlaceholder[] = "%OUTFILE%";
 /// Placeholder of the template replaced by the input list.

@@ -8,6 +8,7 @@
 #include <mutex>
 
 
+#include "document/argument_template.h"
 #include "document/copy_merge.h"
 #include "merge/ghostscript_output.h"
 #include "merge/ghostscript_process.h"
@@ -81,13 +82,13 @@ bool Convert(const wxString& ghostscript, const wxString& input, const std::stri
 
 wxArrayString PostScriptConversionArguments(const wxString& input, const wxString& output)
 {
-    // pdfwrite's own page rotation (by page, from %%Orientation and %%PageOrientation
-    // comments) is what ps2pdf gives; images stay lossless as with the default template.
+    // Pages turned as in the other method; images stay lossless as with the default template.
     wxArrayString arguments;
     for (const char* fixed : {"-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", "-dCompatibilityLevel=1.7",
                               "-dAutoFilterColorImages=false", "-dColorImageFilter=/FlateEncode",
                               "-dAutoFilterGrayImages=false", "-dGrayImageFilter=/FlateEncode"})
         arguments.Add(fixed);
+    arguments.Add(wxString("-dAutoRotatePages=") + PostScriptPageRotation);
     arguments.Add("-sOutputFile=" + output);
     arguments.Add("-f");
     arguments.Add(input);

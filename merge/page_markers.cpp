@@ -2,6 +2,7 @@
 #include "merge/page_markers.h"
 
 #include "core/command_split.h"
+#include "document/argument_template.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -29,11 +30,14 @@ wxString Procedures(bool postScript)
     text << " null (w) .tempfile closefile /ZQt exch def "
          // Before a PostScript input: the dictionary stack's depth, the document's device
          // and a save; then a quit that ends only this file, and a copy of the device,
-         // without encryption, that writes the file's pages to the private file.
-         << "/ZQB { userdict /ZQn countdictstack put userdict /ZQd currentdevice put userdict /ZQs save put "
+         // without encryption, that writes the file's pages to the private file and turns
+         // them as ps2pdf would (the document's device keeps PDF pages as they are).
+         << "/ZQB { userdict /ZQl 0 put userdict /ZQg false put "
+            "userdict /ZQn countdictstack put userdict /ZQd currentdevice put userdict /ZQs save put "
             "userdict /quit { stop } put "
             "mark /OutputFile ZQt /OwnerPassword () /UserPassword () /KeyLength 0 /EncryptionR 0 "
-            "currentdevice copydevice putdeviceprops setdevice } bind def "
+            "/AutoRotatePages " << PostScriptPageRotation << " currentdevice copydevice putdeviceprops setdevice } "
+            "bind def "
          // After it: whatever it left on the stacks goes, the document's device comes back
          // and the restore takes back everything else. The copy closes at the restore, which
          // treats an unfinished last page as Ghostscript does at the end of the file alone;
@@ -42,11 +46,49 @@ wxString Procedures(bool postScript)
             "userdict /ZQd get setdevice userdict /ZQs get restore userdict /ZQt get run ZQM } bind def";
     return text;
 }
+
+/// Ghostscript reads DSC comments with one parser for the whole run, which takes no
+/// header comment after the first file's end: %%Orientation of any PostScript input
+/// but the first would be lost. These procedures stand in front of that parser and
+/// hand the orientation comments of every input to the device that writes its pages,
+/// as the parser hands them to a file run alone; everything else passes through.
+wxString OrientationProcedures()
+{
+    wxString text;
+    // Made in global memory, like the parser's own handler: the run's local memory at
+    // its lowest level keeps what the inputs' pages leave, and Ghostscript 10.0 was seen
+    // to crash there after some seventy inputs once these procedures were added to it.
+    text << "currentglobal true setglobal "
+            // The parser's handler, and the numbers pdfwrite takes for each orientation.
+            "/ZQH currentuserparams /ProcessDSCComment get def "
+            "/ZQO << /Portrait (0) /Landscape (1) /Upside-Down (2) /Seascape (3) >> def "
+         // <value> <key> ZQP true: the value's orientation to the device; a value that is
+         // none ("(atend)") is dropped, as the parser drops it.
+         << "/ZQP { exch { token } stopped { pop false } if { exch pop //ZQO exch 2 copy known "
+            "{ get 2 array astore { mark /DSC 3 -1 roll currentdevice putdeviceprops pop } stopped "
+            "{ cleartomark } if } { pop pop pop } ifelse } { pop } ifelse true } bind def "
+         // <comment> ZQR <taken>: an orientation comment of the input's own (not of a document
+         // embedded in it) is taken; %%PageOrientation before the first page is the default
+         // for every page, as in the parser.
+         << "/ZQR { (%%BeginDocument) anchorsearch { pop pop userdict /ZQl get 1 add userdict /ZQl 3 -1 roll put "
+            "false } { (%%EndDocument) anchorsearch { pop pop userdict /ZQl get 1 sub userdict /ZQl 3 -1 roll put "
+            "false } { userdict /ZQl get 0 ne { pop false } { (%%Page:) anchorsearch { pop pop userdict /ZQg true "
+            "put false } { (%%Orientation:) anchorsearch { pop /Orientation //ZQP exec } { (%%PageOrientation:) "
+            "anchorsearch { pop userdict /ZQg get { /PageOrientation } { /Orientation } ifelse //ZQP exec } "
+            "{ pop false } ifelse } ifelse } ifelse } ifelse } ifelse } ifelse } bind def "
+         << "/ZQW { dup //ZQR exec { pop pop } { //ZQH dup null eq { pop pop pop } { exec } ifelse } ifelse } "
+            "bind def << /ProcessDSCComment { userdict /ZQW get exec } >> setuserparams "
+         // ZQB sets these for each input; they are defined here so that no comment finds them missing.
+         << "/ZQl 0 def /ZQg false def setglobal";
+    return text;
+}
 } // namespace
 
 wxString MarkerProcedures(bool postScript)
 {
-    return wxString(postScript ? " -dNOOUTERSAVE" : "") + " -c \"" + Procedures(postScript) + "\" -f";
+    if (!postScript)
+        return " -c \"" + Procedures(false) + "\" -f";
+    return " -dNOOUTERSAVE -c \"" + Procedures(true) + "\" \"" + OrientationProcedures() + "\" -f";
 }
 
 wxString MarkedInput(const wxString& path, bool postScript)

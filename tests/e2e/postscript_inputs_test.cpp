@@ -12,6 +12,7 @@
 #include "document/security.h"
 #include "merge/command_line.h"
 #include "merge/page_markers.h"
+#include "pdf_fixture.h"
 #include "support/fixtures.h"
 #include "support/ghostscript_run.h"
 #include "support/temp_dir.h"
@@ -191,4 +192,74 @@ TEST_F(PostScriptInputs, AHundredEnclosedInputsInARow)
     EXPECT_EQ(PdfPageCount(out), 100);
     ASSERT_EQ(merged.markers.size(), 100u);
     EXPECT_EQ(merged.markers.back(), 100);
+}
+
+TEST_F(PostScriptInputs, PostScriptPagesTurnAsTheirOrientationCommentsSayAndPdfPagesStayAsTheyAre)
+{
+    // A reference card: portrait paper, drawn turned, that says it is to be read in landscape.
+    const std::string card = dir / "card.ps";
+    WriteFileText(card, "%!PS-Adobe-3.0\n%%Orientation: Landscape\n%%Pages: 1\n%%EndComments\n%%Page: 1 1\n"
+                        "<< /PageSize [595 842] >> setpagedevice /Helvetica findfont 24 scalefont setfont\n"
+                        "90 rotate 72 -300 moveto (Landscape reference card) show showpage\n%%EOF\n");
+    // A portrait page that says so, with a sideways caption that outweighs its other text.
+    const std::string note = dir / "note.ps";
+    WriteFileText(note, "%!PS-Adobe-3.0\n%%Orientation: Portrait\n%%Pages: 1\n%%EndComments\n%%Page: 1 1\n"
+                        "<< /PageSize [595 842] >> setpagedevice /Helvetica findfont 24 scalefont setfont\n"
+                        "72 750 moveto (Note) show 300 100 translate 90 rotate 0 0 moveto "
+                        "(sideways caption running along the page) show showpage\n%%EOF\n");
+    // A PDF page turned by its /Rotate, and one whose box is wider than tall.
+    const std::string turned = dir / "turned.pdf";
+    {
+        PdfFixture pdf;
+        pdf.AddPage("Turned handout page").replaceKey("/Rotate", QPDFObjectHandle::newInteger(90));
+        pdf.Save(turned);
+    }
+    const std::string wide = dir / "wide.pdf";
+    {
+        PdfFixture pdf;
+        pdf.AddPage("Wide chart page", "q 1 0 0 1 0 -300 cm %s Q")
+            .replaceKey("/MediaBox", QPDFObjectHandle::parse("[0 0 792 612]"));
+        pdf.Save(wide);
+    }
+    ASSERT_EQ(ShownPageSize(turned, 1), "792x612");
+    ASSERT_EQ(TextDirection(turned, 1), "down");
+    ASSERT_EQ(ShownPageSize(wide, 1), "792x612");
+    ASSERT_EQ(TextDirection(wide, 1), "across");
+
+    struct Page
+    {
+        std::string size;
+        std::string text;
+    };
+    const Page landscapeCard{"842x595", "across"}, portraitNote{"595x842", "mixed"};
+    const Page turnedAsItWas{"792x612", "down"}, wideAsItWas{"792x612", "across"};
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> sources;
+        std::vector<Page> pages;
+    };
+    // Every PostScript input is read for its own comments, wherever it stands in the list.
+    const Case cases[] = {
+        {"a card before a turned PDF page", {card, turned}, {landscapeCard, turnedAsItWas}},
+        {"a card after another PostScript input", {note, card, wide}, {portraitNote, landscapeCard, wideAsItWas}},
+        {"a portrait page after a card", {wide, card, note}, {wideAsItWas, landscapeCard, portraitNote}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string out = dir / "merged.pdf";
+        const Merged merged = Merge(c.sources, out);
+        ASSERT_EQ(merged.run.exitCode, 0) << merged.run.output;
+        ASSERT_EQ(PdfPageCount(out), int(c.pages.size()));
+        for (size_t i = 0; i < c.pages.size(); ++i)
+        {
+            EXPECT_EQ(ShownPageSize(out, int(i) + 1), c.pages[i].size) << "page " << i + 1;
+            EXPECT_EQ(TextDirection(out, int(i) + 1), c.pages[i].text) << "page " << i + 1;
+        }
+    }
+    // The card's words come out whole and in order.
+    const Labels words = PageWords(dir / "merged.pdf");
+    ASSERT_EQ(words.size(), 3u);
+    EXPECT_EQ(words[1], "Landscape reference card");
 }

@@ -3,7 +3,12 @@
 
 #include "temp_dir.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <sstream>
+#include <utility>
 
 void WritePostScript(const std::string& path, const std::vector<std::string>& pageLabels)
 {
@@ -49,6 +54,59 @@ std::string PdfText(const std::string& path, const std::string& password)
 {
     const std::string pw = password.empty() ? "" : "-upw " + ShellQuote(password) + " ";
     return RunCapture("pdftotext " + pw + ShellQuote(path) + " - 2>/dev/null");
+}
+
+std::string ShownPageSize(const std::string& path, int page)
+{
+    const std::string pages = " -f " + std::to_string(page) + " -l " + std::to_string(page) + " ";
+    const std::string info = RunCapture("pdfinfo" + pages + ShellQuote(path) + " 2>/dev/null");
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "Page %4d", page);
+    const size_t length = std::strlen(prefix);
+    double width = 0, height = 0;
+    int rotation = 0;
+    std::istringstream lines(info);
+    bool sized = false;
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.rfind(std::string(prefix) + " size:", 0) == 0)
+            sized = std::sscanf(line.c_str() + length + 6, "%lf x %lf", &width, &height) == 2;
+        else if (line.rfind(std::string(prefix) + " rot:", 0) == 0)
+            rotation = std::atoi(line.c_str() + length + 5);
+    }
+    if (!sized)
+        return "";
+    if (rotation % 180 != 0)
+        std::swap(width, height);
+    std::ostringstream shown;
+    shown << width << 'x' << height;
+    return shown.str();
+}
+
+std::string TextDirection(const std::string& path, int page)
+{
+    const std::string pages = " -f " + std::to_string(page) + " -l " + std::to_string(page) + " ";
+    const std::string boxes = RunCapture("pdftotext -bbox" + pages + ShellQuote(path) + " - 2>/dev/null");
+    int across = 0, down = 0;
+    size_t at = 0;
+    // <word xMin="..." yMin="..." xMax="..." yMax="...">text</word>, in shown coordinates.
+    while ((at = boxes.find("<word ", at)) != std::string::npos)
+    {
+        double xMin, yMin, xMax, yMax;
+        const size_t end = boxes.find('>', at);
+        const size_t close = boxes.find("</word>", end);
+        if (end == std::string::npos || close == std::string::npos
+            || std::sscanf(boxes.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &xMin,
+                           &yMin, &xMax, &yMax)
+                   != 4)
+            break;
+        if (close - end - 1 >= 4)
+            ++(xMax - xMin > yMax - yMin ? across : down);
+        at = close;
+    }
+    if (across + down == 0)
+        return "none";
+    return down == 0 ? "across" : across == 0 ? "down" : "mixed";
 }
 
 std::string GhostscriptPath()

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/command_split.h"
+#include "merge/argument_file.h"
 #include "merge/page_markers.h"
 
 TEST(PageMarkers, ReadOnlyTheLinesThatAreWholeMarkers)
@@ -40,11 +41,17 @@ TEST(PageMarkers, TheEnclosingIsDefinedAndTheOutermostSaveGivesWayOnlyForPostScr
     EXPECT_FALSE(plain[2].Contains("/ZQB"));
     EXPECT_EQ(plain[3], "-f");
     const wxArrayString withPostScript = SplitCommandLine("gs" + MarkerProcedures(true));
-    ASSERT_EQ(withPostScript.size(), 5u);
+    ASSERT_EQ(withPostScript.size(), 6u);
     EXPECT_EQ(withPostScript[1], "-dNOOUTERSAVE");
     EXPECT_TRUE(withPostScript[3].StartsWith(plain[2]));
     for (const char* name : {"/ZQB", "/ZQE"})
         EXPECT_TRUE(withPostScript[3].Contains(name)) << name;
+    // The orientation comments' handler, a second text after -c.
+    EXPECT_TRUE(withPostScript[4].Contains("/ProcessDSCComment"));
+    EXPECT_EQ(withPostScript[5], "-f");
+    // A long list goes to Ghostscript in an argument file, which takes only so much of one argument.
+    for (const wxString& argument : withPostScript)
+        EXPECT_LE(argument.utf8_string().size(), MaxArgumentFileArgumentBytes);
 }
 
 TEST(PageMarkers, TemplatesThatChoosePages)
