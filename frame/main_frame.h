@@ -57,6 +57,8 @@ public:
     /// True while a merge runs; the commands that change the job are off meanwhile.
     bool IsMerging() const;
     MergeProgressPanel* GetProgressPanel() const { return m_progress; }
+    /// The job that runs the merges.
+    MergeJob& GetMergeJob() { return *m_merge; }
     /// Ends a running merge without asking and closes the window (the program is told to stop).
     void ShutDown();
 
@@ -96,6 +98,7 @@ private:
     void OnCancelMerge(wxCommandEvent& event);
     void OnMergeProgress(const MergeProgress& progress) override;
     void OnMergeFinished(const MergeResult& result) override;
+    void OnMergeReplaced() override;
     LossyRewriteAnswer OnLossyRewrite(const wxString& report, bool canCopy) override;
     void EnableJobCommands(bool enable);
     void ShowProgressRow(bool show);

@@ -219,6 +219,12 @@ void PDFQuormerFrame::OnMergeFinished(const MergeResult& result)
     }
 }
 
+void PDFQuormerFrame::OnMergeReplaced()
+{
+    // Escape is ignored by the job from here on; the button says so too.
+    m_progress->CancelOff();
+}
+
 LossyRewriteAnswer PDFQuormerFrame::OnLossyRewrite(const wxString& report, bool canCopy)
 {
     RewriteWarningDialog dialog(this, report, canCopy);

@@ -34,7 +34,8 @@ MergeProgressPanel::MergeProgressPanel(wxWindow* parent) : wxPanel(parent, wxID_
     row->Add(m_gauge, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     m_label = new PlainText(this, wxID_ANY, wxString());
     row->Add(m_label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-    row->Add(MakeButton(this, ID_CANCEL_MERGE, _("Cancel")), 0, wxALIGN_CENTER_VERTICAL);
+    m_cancel = MakeButton(this, ID_CANCEL_MERGE, _("Cancel"));
+    row->Add(m_cancel, 0, wxALIGN_CENTER_VERTICAL);
     SetSizer(row);
     Bind(wxEVT_TIMER, &MergeProgressPanel::OnTimer, this);
 }
@@ -47,6 +48,7 @@ void MergeProgressPanel::Begin()
     m_inputs = 0;
     m_gauge->SetValue(0);
     m_gauge->Pulse();
+    m_cancel->Enable();
     m_clock.Start();
     ShowLabel();
     m_timer.Start(TickMs);
@@ -67,6 +69,11 @@ void MergeProgressPanel::End()
 {
     m_timer.Stop();
     m_gauge->SetValue(0);
+}
+
+void MergeProgressPanel::CancelOff()
+{
+    m_cancel->Disable();
 }
 
 void MergeProgressPanel::OnTimer(wxTimerEvent&)

@@ -20,6 +20,8 @@ public:
     void Begin();
     void Update(const MergeProgress& progress);
     void End();
+    /// The destination has been replaced: Cancel could change nothing any more.
+    void CancelOff();
 
     wxGauge* GetGauge() const { return m_gauge; }
     wxStaticText* GetStatusLabel() const { return m_label; }
@@ -30,6 +32,7 @@ private:
 
     wxGauge* m_gauge = nullptr;
     wxStaticText* m_label = nullptr;
+    wxWindow* m_cancel = nullptr;
     wxTimer m_timer;
     wxStopWatch m_clock;
     bool m_determinate = false;

@@ -78,7 +78,11 @@ bool MergeJob::Start(MergeRequest request)
         return false;
     m_running = true;
     ++m_run;
-    m_cancelled = false;
+    {
+        std::lock_guard<std::mutex> lock(m_commitLock);
+        m_cancelled = false;
+        m_replaced = false;
+    }
     if (m_worker.joinable())
         m_worker.join();
     m_request = std::move(request);
@@ -332,12 +336,9 @@ MergeResult MergeJob::RunCopy()
                                            static_cast<int>(expected));
         return result;
     }
-    if (!m_output->Commit())
-    {
+    result.end = Commit(*m_output);
+    if (result.end == MergeEnd::Failed)
         result.report = NotRenamedReport(m_request.destination);
-        return result;
-    }
-    result.end = MergeEnd::Completed;
     return result;
 }
 
@@ -504,8 +505,17 @@ MergeResult MergeJob::Judge(const ProcessResult& run)
                                            account.expectedPages));
     }
 
-    if (!finished.Commit())
+    switch (Commit(finished))
+    {
+    case MergeEnd::Cancelled:
+        result.end = MergeEnd::Cancelled;
+        result.report.clear();
+        return result;
+    case MergeEnd::Failed:
         return fail(NotRenamedReport(m_request.destination));
+    default:
+        break;
+    }
     // Completed, or completed with Ghostscript's reports and the warning about them; what
     // it recovered from damaged files comes first, since the user chose them.
     const wxString recovered = RecoveredInputsReport(account);
@@ -515,6 +525,29 @@ MergeResult MergeJob::Judge(const ProcessResult& run)
         result.end = MergeEnd::CompletedWithReports;
     }
     return result;
+}
+
+MergeEnd MergeJob::Commit(PendingOutput& output)
+{
+    // Flushing a large document to a slow disk takes a while; a Cancel meanwhile still wins.
+    const bool prepared = output.Prepare();
+    if (m_commitObserver)
+        m_commitObserver(false);
+    {
+        std::lock_guard<std::mutex> lock(m_commitLock);
+        if (m_cancelled)
+            return MergeEnd::Cancelled;
+        if (!prepared || !output.Replace())
+            return MergeEnd::Failed;
+        m_replaced = true;
+    }
+    CallAfter([this, run = m_run] {
+        if (run == m_run && m_running)
+            m_listener.OnMergeReplaced();
+    });
+    if (m_commitObserver)
+        m_commitObserver(true);
+    return MergeEnd::Completed;
 }
 
 wxString MergeJob::ForUser(const wxString& text) const
@@ -530,7 +563,12 @@ void MergeJob::Cancel()
 {
     if (!m_running)
         return;
-    m_cancelled = true;
+    {
+        std::lock_guard<std::mutex> lock(m_commitLock);
+        if (m_replaced)
+            return;
+        m_cancelled = true;
+    }
     std::lock_guard<std::mutex> lock(m_processLock);
     if (m_ghostscript && m_ghostscript->IsRunning())
         m_ghostscript->Cancel();
@@ -540,7 +578,10 @@ void MergeJob::CancelAndWait()
 {
     if (!m_running)
         return;
-    m_cancelled = true;
+    {
+        std::lock_guard<std::mutex> lock(m_commitLock);
+        m_cancelled = true;
+    }
     m_timer.Stop();
     CleanUp();
     m_running = false;

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -71,6 +72,9 @@ public:
     virtual ~MergeListener() = default;
     virtual void OnMergeProgress(const MergeProgress& progress) = 0;
     virtual void OnMergeFinished(const MergeResult& result) = 0;
+    /// The destination has been replaced: from here on the run ends completed, and
+    /// Cancel does nothing.
+    virtual void OnMergeReplaced() {}
     /// Asked once the inputs are inspected and before Ghostscript starts, when its rewrite
     /// would lose parts of some of them: `report` names each such file and what it would
     /// lose; `canCopy` tells whether copying the pages could take the list instead.
@@ -98,10 +102,14 @@ public:
     /// Starts a run; false when one is already running.
     bool Start(MergeRequest request);
     /// Ends the run; the listener hears MergeEnd::Cancelled once everything is cleaned up.
+    /// Once the destination is replaced it is too late: the run ends completed.
     void Cancel();
     /// Ends the run and returns only when Ghostscript is gone and no private file is left.
     void CancelAndWait();
     bool IsRunning() const { return m_running; }
+    /// Called on the worker just before the destination would be replaced (with false)
+    /// and just after it was (with true), so that a test can hold a run at either moment.
+    void SetCommitObserver(std::function<void(bool replaced)> observer) { m_commitObserver = std::move(observer); }
 
 private:
     /// The worker's part: the inspection, then Launch, unless the window must first be
@@ -125,6 +133,9 @@ private:
     void CleanUp();
     /// Runs on Ghostscript's worker thread once it has ended.
     MergeResult Judge(const ProcessResult& run);
+    /// Puts `output` in the destination's place unless the run is cancelled first: a
+    /// Cancel either comes before the rename and wins, or after it and changes nothing.
+    MergeEnd Commit(PendingOutput& output);
     wxString ForUser(const wxString& text) const;
 
     MergeListener& m_listener;
@@ -134,6 +145,10 @@ private:
     /// Tells a late message of an earlier run from one of the current run.
     unsigned m_run = 0;
     std::atomic<bool> m_cancelled{false};
+    /// Cancel and the rename take turns under this lock; m_replaced tells which came first.
+    std::mutex m_commitLock;
+    bool m_replaced = false;
+    std::function<void(bool replaced)> m_commitObserver;
     std::thread m_worker;
     std::unique_ptr<CopyRunProgress> m_copyProgress;
     std::vector<InputInspection> m_inspections;

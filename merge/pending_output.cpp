@@ -114,8 +114,14 @@ PendingOutput::~PendingOutput()
 {
     if (!IsCreated())
         return;
-    if (!m_path.empty() && !m_committed)
-        unlink(m_path.c_str());
+    if (!m_committed)
+    {
+        if (!m_path.empty())
+            unlink(m_path.c_str());
+        // The hidden name an unnamed file got on its way to the destination.
+        if (!m_prepared.empty() && m_prepared != m_path)
+            unlink(m_prepared.c_str());
+    }
     // The unnamed kind vanishes with its last descriptor.
     close(m_fd);
 }
@@ -153,8 +159,15 @@ long long PendingOutput::GetSize() const
 
 bool PendingOutput::Commit()
 {
+    return Prepare() && Replace();
+}
+
+bool PendingOutput::Prepare()
+{
     if (!IsCreated() || m_committed || m_scratch)
         return false;
+    if (!m_prepared.empty())
+        return true;
     const std::string destination(m_destination.fn_str());
     struct stat replaced;
     const mode_t mode = stat(destination.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)
@@ -163,39 +176,37 @@ bool PendingOutput::Commit()
     // On disk before it takes the name, so that a crash leaves the old or the new document.
     fsync(m_fd);
 
-    std::string named = m_path;
-    if (IsUnnamed())
+    if (!IsUnnamed())
     {
-        fchmod(m_fd, mode);
-        // linkat cannot replace a name, so the file gets a hidden one first.
-        const std::string source = FdPath("/proc/self/fd/", m_fd);
-        bool linked = false;
-        for (int attempt = 0; attempt < 100 && !linked; ++attempt)
+        chmod(m_path.c_str(), mode);
+        m_prepared = m_path;
+        return true;
+    }
+    fchmod(m_fd, mode);
+    // linkat cannot replace a name, so the file gets a hidden one first.
+    const std::string source = FdPath("/proc/self/fd/", m_fd);
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        const std::string candidate = m_folder + RandomHiddenName();
+        if (linkat(AT_FDCWD, source.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0)
         {
-            const std::string candidate = m_folder + RandomHiddenName();
-            if (linkat(AT_FDCWD, source.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0)
-            {
-                named = candidate;
-                linked = true;
-            }
-            else if (errno != EEXIST)
-                return false;
+            m_prepared = candidate;
+            return true;
         }
-        if (!linked)
+        if (errno != EEXIST)
             return false;
     }
-    else
-    {
-        chmod(named.c_str(), mode);
-    }
+    return false;
+}
 
-    // rename() replaces the destination atomically: there is never a moment without one.
-    if (rename(named.c_str(), destination.c_str()) != 0)
-    {
-        if (IsUnnamed())
-            unlink(named.c_str());
+bool PendingOutput::Replace()
+{
+    if (m_prepared.empty() || m_committed)
         return false;
-    }
+    const std::string destination(m_destination.fn_str());
+    // rename() replaces the destination atomically: there is never a moment without one.
+    if (rename(m_prepared.c_str(), destination.c_str()) != 0)
+        return false;
     m_committed = true;
     return true;
 }

@@ -53,13 +53,20 @@ public:
     /// Gives the file the permissions a new file gets (or those of the file it replaces),
     /// and puts it in the destination's place in one rename; a symbolic link there is
     /// replaced, not written through. True when the destination is now the new file;
-    /// always false for the scratch kind.
+    /// always false for the scratch kind. The same as Prepare, then Replace.
     bool Commit();
+    /// Everything before the rename: the permissions, the file on disk, and a hidden
+    /// name for the unnamed kind. The destination is untouched; false on a failure.
+    bool Prepare();
+    /// The rename alone, after Prepare: true when the destination is now the new file.
+    bool Replace();
 
 private:
     wxString m_destination;
     std::string m_folder; // bytes, with a trailing slash
     std::string m_path;   // the named kind's path; empty for the unnamed kind
+    /// The name a prepared file takes the destination's place from; removed unless committed.
+    std::string m_prepared;
     int m_fd = -1;
     /// The permissions a new file gets here, learned when this one was made.
     mode_t m_newFileMode = 0600;

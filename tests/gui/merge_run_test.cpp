@@ -13,6 +13,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -180,6 +183,102 @@ TEST_F(MergeRunTest, CancelEndsGhostscriptAndLeavesEverythingAsItWas)
         EXPECT_FALSE(frame->GetProgressPanel()->IsShown());
         EXPECT_TRUE(CommandEnabled(ID_QUORM));
         fs::remove(pidFile);
+    }
+}
+
+namespace
+{
+/// Holds a merge's worker at one moment of its commit until the test lets it go.
+class CommitGate
+{
+public:
+    /// Holds the worker just before the rename (`afterRename` false) or just after it.
+    explicit CommitGate(bool afterRename) : m_afterRename(afterRename) {}
+    ~CommitGate() { Open(); }
+
+    std::function<void(bool)> Observer()
+    {
+        return [this](bool replaced) {
+            if (replaced != m_afterRename)
+                return;
+            std::unique_lock<std::mutex> lock(m_lock);
+            m_held = true;
+            m_changed.wait(lock, [this] { return m_open; });
+        };
+    }
+    bool Held()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_held;
+    }
+    void Open()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_open = true;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    const bool m_afterRename;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_held = false;
+    bool m_open = false;
+};
+} // namespace
+
+TEST_F(MergeRunTest, CancelHoldsUntilTheDestinationIsReplacedAndIsOffAfterIt)
+{
+    const struct
+    {
+        const char* what;
+        MergeMethod method;
+        bool afterRename;
+    } cases[] = {
+        {"Ghostscript, Cancel when the result is checked and flushed", MergeMethod::Ghostscript, false},
+        {"Ghostscript, Cancel once the destination is replaced", MergeMethod::Ghostscript, true},
+        {"copying pages, Cancel when the result is checked and flushed", MergeMethod::Copy, false},
+        {"copying pages, Cancel once the destination is replaced", MergeMethod::Copy, true},
+    };
+    FakeGhostscript("0");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteFileText(out + "/merged.pdf", "the old result");
+        frame->GetPreferences().mergeMethod = c.method;
+        CommitGate gate(c.afterRename);
+        frame->GetMergeJob().SetCommitObserver(gate.Observer());
+        StartQuorm();
+        ASSERT_TRUE(WaitUntil([&] { return gate.Held(); }, 60000)) << "the merge never reached its commit";
+        wxWindow* cancel = frame->FindWindow(ID_CANCEL_MERGE);
+        if (c.afterRename)
+            EXPECT_TRUE(WaitUntil([&] { return !cancel->IsEnabled(); })) << "Cancel is still on after the rename";
+        else
+            EXPECT_TRUE(cancel->IsEnabled());
+        // Both ways of cancelling, at the same moment; the job ignores a button that is
+        // off even when its event arrives.
+        PressButton(cancel);
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = WXK_ESCAPE;
+        key.SetEventObject(frame);
+        frame->ProcessWindowEvent(key);
+        gate.Open();
+        ASSERT_TRUE(WaitForMerge(frame));
+        frame->GetMergeJob().SetCommitObserver(nullptr);
+        if (c.afterRename)
+        {
+            EXPECT_EQ(Status(), "Quorming completed");
+            EXPECT_EQ(PdfText(out + "/merged.pdf"), PdfText(input));
+        }
+        else
+        {
+            EXPECT_EQ(Status(), "Quorming cancelled");
+            EXPECT_EQ(ReadFileText(out + "/merged.pdf"), "the old result");
+        }
+        EXPECT_EQ(FolderEntries(out), (std::vector<std::string>{"merged.pdf"}));
+        EXPECT_TRUE(FolderEntries(tmp).empty());
     }
 }
 
