@@ -11,6 +11,7 @@
 #include "controls/after_first_paint.h"
 #include "controls/error_box.h"
 #include "core/catalog.h"
+#include "core/ini_store.h"
 #include "core/languages.h"
 #include "core/settings.h"
 #include "dialogs/language_choice.h"
@@ -68,9 +69,12 @@ bool PDFQuormerApp::OnInit()
     frame->AddOfferedFiles(CommandLineFiles(argv.GetArguments(), wxFileName::GetCwd()));
     frame->Show(true);
     SetTopWindow(frame);
-    // A run of an earlier instance that was killed may have left its private folder;
-    // the window need not wait for the sweep.
-    AfterFirstPaint(frame, SweepStalePrivateFolders);
+    // A run of an earlier instance that was killed may have left its private folder, or
+    // a settings write its temporary file; the window need not wait for the sweep.
+    AfterFirstPaint(frame, [] {
+        SweepStalePrivateFolders();
+        SweepStaleIniTemps(std::string(SettingsFilePath().fn_str()));
+    });
     // Handled on the event loop, which GLib wakes for the signal.
     for (int signal : {SIGTERM, SIGHUP, SIGINT})
         g_unix_signal_add(signal, OnStopSignal, nullptr);

@@ -2,6 +2,7 @@
 #include "core/ini_store.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cerrno>
@@ -12,6 +13,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "core/claimed_files.h"
 
 namespace
 {
@@ -258,17 +261,36 @@ bool IsWritable(const std::string& path, const struct stat& info)
     return S_ISREG(info.st_mode) && (info.st_mode & 0222) != 0 && access(path.c_str(), W_OK) == 0;
 }
 
+/// The start of the name of a temporary file beside `path`: ".<name>.".
+std::string TempNamePrefix(const std::string& path)
+{
+    return "." + path.substr(path.rfind('/') + 1) + ".";
+}
+
 /// Whole text to a temporary file beside `path`, flushed, then renamed over it.
 /// Returns 1 on success, 0 on failure, -1 when the folder does not let us create a file.
 int ReplaceAtomically(const std::string& path, const std::string& text, const struct stat& old, bool created)
 {
     const std::string folder = FolderOf(path);
-    std::string name = folder + "/." + path.substr(path.rfind('/') + 1) + ".XXXXXX";
-    const int fd = mkostemp(name.data(), O_CLOEXEC);
+    std::string name;
+    int fd = -1;
+    // Claimed, so that a start-up sweep tells it from what a killed writer left.
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
+    {
+        name = folder + "/" + TempNamePrefix(path) + "XXXXXX";
+        fd = mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0)
+            // Only a folder the user may not write to calls for writing in place; on a full
+            // disk that would risk a half-written file.
+            return errno == EACCES || errno == EPERM ? -1 : 0;
+        if (!ClaimFile(fd, name))
+        {
+            close(fd);
+            fd = -1;
+        }
+    }
     if (fd < 0)
-        // Only a folder the user may not write to calls for writing in place; on a full
-        // disk that would risk a half-written file.
-        return errno == EACCES || errno == EPERM ? -1 : 0;
+        return 0;
     Descriptor temp(fd);
     // A file created just now got the usual mode less the umask when it was opened.
     const mode_t mode = old.st_mode & 07777;
@@ -276,12 +298,13 @@ int ReplaceAtomically(const std::string& path, const std::string& text, const st
     if (ok && !created && geteuid() == 0)
         (void)!fchown(fd, old.st_uid, old.st_gid);
     ok = ok && WriteAll(fd, text) && fsync(fd) == 0;
-    temp.Reset();
+    // The claim holds until the rename is done.
     if (!ok || rename(name.c_str(), path.c_str()) != 0)
     {
         unlink(name.c_str());
         return 0;
     }
+    temp.Reset();
     Descriptor dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.Get() >= 0)
         fsync(dir.Get());
@@ -564,4 +587,15 @@ bool UpdateIniFile(const std::string& path, const std::function<void(IniDocument
         return false;
     }
     return true;
+}
+
+size_t SweepStaleIniTemps(const std::string& path)
+{
+    const std::string target = FollowLinks(path);
+    const std::string prefix = TempNamePrefix(target);
+    return SweepUnclaimedFiles(FolderOf(target), [&prefix](const std::string& name) {
+        return name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0
+               && std::all_of(name.begin() + prefix.size(), name.end(),
+                              [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+    });
 }

@@ -96,3 +96,8 @@ private:
 /// is not a regular file, is left alone and the write fails. Returns whether the file was
 /// written.
 bool UpdateIniFile(const std::string& path, const std::function<void(IniDocument&)>& change);
+
+/// Removes the temporary files of writes to `path` (".<name>.XXXXXX" beside the file a
+/// link leads to) that a writer killed in the middle left; a running writer's is kept.
+/// Returns how many were removed.
+size_t SweepStaleIniTemps(const std::string& path);

@@ -173,6 +173,8 @@ void MergeJob::Launch()
     // written encrypted from the start.
     const bool encryptAfter =
         m_request.security.level == SECURITY_AES256 && m_request.method != MergeMethod::Copy;
+    // What a killed run left beside this destination goes first.
+    SweepStaleHiddenFiles(std::string(wxFileName(m_request.destination).GetPathWithSep().fn_str()));
     m_output = std::make_unique<PendingOutput>(m_request.destination,
                                                encryptAfter ? PendingFileKind::Scratch : PendingFileKind::Unnamed);
     if (!m_output->IsCreated())

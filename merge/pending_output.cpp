@@ -3,14 +3,18 @@
 
 #include <wx/filename.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "core/claimed_files.h"
 
 namespace
 {
@@ -67,6 +71,12 @@ int MakeHiddenFile(const std::string& folder, std::string& path, mode_t* newFile
             continue;
         if (fd < 0)
             return -1;
+        // A running merge's file is locked, so that a sweep of the folder passes it by.
+        if (!ClaimFile(fd, candidate))
+        {
+            close(fd);
+            continue;
+        }
         mode_t mode = 0;
         if (!MakePrivate(fd, &mode))
         {
@@ -83,6 +93,22 @@ int MakeHiddenFile(const std::string& folder, std::string& path, mode_t* newFile
     return -1;
 }
 
+bool IsHiddenFileName(const std::string& name)
+{
+    const size_t prefix = sizeof HiddenPattern - 1 - 6;
+    if (name.size() != sizeof HiddenPattern - 1 || name.compare(0, prefix, HiddenPattern, prefix) != 0)
+        return false;
+    for (size_t i = prefix; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+size_t SweepStaleHiddenFiles(const std::string& folder)
+{
+    return SweepUnclaimedFiles(folder, IsHiddenFileName);
+}
+
 PendingOutput::PendingOutput(const wxString& destination, PendingFileKind kind)
     : m_destination(destination), m_scratch(kind == PendingFileKind::Scratch)
 {
@@ -90,6 +116,9 @@ PendingOutput::PendingOutput(const wxString& destination, PendingFileKind kind)
     if (kind == PendingFileKind::Unnamed || m_scratch)
     {
         m_fd = open(m_folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, UsualNewFileMode);
+        // Locked while unnamed, so that it is claimed from the moment it gets a name.
+        if (m_fd >= 0)
+            flock(m_fd, LOCK_EX);
         if (m_fd >= 0 && !MakePrivate(m_fd, &m_newFileMode))
         {
             close(m_fd);

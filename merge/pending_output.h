@@ -24,7 +24,8 @@ enum class PendingFileKind
 /// that it can take the destination's name in one rename. It is unnamed until
 /// committed, so nothing is ever left beside the destination, even when the program
 /// is killed; where the file system has no unnamed files it is a private file with
-/// a short fixed-length hidden name, removed unless committed.
+/// a short fixed-length hidden name, removed unless committed, and held locked so that
+/// the next merge into the folder can tell a killed run's file from a running one's.
 class PendingOutput
 {
 public:
@@ -77,5 +78,12 @@ private:
 /// Makes a new private (0600) file with a name of the form ".pdfq-XXXXXX" in
 /// `folder` (bytes, ending in "/"); returns its descriptor (close-on-exec) and its
 /// path in `path`, or -1. `newFileMode`, when given, receives the permissions a new
-/// file gets there.
+/// file gets there. The file is claimed (see ClaimFile) while the descriptor is open.
 int MakeHiddenFile(const std::string& folder, std::string& path, mode_t* newFileMode = nullptr);
+
+/// True for a name of the form MakeHiddenFile gives.
+bool IsHiddenFileName(const std::string& name);
+/// Removes from `folder` the hidden files that no running merge holds: those a killed
+/// run left (where the file system has no unnamed files, or killed in the middle of its
+/// rename). Returns how many were removed.
+size_t SweepStaleHiddenFiles(const std::string& folder);

@@ -123,6 +123,8 @@ protected:
 TEST_F(MergeRunTest, ProgressShowsOnlyWhileTheMergeRunsAndTheJobCannotBeChanged)
 {
     FakeGhostscript("1");
+    // What a killed run left beside the destination goes with the next merge there.
+    WriteFileText(out + "/.pdfq-Stale1", "left by a killed run");
     EXPECT_FALSE(frame->GetProgressPanel()->IsShown());
     StartQuorm();
     ASSERT_TRUE(Started());
