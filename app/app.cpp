@@ -66,7 +66,7 @@ bool PDFQuormerApp::OnInit()
 
     auto* frame = new PDFQuormerFrame(_("ZAD Uzodave"), wxPoint(x, y), wxSize(w, h));
     // Files the desktop's "Open with" or a shell hands over, filtered like a drop.
-    frame->AddOfferedFiles(CommandLineFiles(argv.GetArguments(), wxFileName::GetCwd()));
+    frame->AddOfferedFiles(CommandLineFiles(ArgumentsAsFileNames(m_arguments), wxFileName::GetCwd()));
     frame->Show(true);
     SetTopWindow(frame);
     // A run of an earlier instance that was killed may have left its private folder, or

@@ -2,6 +2,9 @@
 #include <wx/debug.h>
 #include <wx/init.h>
 
+#include <string>
+#include <vector>
+
 #include "app/app.h"
 #include "core/assert_log.h"
 
@@ -13,6 +16,10 @@ int main(int argc, char** argv)
 #endif
     // The application class is registered in app.cpp so that test programs can
     // create it too; the program's own entry point only creates and runs it.
-    wxApp::SetInstance(new PDFQuormerApp);
-    return wxEntry(argc, argv);
+    auto* app = new PDFQuormerApp;
+    app->SetArguments(std::vector<std::string>(argv, argv + argc));
+    wxApp::SetInstance(app);
+    // Every argument names a file; the library sees none of them (see SetArguments).
+    int libraryArgc = argc > 0 ? 1 : 0;
+    return wxEntry(libraryArgc, argv);
 }

@@ -65,6 +65,14 @@ wxString SkippedSourcesText(size_t count, const wxString& firstPath)
                             count, SourceDisplayName(firstPath));
 }
 
+wxArrayString ArgumentsAsFileNames(const std::vector<std::string>& arguments)
+{
+    wxArrayString names;
+    for (const std::string& bytes : arguments)
+        names.Add(wxString(bytes.c_str(), *wxConvFileName));
+    return names;
+}
+
 wxArrayString CommandLineFiles(const wxArrayString& arguments, const wxString& workingFolder)
 {
     wxArrayString named;

@@ -5,6 +5,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 /// The text the source list shows for a path: its final component.
@@ -22,6 +23,10 @@ wxArrayString SkippedSources(const wxArrayString& paths);
 /// What the status bar says when files were skipped: how many, and the first one's name;
 /// empty when none was.
 wxString SkippedSourcesText(size_t count, const wxString& firstPath);
+/// Command-line arguments, given as the bytes the system passed, read the way the names
+/// of dropped files are read: through the file-name conversion, which keeps bytes that
+/// are not valid in the locale's encoding, so that every name reaches the list intact.
+wxArrayString ArgumentsAsFileNames(const std::vector<std::string>& arguments);
 /// The files named on the command line (argument 0 is the program), made absolute
 /// against `workingFolder`.
 wxArrayString CommandLineFiles(const wxArrayString& arguments, const wxString& workingFolder);

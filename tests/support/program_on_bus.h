@@ -18,12 +18,14 @@ protected:
     BusObject application;
     BusObject mainWindow;
 
-    /// Writes the settings file and starts the program with these files; the test stops
+    /// Writes the settings file and starts the program with these files (and variables
+    /// added to the environment); the test stops
     /// when it does not show on the bus.
-    void Start(const std::string& settings, const std::vector<std::string>& files)
+    void Start(const std::string& settings, const std::vector<std::string>& files,
+               const std::vector<std::string>& environment = {})
     {
         WriteFileText(dir / "PDFQuormer.ini", "[MainFrame]\nLangID=0\n" + settings);
-        program = std::make_unique<ProgramRun>(dir.Path(), files);
+        program = std::make_unique<ProgramRun>(dir.Path(), files, environment);
         application = WaitForApplication(program->Pid());
         ASSERT_TRUE(application) << "the program never showed on the bus: " << program->Output();
         mainWindow = Windows(application).front();

@@ -3,7 +3,11 @@
 
 #include <fnmatch.h>
 
+#include <string>
+#include <vector>
+
 #include "frame/source_files.h"
+#include "support/file_name_conversion.h"
 
 TEST(SourceFiles, DropFilterTakesPdfAndPsInAnyLetterCase)
 {
@@ -38,6 +42,26 @@ TEST(SourceFiles, CommandLineFilesAreMadeAbsoluteAndFilteredLikeADrop)
     const wxArrayString skipped = SkippedSources(CommandLineFiles(arguments, "/work dir"));
     const std::vector<wxString> expectedSkipped = {"/work dir/notes.txt", "/work dir/--help", "/work dir/noext"};
     EXPECT_EQ(std::vector<wxString>(skipped.begin(), skipped.end()), expectedSkipped);
+}
+
+// A name that is not valid UTF-8 is taken as a drop takes it: its bytes come back
+// unchanged when the file is opened.
+TEST(SourceFiles, CommandLineNamesAreTakenAsBytes)
+{
+    ApplicationFileNames conversion;
+    const std::vector<std::string> arguments = {"pdfquormer", "caf\xE9.pdf", "/abs/\x80\xFF.ps", "r\xC3\xA9sum\xC3\xA9.pdf"};
+    const wxArrayString files = CommandLineFiles(ArgumentsAsFileNames(arguments), "/work dir");
+    std::vector<std::string> bytes;
+    for (const wxString& file : files)
+    {
+        const wxCharBuffer buffer = file.fn_str();
+        bytes.emplace_back(buffer.data(), buffer.length());
+    }
+    EXPECT_EQ(bytes, (std::vector<std::string>{"/work dir/caf\xE9.pdf", "/abs/\x80\xFF.ps",
+                                               "/work dir/r\xC3\xA9sum\xC3\xA9.pdf"}));
+    EXPECT_EQ(DroppableSources(files).size(), 3u);
+    // A valid name reads as its text.
+    EXPECT_EQ(files[2], wxString::FromUTF8("/work dir/r\xC3\xA9sum\xC3\xA9.pdf"));
 }
 
 TEST(SourceFiles, SkippedFilesAreCountedAndTheFirstIsNamed)

@@ -88,6 +88,39 @@ TEST_F(SourceListOnBus, IsATableOfNamesPagesAndFoldersWhoseSelectionFollowsTheKe
     EXPECT_TRUE(WaitOnBus([&] { return table.SelectedRows() == std::vector<int>{0, 1}; })) << Describe(table);
 }
 
+// A name that is not valid in the locale's encoding (a Latin-1 name in a UTF-8 locale)
+// is taken from the command line as a drop takes it: no box drops it, and it merges.
+TEST_F(SourceListOnBus, CommandLineNamesThatAreNotUtf8ReachTheListAndTheMerge)
+{
+    const std::string latin1 = dir / "caf\xE9.pdf", plain = dir / "plain.pdf", out = dir / "out";
+    std::filesystem::create_directories(out);
+    // Made under a plain name: Ghostscript cannot write to such a name.
+    ASSERT_TRUE(WritePdf(dir / "first.pdf", {"1", "2"}));
+    std::filesystem::rename(dir / "first.pdf", latin1);
+    ASSERT_TRUE(WritePdf(plain, {"3"}));
+    Start("[Ghostscript]\nGSPath=" + GhostscriptPath() + "\n[Options]\nLeaveOpen=1\n[Destination]\nFolder=" + out +
+              "\nFile=merged.pdf\n",
+          {latin1, plain}, {"LC_ALL=C.UTF-8"});
+
+    const BusObject table = mainWindow.Find(WithRole(ATSPI_ROLE_TABLE));
+    ASSERT_TRUE(table) << Describe(mainWindow);
+    ASSERT_TRUE(WaitOnBus([&] { return ColumnOf(table, 1) == std::vector<std::string>{"2", "1"}; }))
+        << Describe(table) << program->Output();
+    const std::string name = Reads(table.Cell(0, 0));
+    EXPECT_EQ(name.rfind("caf", 0), 0u) << name;
+    EXPECT_EQ(Windows(application).size(), 1u) << "a box came up: " << Describe(application);
+
+    BusEvents announcements({"object:announcement"});
+    ASSERT_TRUE(PressWithKeyboard(Control(ATSPI_ROLE_PUSH_BUTTON, "Quorm"))) << Describe(mainWindow);
+    EXPECT_TRUE(WaitOnBus([&] {
+        const auto& seen = announcements.Seen();
+        return std::any_of(seen.begin(), seen.end(),
+                           [](const BusEvents::Event& e) { return e.text == "Quorming completed"; });
+    }, std::chrono::seconds(60))) << "the status bar says \""
+                                  << mainWindow.Find(WithRole(ATSPI_ROLE_STATUS_BAR)).Name() << "\"";
+    EXPECT_EQ(PdfPageCount(out + "/merged.pdf"), 3);
+}
+
 TEST_F(SourceListOnBus, EveryLabelNamesWhatItDescribes)
 {
     const std::string input = dir / "in.pdf";
