@@ -7,6 +7,7 @@
 #include <qpdf/PDFVersion.hh>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFSystemError.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -29,6 +30,7 @@
 #include "document/named_entries.h"
 #include "document/page_labels.h"
 #include "document/structure_merge.h"
+#include "process/descriptors.h"
 
 namespace
 {
@@ -355,6 +357,12 @@ CopyMergeResult CopyMergeDocuments(const std::vector<CopyMergeInput>& inputs, co
     catch (const Cancelled&)
     {
         result.end = CopyMergeEnd::Cancelled;
+    }
+    catch (const QPDFSystemError& e)
+    {
+        result.end = cancel ? CopyMergeEnd::Cancelled : CopyMergeEnd::Failed;
+        result.error = e.what();
+        result.descriptorLimit = IsDescriptorLimit(e.getErrno());
     }
     catch (const std::exception& e)
     {

@@ -53,6 +53,8 @@ struct CopyMergeResult
     size_t failedInput = static_cast<size_t>(-1);
     /// libqpdf's or the system's own words, for details.
     std::string error;
+    /// The failure was the limit on open files.
+    bool descriptorLimit = false;
     /// Pages of the result.
     long long pages = 0;
     /// Pages of each input read so far, in list order.

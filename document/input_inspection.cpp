@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "document/rewrite_losses.h"
+#include "process/descriptors.h"
 
 namespace
 {
@@ -185,7 +186,9 @@ InputInspection InspectInput(const wxString& path, bool findRewriteLosses)
     const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
     {
-        result.problem = errno == ENOENT ? InputProblem::Missing : InputProblem::Unreadable;
+        result.problem = errno == ENOENT        ? InputProblem::Missing
+                         : errno == EMFILE || errno == ENFILE ? InputProblem::TooManyOpenFiles
+                                                              : InputProblem::Unreadable;
         return result;
     }
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
@@ -248,6 +251,8 @@ wxString InputProblemText(InputProblem problem)
         return _("is damaged");
     case InputProblem::NotPdfOrPostScript:
         return _("is not a PDF or PostScript file");
+    case InputProblem::TooManyOpenFiles:
+        return _("cannot be opened: too many files are open at once");
     case InputProblem::None:
         break;
     }
@@ -275,5 +280,8 @@ wxString InputProblemsReport(const wxArrayString& paths, const std::vector<Input
     if (bad > ListedBadInputs)
         report += "\n" + wxString::Format(_("Files not listed: %d"), static_cast<int>(bad - ListedBadInputs));
     report.Trim();
+    if (std::any_of(inspections.begin(), inspections.begin() + count,
+                    [](const InputInspection& i) { return i.problem == InputProblem::TooManyOpenFiles; }))
+        report += "\n\n" + DescriptorLimitText();
     return report;
 }

@@ -29,7 +29,9 @@ enum class InputProblem
     Unreadable,
     NeedsPassword,
     Damaged,
-    NotPdfOrPostScript
+    NotPdfOrPostScript,
+    /// The limit on open files was reached: the file may well be fine.
+    TooManyOpenFiles
 };
 
 /// What inspecting one input found out.

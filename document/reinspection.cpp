@@ -27,7 +27,8 @@ bool StillTheSameFile(const wxString& path, const FileStamp& stamp)
 InputInspection InspectIfChanged(const wxString& path, const InputInspection& known, const InputInspector& inspect)
 {
     // A read that failed may succeed now; only what the content said is kept.
-    if (known.stamp.IsSettled() && known.problem != InputProblem::Unreadable && StillTheSameFile(path, known.stamp))
+    if (known.stamp.IsSettled() && known.problem != InputProblem::Unreadable
+        && known.problem != InputProblem::TooManyOpenFiles && StillTheSameFile(path, known.stamp))
         return known;
     return inspect(path);
 }

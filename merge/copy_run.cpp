@@ -14,6 +14,7 @@
 #include "merge/ghostscript_process.h"
 #include "merge/result_inputs.h"
 #include "process/private_folder.h"
+#include "process/descriptors.h"
 
 namespace
 {
@@ -198,6 +199,8 @@ CopyRunOutcome RunCopyMerge(const CopyRunRequest& request, int outputFd, const s
             outcome.report << "\n\n"
                            << wxString::Format(_("%s could not be read to copy its pages."),
                                                request.sources[result.failedInput]);
+        if (result.descriptorLimit)
+            outcome.report << "\n\n" << DescriptorLimitText();
         break;
     }
     return outcome;

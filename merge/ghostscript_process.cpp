@@ -4,6 +4,7 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -26,9 +27,10 @@ namespace
 /// The kernel's limit for one argument or environment string (MAX_ARG_STRLEN).
 constexpr size_t MaxExecStringBytes = 32 * 4096;
 
-wxString CouldNotStart()
+wxString CouldNotStart(int error = 0)
 {
-    return _("Ghostscript could not be started.");
+    const wxString text = _("Ghostscript could not be started.");
+    return IsDescriptorLimit(error) ? text + "\n\n" + DescriptorLimitText() : text;
 }
 
 /// Ghostscript decodes every argument as UTF-8 and drops the bytes that are not.
@@ -88,9 +90,10 @@ wxString PutPasswordsInPipes(wxArrayString& args, ChildLaunch& launch, std::set<
         Pipe pipe;
         if (!MakePipe(pipe))
         {
+            const int error = errno;
             CloseFd(pipe.read);
             CloseFd(pipe.write);
-            return CouldNotStart();
+            return CouldNotStart(error);
         }
         launch.owned.push_back(pipe.read);
         // Written whole before the child starts, so it must fit the pipe; a few
@@ -131,6 +134,8 @@ wxString ArgumentBytes(const wxArrayString& args, ChildLaunch& launch)
         const int input = stat(launch.args[i].c_str(), &info) == 0 && S_ISREG(info.st_mode)
                               ? AboveStandardStreams(open(launch.args[i].c_str(), O_RDONLY | O_CLOEXEC))
                               : -1;
+        if (input < 0 && IsDescriptorLimit(errno))
+            return DescriptorLimitText();
         if (input < 0)
             return wxString::Format(_("The name \"%s\" is not valid UTF-8; Ghostscript cannot read such names."),
                                     args[i]);
@@ -192,7 +197,7 @@ wxString PutArgumentsInFile(const wxArrayString& args, const std::set<std::strin
     }
     const int list = AboveStandardStreams(memfd_create("ghostscript-arguments", MFD_CLOEXEC));
     if (list < 0)
-        return CouldNotStart();
+        return CouldNotStart(errno);
     launch.owned.push_back(list);
     if (!WriteAll(list, content) || lseek(list, 0, SEEK_SET) != 0)
         return CouldNotStart();
@@ -259,7 +264,7 @@ bool GhostscriptProcess::Start(const wxArrayString& argv, std::function<void()> 
     }
     launch.inherited.insert(launch.inherited.end(), m_inherited.begin(), m_inherited.end());
     if (!m_child.Start(std::move(launch), std::move(onFinished)))
-        return refuse(CouldNotStart());
+        return refuse(CouldNotStart(m_child.Result().startError));
     return true;
 }
 

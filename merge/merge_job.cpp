@@ -179,7 +179,7 @@ void MergeJob::Launch()
                                                encryptAfter ? PendingFileKind::Scratch : PendingFileKind::Unnamed);
     if (!m_output->IsCreated())
     {
-        result.report = NoOutputFileReport(wxFileName(m_request.destination).GetPath());
+        result.report = NoOutputFileReport(wxFileName(m_request.destination).GetPath(), m_output->Error());
         return FinishLater(result);
     }
 
@@ -463,7 +463,7 @@ MergeResult MergeJob::Judge(const ProcessResult& run)
     const SecuritySettings& security = m_request.security;
     PendingOutput finished(m_request.destination);
     if (!finished.IsCreated())
-        return fail(NoOutputFileReport(wxFileName(m_request.destination).GetPath()));
+        return fail(NoOutputFileReport(wxFileName(m_request.destination).GetPath(), finished.Error()));
     ResultRewrite rewrite;
     rewrite.inputs = ResultInputs(m_request.sources, m_inspections, markers,
                                   TemplateSelectsPages(m_request.argsTemplate));

@@ -112,7 +112,14 @@ size_t SweepStaleHiddenFiles(const std::string& folder)
 PendingOutput::PendingOutput(const wxString& destination, PendingFileKind kind)
     : m_destination(destination), m_scratch(kind == PendingFileKind::Scratch)
 {
-    m_folder = std::string(wxFileName(destination).GetPathWithSep().fn_str());
+    Make(kind);
+    if (m_fd < 0)
+        m_error = errno;
+}
+
+void PendingOutput::Make(PendingFileKind kind)
+{
+    m_folder = std::string(wxFileName(m_destination).GetPathWithSep().fn_str());
     if (kind == PendingFileKind::Unnamed || m_scratch)
     {
         m_fd = open(m_folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, UsualNewFileMode);

@@ -37,6 +37,8 @@ public:
 
     /// False when no file could be made in the folder (missing, not writable).
     bool IsCreated() const { return m_fd >= 0; }
+    /// The system's error when no file could be made, else 0.
+    int Error() const { return m_error; }
     /// True for the unnamed kind.
     bool IsUnnamed() const { return IsCreated() && m_path.empty(); }
     /// What %OUTFILE% becomes: "/dev/fd/N" for an unnamed file (N = ChildFd(), which
@@ -63,12 +65,15 @@ public:
     bool Replace();
 
 private:
+    void Make(PendingFileKind kind);
+
     wxString m_destination;
     std::string m_folder; // bytes, with a trailing slash
     std::string m_path;   // the named kind's path; empty for the unnamed kind
     /// The name a prepared file takes the destination's place from; removed unless committed.
     std::string m_prepared;
     int m_fd = -1;
+    int m_error = 0;
     /// The permissions a new file gets here, learned when this one was made.
     mode_t m_newFileMode = 0600;
     bool m_committed = false;

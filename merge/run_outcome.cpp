@@ -3,6 +3,8 @@
 
 #include <wx/intl.h>
 
+#include "process/descriptors.h"
+
 namespace
 {
 bool HoldsSecret(const wxString& line, const wxArrayString& secrets)
@@ -121,8 +123,10 @@ MergeResult JudgeRun(bool started, int exitCode, long long outputSize, const wxA
     return result;
 }
 
-wxString NoOutputFileReport(const wxString& folder)
+wxString NoOutputFileReport(const wxString& folder, int error)
 {
+    if (IsDescriptorLimit(error))
+        return CouldNotCreate() + "\n\n" + DescriptorLimitText();
     return CouldNotCreate() + "\n\n"
            + wxString::Format(_("No file can be written in the folder \"%s\"."), folder);
 }

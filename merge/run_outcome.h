@@ -30,8 +30,9 @@ MergeResult JudgeRun(bool started, int exitCode, long long outputSize, const wxA
 /// True for a line in which Ghostscript reports an error.
 bool IsErrorReport(const wxString& line);
 
-/// The text of the error box when no output file can be made in the destination's folder.
-wxString NoOutputFileReport(const wxString& folder);
+/// The text of the error box when no output file can be made in the destination's
+/// folder; `error` is the system's reason (the limit on open files is told as such).
+wxString NoOutputFileReport(const wxString& folder, int error = 0);
 /// The text of the error box when the finished document cannot take the destination's name.
 wxString NotRenamedReport(const wxString& destination);
 

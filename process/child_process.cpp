@@ -196,11 +196,17 @@ bool ChildProcess::Start(ChildLaunch launch, std::function<void()> onFinished)
     prepared->launch = std::move(launch);
     if (prepared->launch.args.empty())
         return false;
-    prepared->devNull = AboveStandardStreams(open("/dev/null", O_RDONLY | O_CLOEXEC));
-    m_wakeFd = AboveStandardStreams(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-    if (prepared->devNull < 0 || m_wakeFd < 0 || !MakePipe(prepared->output) || !MakePipe(prepared->errors)
-        || !MakePipe(prepared->status))
+    const auto failed = [this] {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_result.startError = errno;
         return false;
+    };
+    prepared->devNull = AboveStandardStreams(open("/dev/null", O_RDONLY | O_CLOEXEC));
+    if (prepared->devNull < 0)
+        return failed();
+    m_wakeFd = AboveStandardStreams(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (m_wakeFd < 0 || !MakePipe(prepared->output) || !MakePipe(prepared->errors) || !MakePipe(prepared->status))
+        return failed();
 
     prepared->searchPath = prepared->launch.args[0].find('/') == std::string::npos;
     for (std::string& text : prepared->launch.args)
@@ -273,7 +279,7 @@ void ChildProcess::Work(std::unique_ptr<Prepared> prepared)
         _exit(127);
     }
 
-    int execError = 0;
+    int execError = pid < 0 ? errno : 0;
     if (pid > 0)
     {
         setpgid(pid, pid); // also here, so that the group exists whoever runs first
@@ -299,6 +305,8 @@ void ChildProcess::Work(std::unique_ptr<Prepared> prepared)
             m_settled = false;
             m_result.started = true;
         }
+        else
+            m_result.startError = execError;
         m_execReported = true;
     }
     m_changed.notify_all();

@@ -26,6 +26,7 @@ struct ProcessResult
 {
     bool started = false;      // exec succeeded
     wxString notStartedReason; // translated, never a secret; empty when started
+    int startError = 0;        // the system's error that kept it from starting, else 0
     bool cancelled = false;    // ended by Cancel()
     int exitCode = -1;         // exit status when it exited normally, else -1
     int signal = 0;            // signal that killed it, else 0

@@ -1,6 +1,8 @@
 // Small helpers for file descriptors handed to child processes.
 #include "process/descriptors.h"
 
+#include <wx/intl.h>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -45,4 +47,15 @@ bool MakePipe(Pipe& pipe)
     pipe.read = AboveStandardStreams(fds[0]);
     pipe.write = AboveStandardStreams(fds[1]);
     return pipe.read >= 0 && pipe.write >= 0;
+}
+
+bool IsDescriptorLimit(int error)
+{
+    return error == EMFILE || error == ENFILE;
+}
+
+wxString DescriptorLimitText()
+{
+    return _("Too many files are open at once: the limit on open files was reached.\nMerge fewer files at a "
+             "time, or raise the limit (\"ulimit -n\" in the shell that starts the program), then try again.");
 }

@@ -1,6 +1,8 @@
 // Small helpers for file descriptors handed to child processes.
 #pragma once
 
+#include <wx/string.h>
+
 #include <string>
 
 /// Moves a new descriptor above standard input, output and error, so that putting
@@ -22,3 +24,10 @@ struct Pipe
 
 /// False when the pipe could not be made; ends that were made are set anyway.
 bool MakePipe(Pipe& pipe);
+
+/// True for the errors that mean no descriptor is left: this process's limit on open
+/// files (EMFILE) or the system's (ENFILE).
+bool IsDescriptorLimit(int error);
+/// What the user is told when the limit on open files stops the work, instead of the
+/// system's own words.
+wxString DescriptorLimitText();
