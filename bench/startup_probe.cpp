@@ -2,6 +2,9 @@
 // against a minimal frame (startup_compare.cpp).
 #include <wx/init.h>
 
+#include <string>
+#include <vector>
+
 #include "app/app.h"
 #include "bench/first_paint.h"
 
@@ -17,6 +20,10 @@ public:
 
 int main(int argc, char** argv)
 {
-    wxApp::SetInstance(new ProbeApp);
-    return wxEntry(argc, argv);
+    // As the program's own entry point starts it.
+    auto* app = new ProbeApp;
+    app->SetArguments(std::vector<std::string>(argv, argv + argc));
+    wxApp::SetInstance(app);
+    int libraryArgc = argc > 0 ? 1 : 0;
+    return wxEntry(libraryArgc, argv);
 }

@@ -435,14 +435,9 @@ TEST_F(FrameTest, SelectLanguageFromTheMenuStoresAndAsksForRestart)
 TEST_F(FrameTest, FilesOnTheCommandLineJoinTheListInOrderLikeADrop)
 {
     WriteFileText(dir / "PDFQuormer.ini", "[MainFrame]\nLangID=1\n");
-    char* args[] = {const_cast<char*>("pdfquormer"), const_cast<char*>("--help"),
-                    const_cast<char*>("given.pdf"), const_cast<char*>("/abs/Other.PS"),
-                    const_cast<char*>("notes.txt"), const_cast<char*>("given.pdf"), nullptr};
-    wxTheApp->argc = 6;
-    wxTheApp->argv.Init(6, args);
+    wxGetApp().SetArguments({"pdfquormer", "--help", "given.pdf", "/abs/Other.PS", "notes.txt", "given.pdf"});
     ASSERT_TRUE(wxGetApp().OnInit());
-    wxTheApp->argv.Init(1, args);
-    wxTheApp->argc = 1;
+    wxGetApp().SetArguments({});
     ASSERT_NE(TopFrame(), nullptr);
     EXPECT_EQ(Paths(TopFrame()->GetSourceList()),
               (std::vector<std::string>{dir / "given.pdf", "/abs/Other.PS", dir / "given.pdf"}));

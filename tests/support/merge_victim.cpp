@@ -6,6 +6,9 @@
 #include <wx/modalhook.h>
 #include <wx/utils.h>
 
+#include <string>
+#include <vector>
+
 #include "app/app.h"
 #include "document/security.h"
 #include "frame/ids.h"
@@ -54,6 +57,9 @@ private:
 
 int main(int argc, char** argv)
 {
-    wxApp::SetInstance(new VictimApp);
-    return wxEntry(argc, argv);
+    auto* app = new VictimApp;
+    app->SetArguments(std::vector<std::string>(argv, argv + argc));
+    wxApp::SetInstance(app);
+    int libraryArgc = argc > 0 ? 1 : 0;
+    return wxEntry(libraryArgc, argv);
 }
