@@ -9,6 +9,7 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <string>
 #include <vector>
 
 #include "app/app.h"
@@ -47,16 +48,11 @@ public:
         m_mode = argv[1];
         m_output = argv[2];
         // The tool's own arguments are no files for the list; what follows them is.
-        std::vector<wxCharBuffer> kept;
+        std::vector<std::string> kept;
         for (int i = 0; i < argc; ++i)
             if (i != 1 && i != 2)
-                kept.push_back(argv[i].utf8_str());
-        std::vector<char*> pointers;
-        for (auto& k : kept)
-            pointers.push_back(k.data());
-        pointers.push_back(nullptr);
-        argv.Init(static_cast<int>(kept.size()), pointers.data());
-        argc = static_cast<int>(kept.size());
+                kept.emplace_back(argv[i].fn_str());
+        SetArguments(std::move(kept));
         if (!PDFQuormerApp::OnInit())
             return false;
         CallAfter(&ScreenshotApp::Take);
