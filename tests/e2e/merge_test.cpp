@@ -34,6 +34,7 @@
 #include "support/expect_message.h"
 #include "support/fixtures.h"
 #include "support/answer_dialog.h"
+#include "support/frame_with_ghostscript.h"
 #include "support/merge_wait.h"
 #include "support/no_other_dialogs.h"
 #include "support/own_desktop.h"
@@ -65,32 +66,9 @@ std::vector<std::string> PageLabels(const std::string& pdf, const std::string& p
 
 using Labels = std::vector<std::string>;
 
-class MergeTest : public ::testing::Test
+class MergeTest : public FrameWithGhostscriptTest
 {
 protected:
-    TempDir dir{true};
-    NoOtherDialogs guard;
-    PDFQuormerFrame* frame = nullptr;
-    wxWeakRef<wxFrame> alive;
-
-    void SetUp() override
-    {
-        ASSERT_FALSE(GhostscriptPath().empty()) << "Ghostscript is not installed";
-        frame = new PDFQuormerFrame("ZAD Uzodave", wxPoint(50, 50), wxSize(-1, -1));
-        frame->GetPreferences().ghostscriptPath = wxString::FromUTF8(GhostscriptPath());
-        frame->GetPreferences().ghostscriptArgs = DefaultGhostscriptArgs;
-        frame->GetPreferences().leaveOpen = true;
-        alive = frame;
-    }
-
-    void TearDown() override
-    {
-        if (alive && !wxTheApp->IsScheduledForDestruction(frame))
-            frame->Destroy();
-        for (int i = 0; i < 5; ++i)
-            wxTheApp->ProcessIdle();
-    }
-
     std::string Pdf(const std::string& name, const std::vector<std::string>& labels)
     {
         const std::string path = dir / name;

@@ -22,6 +22,7 @@
 #include "frame/source_list.h"
 #include "support/answer_dialog.h"
 #include "support/fixtures.h"
+#include "support/frame_with_ghostscript.h"
 #include "support/merge_wait.h"
 #include "support/no_other_dialogs.h"
 #include "support/temp_dir.h"
@@ -36,25 +37,17 @@ struct Seen
     bool copyOffered = false;
 };
 
-class RewriteWarningTest : public ::testing::Test
+class RewriteWarningTest : public FrameWithGhostscriptTest
 {
 protected:
-    TempDir dir{true};
-    NoOtherDialogs guard;
-    PDFQuormerFrame* frame = nullptr;
-    wxWeakRef<wxFrame> alive;
     std::string form;
     std::string plain;
 
     void SetUp() override
     {
-        ASSERT_FALSE(GhostscriptPath().empty()) << "Ghostscript is not installed";
-        frame = new PDFQuormerFrame("ZAD Uzodave", wxPoint(50, 50), wxSize(-1, -1));
-        frame->GetPreferences().ghostscriptPath = wxString::FromUTF8(GhostscriptPath());
-        frame->GetPreferences().ghostscriptArgs = DefaultGhostscriptArgs;
-        frame->GetPreferences().leaveOpen = true;
-        alive = frame;
-
+        FrameWithGhostscriptTest::SetUp();
+        if (HasFatalFailure())
+            return;
         PdfFixture withField;
         QPDFObjectHandle page = withField.AddPage("Form");
         QPDFObjectHandle field = withField.Object(
@@ -69,14 +62,6 @@ protected:
         other.AddPage("Plain");
         plain = dir / "plain.pdf";
         other.Save(plain);
-    }
-
-    void TearDown() override
-    {
-        if (alive && !wxTheApp->IsScheduledForDestruction(frame))
-            frame->Destroy();
-        for (int i = 0; i < 5; ++i)
-            wxTheApp->ProcessIdle();
     }
 
     void Quorm(const std::vector<std::string>& sources, const char* name = "merged")
