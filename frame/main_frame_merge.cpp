@@ -83,7 +83,7 @@ void PDFQuormerFrame::OnQuorm(wxCommandEvent&)
             return;
     }
 
-    const wxArrayString sources = m_sourceList->GetFilePaths();
+    wxArrayString sources = m_sourceList->GetFilePaths();
     if (sources.empty())
     {
         ShowErrorBox(_("No files have been selected to quorm."));
@@ -103,7 +103,7 @@ void PDFQuormerFrame::OnQuorm(wxCommandEvent&)
     request.ghostscriptPath = m_preferences.ghostscriptPath;
     request.argsTemplate = m_preferences.ghostscriptArgs;
     request.security = m_security;
-    request.sources = sources;
+    request.sources.swap(sources);
     request.destination = destination.path;
     request.bookmarkEachFile = m_preferences.bookmarkEachFile;
     request.method = m_preferences.mergeMethod;
@@ -179,7 +179,7 @@ void PDFQuormerFrame::OnMergeFinished(const MergeResult& result)
     wxWindow* focus = m_focusBeforeMerge.get();
     (focus && focus->IsShownOnScreen() && focus->IsEnabled() ? focus : m_sourceList)->SetFocus();
     // The list could not change during the run: its files are the ones inspected, in order.
-    m_sourceList->SetInspections(result.inspections);
+    m_sourceList->SetInspections(result.inspections, result.reinspected);
 
     if (result.end == MergeEnd::Cancelled)
     {

@@ -294,11 +294,13 @@ std::vector<InputInspection> PDFQuormerListBox::GetInspections() const
     return inspections;
 }
 
-void PDFQuormerListBox::SetInspections(const std::vector<InputInspection>& inspections)
+void PDFQuormerListBox::SetInspections(const std::vector<InputInspection>& inspections, const std::vector<size_t>& rows)
 {
     bool changed = false;
-    for (size_t row = 0; row < inspections.size() && row < m_entries.size(); ++row)
+    for (const size_t row : rows)
     {
+        if (row >= inspections.size() || row >= m_entries.size())
+            continue;
         const bool shown = m_entries[row].inspection.pages != inspections[row].pages;
         m_entries[row].inspection = inspections[row];
         if (shown)

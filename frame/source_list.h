@@ -65,9 +65,11 @@ public:
     /// repaint: the page counts to show, and what a merge need not read again.
     void SetInspections(const std::vector<std::pair<wxString, InputInspection>>& inspections);
     /// What the inspection found for each entry, in list order (nothing known while it has
-    /// not been inspected); the same in return, for a list that has not changed since.
+    /// not been inspected).
     std::vector<InputInspection> GetInspections() const;
-    void SetInspections(const std::vector<InputInspection>& inspections);
+    /// The same in return, for a list that has not changed since: of `inspections`, in list
+    /// order, only the entries at `rows` are taken (those a merge had to inspect again).
+    void SetInspections(const std::vector<InputInspection>& inspections, const std::vector<size_t>& rows);
     /// The page count shown for entry `index`, negative while unknown.
     int GetPageCount(size_t index) const { return m_entries[index].inspection.pages; }
 

@@ -55,6 +55,26 @@ wxString CouldNotCreate()
 
 } // namespace
 
+MergeRequest::MergeRequest(MergeRequest&& other)
+{
+    *this = std::move(other);
+}
+
+MergeRequest& MergeRequest::operator=(MergeRequest&& other)
+{
+    ghostscriptPath = std::move(other.ghostscriptPath);
+    argsTemplate = std::move(other.argsTemplate);
+    security = std::move(other.security);
+    sources.swap(other.sources);
+    other.sources.clear();
+    destination = std::move(other.destination);
+    bookmarkEachFile = other.bookmarkEachFile;
+    method = other.method;
+    warnLossyRewrite = other.warnLossyRewrite;
+    known = std::move(other.known);
+    return *this;
+}
+
 MergeJob::MergeJob(MergeListener& listener, InputInspector inspect)
     : m_listener(listener), m_inspect(std::move(inspect)), m_timer(this)
 {
@@ -87,6 +107,7 @@ bool MergeJob::Start(MergeRequest request)
         m_worker.join();
     m_request = std::move(request);
     m_inspections.clear();
+    m_reinspected.clear();
     m_bytesBefore.clear();
     m_currentInput = SIZE_MAX;
     {
@@ -108,11 +129,16 @@ void MergeJob::Prepare()
     for (size_t i = 0; i < count && !m_cancelled; ++i)
     {
         const wxString& source = m_request.sources[i];
-        m_inspections.push_back(i < m_request.known.size() ? InspectIfChanged(source, m_request.known[i], m_inspect)
-                                                           : m_inspect(source));
+        bool again = i >= m_request.known.size();
+        const InputInspector inspectAgain = [this, &again](const wxString& path) {
+            again = true;
+            return m_inspect(path);
+        };
+        m_inspections.push_back(again ? m_inspect(source) : InspectIfChanged(source, m_request.known[i], inspectAgain));
+        if (again)
+            m_reinspected.push_back(i);
     }
-    MergeResult result;
-    result.inspections = m_inspections;
+    MergeResult result = Inspected();
     if (m_cancelled)
     {
         result.end = MergeEnd::Cancelled;
@@ -153,8 +179,7 @@ void MergeJob::AskAboutLosses(const wxString& report)
         return;
     if (answer == LossyRewriteAnswer::Cancel || m_cancelled)
     {
-        MergeResult result;
-        result.inspections = m_inspections;
+        MergeResult result = Inspected();
         result.end = MergeEnd::Cancelled;
         Finish(result);
         return;
@@ -167,8 +192,7 @@ void MergeJob::AskAboutLosses(const wxString& report)
 void MergeJob::Launch()
 {
     const size_t count = m_request.sources.size();
-    MergeResult result;
-    result.inspections = m_inspections;
+    MergeResult result = Inspected();
     // Ghostscript's document waits for its encryption where no one can see it; a copy is
     // written encrypted from the start.
     const bool encryptAfter =
@@ -265,6 +289,14 @@ void MergeJob::Launch()
     });
 }
 
+MergeResult MergeJob::Inspected() const
+{
+    MergeResult result;
+    result.inspections = m_inspections;
+    result.reinspected = m_reinspected;
+    return result;
+}
+
 void MergeJob::FinishLater(MergeResult result)
 {
     CallAfter([this, run = m_run, result = std::move(result)] {
@@ -285,8 +317,7 @@ void MergeJob::OnGhostscriptStarted()
 
 MergeResult MergeJob::RunCopy()
 {
-    MergeResult result;
-    result.inspections = m_inspections;
+    MergeResult result = Inspected();
     CopyRunRequest request;
     request.ghostscriptPath = m_request.ghostscriptPath;
     request.sources = m_request.sources;
@@ -425,8 +456,7 @@ MergeResult MergeJob::Judge(const ProcessResult& run)
 {
     if (run.cancelled || m_cancelled)
     {
-        MergeResult result;
-        result.inspections = m_inspections;
+        MergeResult result = Inspected();
         result.end = MergeEnd::Cancelled;
         return result;
     }
@@ -443,6 +473,7 @@ MergeResult MergeJob::Judge(const ProcessResult& run)
     MergeResult result = JudgeRun(run.started, run.exitCode, m_output->GetSize(), messages,
                                   SecretTexts(m_request.security), InputBeingRead(m_request.sources, markers));
     result.inspections = m_inspections;
+    result.reinspected = m_reinspected;
     if (result.end == MergeEnd::Failed)
     {
         const wxString hint = TemplateHint(m_request.argsTemplate);
@@ -465,8 +496,8 @@ MergeResult MergeJob::Judge(const ProcessResult& run)
     if (!finished.IsCreated())
         return fail(NoOutputFileReport(wxFileName(m_request.destination).GetPath(), finished.Error()));
     ResultRewrite rewrite;
-    rewrite.inputs = ResultInputs(m_request.sources, m_inspections, markers,
-                                  TemplateSelectsPages(m_request.argsTemplate));
+    rewrite.inputs =
+        ResultInputs(m_request.sources, m_inspections, markers, TemplateSelectsPages(m_request.argsTemplate));
     rewrite.entryPerFile = m_request.bookmarkEachFile;
     if (security.level == SECURITY_40BIT || security.level == SECURITY_128BIT)
         rewrite.password = EncodePassword(security.level, security.openPassword).bytes;
@@ -475,8 +506,8 @@ MergeResult MergeJob::Judge(const ProcessResult& run)
             return SetWriterEncryption(writer, security.level, security.openPassword, security.permissionsPassword,
                                        security.permissions);
         };
-    switch (RewriteResult(FileBytes(m_output->ReadablePath()), FileBytes(finished.ReadablePath()), rewrite,
-                          m_cancelled))
+    switch (
+        RewriteResult(FileBytes(m_output->ReadablePath()), FileBytes(finished.ReadablePath()), rewrite, m_cancelled))
     {
     case RewriteOutcome::Done:
         break;

@@ -28,6 +28,14 @@ class PendingOutput;
 /// Everything one merge needs, copied when it starts so the window may change later.
 struct MergeRequest
 {
+    MergeRequest() = default;
+    MergeRequest(const MergeRequest&) = default;
+    MergeRequest& operator=(const MergeRequest&) = default;
+    /// wxArrayString only copies: moving swaps the sources instead, so that handing the
+    /// job a list of thousands of paths copies none of them on the event loop.
+    MergeRequest(MergeRequest&& other);
+    MergeRequest& operator=(MergeRequest&& other);
+
     wxString ghostscriptPath;
     wxString argsTemplate;
     SecuritySettings security;
@@ -120,6 +128,8 @@ private:
     /// The worker's part after the inspection: the private output file, then the command
     /// and the start of Ghostscript, or the copy.
     void Launch();
+    /// A result that carries what the inspection found.
+    MergeResult Inspected() const;
     /// Ends the run from the worker, through the event loop.
     void FinishLater(MergeResult result);
     void OnGhostscriptStarted();
@@ -152,6 +162,8 @@ private:
     std::thread m_worker;
     std::unique_ptr<CopyRunProgress> m_copyProgress;
     std::vector<InputInspection> m_inspections;
+    /// The inputs whose inspection differs from the known one.
+    std::vector<size_t> m_reinspected;
     std::unique_ptr<PendingOutput> m_output;
     /// Set by the worker, cancelled from the event loop: guarded by m_processLock.
     std::unique_ptr<GhostscriptProcess> m_ghostscript;

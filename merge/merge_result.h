@@ -28,4 +28,7 @@ struct MergeResult
     wxString details;
     /// What the inspection found, one per source, when it finished.
     std::vector<InputInspection> inspections;
+    /// The sources whose inspection is not the one the request knew (changed since, or
+    /// never inspected), ascending: all the list has to take over.
+    std::vector<size_t> reinspected;
 };

@@ -62,6 +62,7 @@ TEST(MergeJobInspection, OnlyInputsChangedSinceTheyWereInspectedAreReadAgain)
     ASSERT_TRUE(WaitUntil([&] { return listener.finished; }, 60000));
 
     EXPECT_EQ(read, std::vector<wxString>{request.sources[1]});
+    EXPECT_EQ(listener.result.reinspected, std::vector<size_t>{1});
     EXPECT_EQ(listener.result.end, MergeEnd::Failed);
     EXPECT_NE(listener.result.report.find(request.sources[1] + "\" is not a PDF or PostScript file"), wxString::npos)
         << listener.result.report;
@@ -77,6 +78,7 @@ TEST(MergeJobInspection, OnlyInputsChangedSinceTheyWereInspectedAreReadAgain)
     ASSERT_TRUE(job.Start(request));
     ASSERT_TRUE(WaitUntil([&] { return listener.finished; }, 60000));
     EXPECT_EQ(read, std::vector<wxString>{request.sources[1]});
+    EXPECT_EQ(listener.result.reinspected, std::vector<size_t>{1});
     EXPECT_EQ(listener.result.end, MergeEnd::Completed) << listener.result.report;
     EXPECT_EQ(PdfPageCount(dir / "merged.pdf"), 6);
 }
