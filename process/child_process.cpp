@@ -235,23 +235,31 @@ bool ChildProcess::Start(ChildLaunch launch, std::function<void()> onFinished)
 
 void ChildProcess::Work(std::unique_ptr<Prepared> prepared)
 {
-    const pid_t pid = fork();
+    // vfork, not fork: copying the page tables of a program that holds a long list takes
+    // tens of milliseconds, and afterwards every page the event loop writes faults once.
+    // The child shares this thread's memory until exec, so no signal handler of the
+    // program may run in it: every signal waits until its own are back to the default.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    const pid_t pid = vfork();
     if (pid == 0)
     {
-        // The child: async-signal-safe calls only, all data prepared.
+        // The child: async-signal-safe calls only, all data prepared; it changes nothing
+        // the parent reads afterwards.
         setpgid(0, 0);
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         // The parent may have died before the line above took effect.
         if (getppid() != prepared->parent)
             _exit(127);
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
         struct sigaction standard;
         memset(&standard, 0, sizeof standard);
         standard.sa_handler = SIG_DFL;
         for (int signal = 1; signal < NSIG; ++signal)
             sigaction(signal, &standard, nullptr);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
         if (dup2(prepared->devNull, 0) < 0 || dup2(prepared->output.write, 1) < 0
             || dup2(prepared->errors.write, 2) < 0)
             _exit(127);
@@ -280,6 +288,7 @@ void ChildProcess::Work(std::unique_ptr<Prepared> prepared)
     }
 
     int execError = pid < 0 ? errno : 0;
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (pid > 0)
     {
         setpgid(pid, pid); // also here, so that the group exists whoever runs first
