@@ -71,9 +71,16 @@ public:
     /// Waits up to 5 s for a record file and returns the number in it, or 0.
     pid_t WaitForPid(const std::string& name) const
     {
-        for (int i = 0; i < 500 && !FileExists(Record(name)); ++i)
+        // The shell makes the file before it writes the number: wait for the whole line.
+        std::string text;
+        for (int i = 0; i < 500; ++i)
+        {
+            text = FileExists(Record(name)) ? ReadFileText(Record(name)) : std::string();
+            if (!text.empty() && text.back() == '\n')
+                break;
             std::this_thread::sleep_for(10ms);
-        return pid_t(std::atoi(ReadFileText(Record(name)).c_str()));
+        }
+        return pid_t(std::atoi(text.c_str()));
     }
 
     bool TempIsEmpty() const { return fs::is_empty(m_dir / "tmp"); }
