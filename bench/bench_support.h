@@ -85,9 +85,9 @@ inline double RunQuietly(const wxArrayString& args, rusage* usage = nullptr, boo
 inline double GhostscriptAlone(const wxString& gs, const wxArrayString& inputs, const wxString& output)
 {
     bool ok = false;
-    const double seconds = RunQuietly(
-        SplitCommandLine(BuildCommandLine(gs, DefaultGhostscriptArgs, SecuritySettings(), output, BuildInputList(inputs))),
-        nullptr, &ok);
+    const double seconds = RunQuietly(SplitCommandLine(BuildCommandLine(gs, DefaultGhostscriptArgs, SecuritySettings(),
+                                                                        output, BuildInputList(inputs))),
+                                      nullptr, &ok);
     if (!ok)
         fprintf(stderr, "Ghostscript alone failed\n");
     return seconds;

@@ -24,8 +24,8 @@ namespace
 {
 bool Ghostscript(const wxArrayString& files, const wxString& output)
 {
-    const wxArrayString args =
-        SplitCommandLine(BuildCommandLine("gs", DefaultGhostscriptArgs, SecuritySettings(), output, BuildInputList(files)));
+    const wxArrayString args = SplitCommandLine(
+        BuildCommandLine("gs", DefaultGhostscriptArgs, SecuritySettings(), output, BuildInputList(files)));
     std::vector<wxCharBuffer> buffers;
     for (const auto& arg : args)
         buffers.push_back(arg.fn_str());

@@ -80,9 +80,7 @@ int main(int argc, char** argv)
     for (int r = 0; r < repetitions; ++r)
     {
         commandLine.push_back(TimeAdding(
-            [&](PDFQuormerFrame* frame) {
-                frame->AddSourceFiles(CommandLineSources(arguments, wxFileName::GetCwd()));
-            },
+            [&](PDFQuormerFrame* frame) { frame->AddSourceFiles(CommandLineSources(arguments, wxFileName::GetCwd())); },
             expected));
         drop.push_back(TimeAdding(
             [&](PDFQuormerFrame* frame) {

@@ -186,8 +186,7 @@ int main(int argc, char** argv)
         FailOnDialog hook;
         hook.Register();
 
-        printf("%8s  %22s  %22s  %22s\n", "inputs", "Quorm to Ghostscript", "after Ghostscript",
-               "event loop late by");
+        printf("%8s  %22s  %22s  %22s\n", "inputs", "Quorm to Ghostscript", "after Ghostscript", "event loop late by");
         for (int a = 4; a < argc; ++a)
         {
             const size_t count = std::strtoul(argv[a], nullptr, 10);
@@ -204,8 +203,8 @@ int main(int argc, char** argv)
                     std::filesystem::copy_file(work / "one.pdf", path);
                     // Files a person lists were written a while ago; one written just
                     // before it was inspected is inspected again at Quorm.
-                    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path)
-                                                               - std::chrono::hours(1));
+                    std::filesystem::last_write_time(path,
+                                                     std::filesystem::last_write_time(path) - std::chrono::hours(1));
                 }
                 inputs.Add(wxString::FromUTF8(path.string()));
             }
@@ -238,8 +237,8 @@ int main(int argc, char** argv)
                 toStart.push_back(t.toStart);
                 after.push_back(t.after);
                 latency.push_back(t.latency);
-                fprintf(stderr, "  %zu inputs, run %d: %.1f ms to start, %.1f ms after, %.1f ms late\n", count,
-                        r + 1, t.toStart * 1000, t.after * 1000, t.latency * 1000);
+                fprintf(stderr, "  %zu inputs, run %d: %.1f ms to start, %.1f ms after, %.1f ms late\n", count, r + 1,
+                        t.toStart * 1000, t.after * 1000, t.latency * 1000);
             }
             frame->Destroy();
             wxTheApp->ProcessIdle();

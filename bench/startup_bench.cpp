@@ -85,8 +85,8 @@ int main(int argc, char** argv)
             fflush(stdout);
         }
         if (!startup.empty())
-            printf("median: start-up %.3f s, Preferences save %.3f s, close %.3f s\n", Median(startup),
-                   Median(save), Median(close));
+            printf("median: start-up %.3f s, Preferences save %.3f s, close %.3f s\n", Median(startup), Median(save),
+                   Median(close));
     }
     wxEntryCleanup();
     return result;

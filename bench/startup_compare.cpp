@@ -113,7 +113,6 @@ int main(int argc, char** argv)
     const double p = Median(program), m = Median(minimal);
     printf("start-up to the first paint: program %.1f ms, minimal frame %.1f ms, ratio %.2f\n", p * 1000, m * 1000,
            p / m);
-    printf("peak memory: program %.1f MiB, minimal frame %.1f MiB\n", Median(programMemory),
-           Median(minimalMemory));
+    printf("peak memory: program %.1f MiB, minimal frame %.1f MiB\n", Median(programMemory), Median(minimalMemory));
     return 0;
 }

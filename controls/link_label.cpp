@@ -28,14 +28,11 @@ wxBEGIN_EVENT_TABLE(LinkLabel, wxGenericStaticText)
     EVT_MENU(LinkLabel::ID_COPY, LinkLabel::OnCopy)
 wxEND_EVENT_TABLE()
 
-LinkLabel::LinkLabel(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos,
-                     const wxSize& size, long style, const wxString& name, const wxString& url)
-    : wxGenericStaticText(parent, id, label, pos, size, style, name),
-      m_address(url.empty() ? label : url),
-      m_normalColour(wxTheColourDatabase->Find("BLUE")),
-      m_visitedColour(wxTheColourDatabase->Find("VIOLET")),
-      m_hoverColour(wxTheColourDatabase->Find("BLUE")),
-      m_linkCursor(wxCURSOR_HAND)
+LinkLabel::LinkLabel(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos, const wxSize& size,
+                     long style, const wxString& name, const wxString& url)
+    : wxGenericStaticText(parent, id, label, pos, size, style, name), m_address(url.empty() ? label : url),
+      m_normalColour(wxTheColourDatabase->Find("BLUE")), m_visitedColour(wxTheColourDatabase->Find("VIOLET")),
+      m_hoverColour(wxTheColourDatabase->Find("BLUE")), m_linkCursor(wxCURSOR_HAND)
 {
     SetToolTip(m_address);
     // The widget was made while this was still a plain label, which the toolkit keeps
@@ -143,10 +140,9 @@ void LinkLabel::Activate()
     if (LaunchBrowser(m_address))
         m_visited = true;
     else
-        ReportLaunchError(
-            _("Error loading the web browser.\nA default web browser may not be installed or "
-              "properly setup.\n\nRight 'click' on link and left click on \"Copy\".\nPaste "
-              "location into the address bar of your browser."));
+        ReportLaunchError(_("Error loading the web browser.\nA default web browser may not be installed or "
+                            "properly setup.\n\nRight 'click' on link and left click on \"Copy\".\nPaste "
+                            "location into the address bar of your browser."));
 }
 
 void LinkLabel::OnKeyDown(wxKeyEvent& event)

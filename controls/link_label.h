@@ -18,10 +18,9 @@ public:
     static constexpr int ID_COPY = 1000;
 
     /// With an empty `url` the label text is the address.
-    LinkLabel(wxWindow* parent, wxWindowID id, const wxString& label,
-              const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
-              long style = 0, const wxString& name = wxASCII_STR(wxStaticTextNameStr),
-              const wxString& url = wxString());
+    LinkLabel(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos = wxDefaultPosition,
+              const wxSize& size = wxDefaultSize, long style = 0,
+              const wxString& name = wxASCII_STR(wxStaticTextNameStr), const wxString& url = wxString());
     ~LinkLabel() override;
 
     void SetStateColours(const wxColour& normal, const wxColour& visited, const wxColour& hover);

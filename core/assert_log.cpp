@@ -8,6 +8,5 @@ void LogAssertionAndContinue(const wxString& file, int line, const wxString& fun
 {
     // Not through wxLog: its GUI target would show the very dialog this replaces.
     std::fprintf(stderr, "pdfquormer: assertion \"%s\" failed in %s (%s:%d)%s%s\n", cond.utf8_str().data(),
-                 func.utf8_str().data(), file.utf8_str().data(), line, msg.empty() ? "" : ": ",
-                 msg.utf8_str().data());
+                 func.utf8_str().data(), file.utf8_str().data(), line, msg.empty() ? "" : ": ", msg.utf8_str().data());
 }

@@ -315,7 +315,7 @@ bool RewriteInPlace(const std::string& path, const std::string& text)
 {
     Descriptor fd(open(path.c_str(), O_WRONLY | O_CLOEXEC));
     return fd.Get() >= 0 && WriteAll(fd.Get(), text) && ftruncate(fd.Get(), static_cast<off_t>(text.size())) == 0
-        && fsync(fd.Get()) == 0;
+           && fsync(fd.Get()) == 0;
 }
 
 } // namespace
@@ -486,8 +486,8 @@ IniSnapshot::IniSnapshot(const std::string& path) : m_fd(open(path.c_str(), O_RD
         else if (parts.kind == LineParts::Entry)
         {
             m_entries.push_back(Entry{offset + parts.nameBegin, offset + parts.valueBegin,
-                                      static_cast<uint32_t>(parts.nameLength),
-                                      static_cast<uint32_t>(parts.valueLength), current});
+                                      static_cast<uint32_t>(parts.nameLength), static_cast<uint32_t>(parts.valueLength),
+                                      current});
         }
     };
     struct stat info;
@@ -501,8 +501,8 @@ IniSnapshot::IniSnapshot(const std::string& path) : m_fd(open(path.c_str(), O_RD
         while (read && pos < m_text.size())
         {
             const void* newline = std::memchr(m_text.data() + pos, '\n', m_text.size() - pos);
-            const size_t end =
-                newline ? static_cast<size_t>(static_cast<const char*>(newline) - m_text.data()) : m_text.size();
+            const size_t end = newline ? static_cast<size_t>(static_cast<const char*>(newline) - m_text.data())
+                                       : m_text.size();
             index(m_text.data() + pos, end - pos, pos);
             pos = end + 1;
         }

@@ -83,7 +83,7 @@ private:
 
     int m_fd;
     bool m_inMemory = false;
-    std::string m_text; // the whole file when kept in memory
+    std::string m_text;                  // the whole file when kept in memory
     std::vector<std::string> m_sections; // [0] holds the lines before the first header
     std::vector<Entry> m_entries;
 };

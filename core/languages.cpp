@@ -52,11 +52,8 @@ struct CodeMapping
 };
 
 const CodeMapping BuiltInMappings[] = {
-    {0, wxLANGUAGE_DEFAULT},
-    {53, wxLANGUAGE_DANISH},
-    {87, wxLANGUAGE_GERMAN},
-    {108, wxLANGUAGE_ITALIAN},
-    {175, wxLANGUAGE_SPANISH},
+    {0, wxLANGUAGE_DEFAULT},   {53, wxLANGUAGE_DANISH},   {87, wxLANGUAGE_GERMAN},
+    {108, wxLANGUAGE_ITALIAN}, {175, wxLANGUAGE_SPANISH},
 };
 
 } // namespace

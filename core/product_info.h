@@ -13,5 +13,4 @@ inline constexpr const char ProductVersion[] = "1.1.2";
 inline constexpr const char ProductWebAddress[] = "https://codeberg.org/zad-uzodave/zad-uzodave";
 
 /// The copyright line, translated where it is shown.
-inline constexpr const char* const ProductCopyright =
-    wxTRANSLATE("Copyright (C) 2026 The ZAD Uzodave developers");
+inline constexpr const char* const ProductCopyright = wxTRANSLATE("Copyright (C) 2026 The ZAD Uzodave developers");

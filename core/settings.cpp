@@ -58,8 +58,7 @@ bool ParseStoredInteger(const wxString& text, long* value)
     return trimmed.ToLong(value);
 }
 
-Settings::Settings(const wxString& group)
-    : m_group(group), m_previousLogging(wxLog::EnableLogging(false))
+Settings::Settings(const wxString& group) : m_group(group), m_previousLogging(wxLog::EnableLogging(false))
 {
 }
 

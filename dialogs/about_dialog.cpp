@@ -19,16 +19,16 @@ wxBEGIN_EVENT_TABLE(AboutDialog, wxDialog)
     EVT_BUTTON(wxID_OK, AboutDialog::OnOK)
 wxEND_EVENT_TABLE()
 
-AboutDialog::AboutDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
-                         const wxSize& size, long style)
+AboutDialog::AboutDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
+                         long style)
     : wxDialog(parent, id, title, pos, size, style, wxASCII_STR(wxDialogNameStr))
 {
     auto* topSizer = new wxBoxSizer(wxHORIZONTAL);
     auto* iconColumn = new wxBoxSizer(wxVERTICAL);
     auto* textColumn = new wxBoxSizer(wxVERTICAL);
 
-    auto* icon = new wxStaticBitmap(this, wxID_ANY, AppIconBitmapBundle(wxSize(32, 32)), wxPoint(10, 10), wxSize(32, 32), 0,
-                                    wxASCII_STR(wxStaticBitmapNameStr));
+    auto* icon = new wxStaticBitmap(this, wxID_ANY, AppIconBitmapBundle(wxSize(32, 32)), wxPoint(10, 10),
+                                    wxSize(32, 32), 0, wxASCII_STR(wxStaticBitmapNameStr));
 
     auto* version = new wxStaticText(this, wxID_ANY, wxString::Format(_("ZAD Uzodave Version %s"), ProductVersion),
                                      wxDefaultPosition, wxSize(240, 24), 0, wxASCII_STR(wxStaticTextNameStr));

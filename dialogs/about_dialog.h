@@ -8,8 +8,8 @@
 class AboutDialog : public wxDialog
 {
 public:
-    AboutDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
-                const wxSize& size, long style = wxDEFAULT_DIALOG_STYLE);
+    AboutDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
+                long style = wxDEFAULT_DIALOG_STYLE);
 
 private:
     void OnOK(wxCommandEvent& event);

@@ -36,7 +36,8 @@ const char GhostscriptExecutableName[] = "gs";
 
 void ShowMissingGhostscript()
 {
-    ShowErrorBox(_("Path to ghostscript does not exist.\nPlease browse to the Ghostscript installed on your computer."));
+    ShowErrorBox(
+        _("Path to ghostscript does not exist.\nPlease browse to the Ghostscript installed on your computer."));
 }
 
 /// The path as its parts put it back together, or empty when no file exists there
@@ -87,27 +88,25 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, const Preferences& values
     m_pathField = new wxTextCtrl(box, wxID_ANY, wxEmptyString, wxDefaultPosition, FieldSize);
     row->Add(m_pathField, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     // "Browse..." and "Defaults" read the same in every language.
-    row->Add(MakeButton(box, ID_BROWSE_GHOSTSCRIPT, "Browse..."), 0,
-             wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    row->Add(MakeButton(box, ID_BROWSE_GHOSTSCRIPT, "Browse..."), 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     auto* argumentsLabel =
         new wxStaticText(box, ID_ARGUMENTS_LABEL, _("Arguments:  Note: %OUTFILE% and %INFILES% required."));
     AddRow(ghostscriptGroup)->Add(argumentsLabel, 0, wxALL, 5);
     row = AddRow(ghostscriptGroup);
     // The whole template shows, wrapped; to Ghostscript it stays one line.
-    m_argumentsField = new wxTextCtrl(box, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                      wxTE_MULTILINE | wxTE_BESTWRAP);
+    m_argumentsField =
+        new wxTextCtrl(box, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE | wxTE_BESTWRAP);
     m_argumentsField->SetMinSize(ArgumentsFieldSize(m_argumentsField));
     row->Add(m_argumentsField, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
-    row->Add(MakeButton(box, ID_DEFAULTS, "Defaults"), 0,
-             wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    row->Add(MakeButton(box, ID_DEFAULTS, "Defaults"), 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     SetLabelFor(pathLabel, m_pathField);
     SetLabelFor(argumentsLabel, m_argumentsField);
 
     auto* methodGroup = new wxStaticBoxSizer(new GroupBox(this, wxID_ANY, _("Merge method")), wxVERTICAL);
     box = methodGroup->GetStaticBox();
     top->Add(methodGroup, 0, wxEXPAND | wxALL, 5);
-    m_ghostscriptMethod = new wxRadioButton(box, wxID_ANY, _("Rewrite with Ghostscript"), wxDefaultPosition,
-                                            wxDefaultSize, wxRB_GROUP);
+    m_ghostscriptMethod =
+        new wxRadioButton(box, wxID_ANY, _("Rewrite with Ghostscript"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     AddRow(methodGroup)->Add(m_ghostscriptMethod, 0, wxALL, 5);
     m_copyMethod = new wxRadioButton(box, wxID_ANY, _("Copy pages unchanged"));
     AddRow(methodGroup)->Add(m_copyMethod, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);

@@ -30,8 +30,8 @@ RewriteWarningDialog::RewriteWarningDialog(wxWindow* parent, const wxString& rep
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* body = new wxBoxSizer(wxHORIZONTAL);
-    body->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmapBundle(wxART_WARNING, wxART_MESSAGE_BOX)),
-              0, wxALL, 10);
+    body->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmapBundle(wxART_WARNING, wxART_MESSAGE_BOX)), 0,
+              wxALL, 10);
     auto* column = new wxBoxSizer(wxVERTICAL);
 
     auto* intro = new wxStaticText(this, wxID_ANY,
@@ -45,9 +45,9 @@ RewriteWarningDialog::RewriteWarningDialog(wxWindow* parent, const wxString& rep
     SetLabelFor(intro, m_report);
     column->Add(m_report, 1, wxEXPAND | wxBOTTOM, 5);
 
-    auto* question = new wxStaticText(this, wxID_ANY,
-                                      canCopy ? _("Copying the pages unchanged keeps all of it.")
-                                              : _("Rewrite the files anyway?"));
+    auto* question =
+        new wxStaticText(this, wxID_ANY,
+                         canCopy ? _("Copying the pages unchanged keeps all of it.") : _("Rewrite the files anyway?"));
     question->Wrap(ReportSize.x);
     column->Add(question, 0, wxBOTTOM, 5);
     m_doNotAsk = new wxCheckBox(this, wxID_ANY, _("Do not ask again"));

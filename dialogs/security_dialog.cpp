@@ -55,8 +55,7 @@ wxBEGIN_EVENT_TABLE(SecurityDialog, wxDialog)
 wxEND_EVENT_TABLE()
 // clang-format on
 
-SecurityDialog::SecurityDialog(wxWindow* parent, const SecuritySettings& values, const wxPoint& pos,
-                               const wxSize& size)
+SecurityDialog::SecurityDialog(wxWindow* parent, const SecuritySettings& values, const wxPoint& pos, const wxSize& size)
     : wxDialog(parent, wxID_ANY, _("Document Security"), pos, size), m_values(values)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);

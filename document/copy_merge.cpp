@@ -51,7 +51,8 @@ struct Cancelled
 class DescriptorOutput : public Pipeline
 {
 public:
-    DescriptorOutput(int fd, const std::atomic<bool>& cancel) : Pipeline("merged document", nullptr), m_fd(fd), m_cancel(cancel)
+    DescriptorOutput(int fd, const std::atomic<bool>& cancel)
+        : Pipeline("merged document", nullptr), m_fd(fd), m_cancel(cancel)
     {
         m_buffer.reserve(OutputChunk);
     }
@@ -77,7 +78,8 @@ private:
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
-                throw std::runtime_error(std::string("cannot write the merged document: ") + std::strerror(errno ? errno : EIO));
+                throw std::runtime_error(std::string("cannot write the merged document: ")
+                                         + std::strerror(errno ? errno : EIO));
             done += static_cast<size_t>(n);
         }
         m_buffer.clear();
@@ -129,8 +131,8 @@ public:
             // A destination becomes an action, so later scripts can follow it.
             if (m_opening.isArray())
             {
-                m_opening = QPDFObjectHandle::newDictionary(
-                    {{"/S", QPDFObjectHandle::newName("/GoTo")}, {"/D", m_opening}});
+                m_opening =
+                    QPDFObjectHandle::newDictionary({{"/S", QPDFObjectHandle::newName("/GoTo")}, {"/D", m_opening}});
             }
         }
         else if (!first && IsScript(opening))

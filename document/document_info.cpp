@@ -123,8 +123,10 @@ void WriteDocumentInformation(QPDF& result, const DocumentInformation& info)
     const std::string producer = ProducerName();
 
     QPDFObjectHandle dictionary = QPDFObjectHandle::newDictionary();
-    const std::pair<const char*, const std::optional<std::string>*> fields[] = {
-        {"/Title", &info.title}, {"/Author", &info.author}, {"/Subject", &info.subject}, {"/Keywords", &info.keywords}};
+    const std::pair<const char*, const std::optional<std::string>*> fields[] = {{"/Title", &info.title},
+                                                                                {"/Author", &info.author},
+                                                                                {"/Subject", &info.subject},
+                                                                                {"/Keywords", &info.keywords}};
     for (auto& field : fields)
     {
         if (*field.second)

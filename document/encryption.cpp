@@ -32,7 +32,8 @@ bool SetWriterEncryption(QPDFWriter& writer, int32_t level, const wxString& open
     if (!IsEncryptedLevel(level))
         return false;
     const EncodedPassword open = EncodePassword(level, openPassword);
-    const EncodedPassword owner = EncodePassword(level, permissionsPassword.empty() ? openPassword : permissionsPassword);
+    const EncodedPassword owner =
+        EncodePassword(level, permissionsPassword.empty() ? openPassword : permissionsPassword);
     if (open.fault != PasswordFault::None || owner.fault != PasswordFault::None)
         return false;
 
@@ -56,8 +57,8 @@ bool SetWriterEncryption(QPDFWriter& writer, int32_t level, const wxString& open
     return true;
 }
 
-bool EncryptDocument(const wxString& inputPath, const wxString& outputPath, int32_t level,
-                     const wxString& openPassword, const wxString& permissionsPassword, int32_t permissions)
+bool EncryptDocument(const wxString& inputPath, const wxString& outputPath, int32_t level, const wxString& openPassword,
+                     const wxString& permissionsPassword, int32_t permissions)
 {
     const std::string input = FileBytes(inputPath);
     const std::string output = FileBytes(outputPath);

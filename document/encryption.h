@@ -18,5 +18,5 @@ bool SetWriterEncryption(QPDFWriter& writer, int32_t level, const wxString& open
 /// Writes the unencrypted PDF at `inputPath` to `outputPath` (a path or
 /// "/proc/self/fd/N"), encrypted as SetWriterEncryption says and otherwise unchanged.
 /// Returns false when it cannot be read, encrypted or written.
-bool EncryptDocument(const wxString& inputPath, const wxString& outputPath, int32_t level,
-                     const wxString& openPassword, const wxString& permissionsPassword, int32_t permissions);
+bool EncryptDocument(const wxString& inputPath, const wxString& outputPath, int32_t level, const wxString& openPassword,
+                     const wxString& permissionsPassword, int32_t permissions);

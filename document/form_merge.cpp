@@ -176,7 +176,8 @@ void FormMerge::Prepare(QPDF& input)
         auto rename = [&](QPDFObjectHandle holder) {
             QPDFObjectHandle text = holder.getKey("/DA");
             if (text.isString())
-                holder.replaceKey("/DA", QPDFObjectHandle::newString(RenameOperandNames(text.getStringValue(), fontRenames)));
+                holder.replaceKey("/DA",
+                                  QPDFObjectHandle::newString(RenameOperandNames(text.getStringValue(), fontRenames)));
         };
         rename(form);
         ForEachField(fields, rename);
@@ -193,7 +194,8 @@ void FormMerge::Prepare(QPDF& input)
     else if (fields.isArray())
     {
         // Fields that took the form's defaults keep them once the form's defaults are the first input's.
-        const bool ownAppearance = appearance.isString() && (!m_appearance || *m_appearance != appearance.getStringValue());
+        const bool ownAppearance = appearance.isString()
+                                   && (!m_appearance || *m_appearance != appearance.getStringValue());
         for (auto& field : fields.aitems())
         {
             if (!field.isDictionary())

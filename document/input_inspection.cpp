@@ -154,7 +154,8 @@ int CountPdfPages(QPDF& pdf)
     QPDFObjectHandle pages = pdf.getRoot().getKey("/Pages");
     QPDFObjectHandle kids = pages.getKey("/Kids");
     QPDFObjectHandle count = pages.getKey("/Count");
-    if (kids.isArray() && count.isInteger() && kids.getArrayNItems() > 0 && count.getIntValue() == kids.getArrayNItems())
+    if (kids.isArray() && count.isInteger() && kids.getArrayNItems() > 0
+        && count.getIntValue() == kids.getArrayNItems())
         return kids.getArrayNItems();
     return static_cast<int>(pdf.getAllPages().size());
 }
@@ -186,7 +187,7 @@ InputInspection InspectInput(const wxString& path, bool findRewriteLosses)
     const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
     {
-        result.problem = errno == ENOENT        ? InputProblem::Missing
+        result.problem = errno == ENOENT                      ? InputProblem::Missing
                          : errno == EMFILE || errno == ENFILE ? InputProblem::TooManyOpenFiles
                                                               : InputProblem::Unreadable;
         return result;

@@ -137,8 +137,7 @@ void RecountOutline(QPDFObjectHandle root)
         root.replaceKey("/Count", QPDFObjectHandle::newInteger(visible));
 }
 
-void MergedOutline::Add(QPDF& result, QPDFObjectHandle copiedRoot, const std::string& title,
-                        QPDFObjectHandle firstPage)
+void MergedOutline::Add(QPDF& result, QPDFObjectHandle copiedRoot, const std::string& title, QPDFObjectHandle firstPage)
 {
     if (!m_root.isInitialized())
     {
@@ -193,7 +192,8 @@ void GroupOutlineByFile(QPDF& result, const std::vector<FileOutlineEntry>& files
     {
         const bool hasPage = file.firstPage >= 0 && file.firstPage < static_cast<long long>(pages.size());
         QPDFObjectHandle entry =
-            MakeOutlineEntry(result, file.title, hasPage ? pages[static_cast<size_t>(file.firstPage)] : QPDFObjectHandle());
+            MakeOutlineEntry(result, file.title,
+                             hasPage ? pages[static_cast<size_t>(file.firstPage)] : QPDFObjectHandle());
         AppendOutlineChild(root, entry);
         entries.push_back(entry);
     }

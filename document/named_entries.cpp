@@ -46,11 +46,13 @@ void NamedEntries::Collect(QPDF& result, QPDF& input, size_t inputNumber)
         if (m_used.count(name))
         {
             const std::string number = "-" + std::to_string(inputNumber);
-            std::string renamed = ChangeTextKey(name, [&](const std::string& text) { return WithSuffix(text, number); });
+            std::string renamed =
+                ChangeTextKey(name, [&](const std::string& text) { return WithSuffix(text, number); });
             for (int n = 2; m_used.count(renamed) || ownNames.count(renamed); ++n)
             {
-                renamed = ChangeTextKey(
-                    name, [&](const std::string& text) { return WithSuffix(text, number + "-" + std::to_string(n)); });
+                renamed = ChangeTextKey(name, [&](const std::string& text) {
+                    return WithSuffix(text, number + "-" + std::to_string(n));
+                });
             }
             // A viewer shows the specification's own names as text.
             RenameFileSpecification(value, QPDFObjectHandle::newString(name).getUTF8Value(),

@@ -80,16 +80,16 @@ OutputProblem CheckSecurity(QPDF& pdf, const MappedFile& file, const std::string
     if (!IsLevel(pdf, security.level, revision))
         return OutputProblem::WrongEncryption;
 
-    const EncodedPassword owner = EncodePassword(
-        security.level, security.permissionsPassword.empty() ? security.openPassword : security.permissionsPassword);
+    const EncodedPassword owner = EncodePassword(security.level, security.permissionsPassword.empty()
+                                                                     ? security.openPassword
+                                                                     : security.permissionsPassword);
     if (owner.fault != PasswordFault::None)
         return OutputProblem::WrongPassword;
     // A password that also opens as the permissions password is not reported as the
     // open password by libqpdf when it is longer than the bytes that count; the open
     // password it recovers from the document then says whether it is the chosen one.
-    const bool openMatched
-        = pdf.userPasswordMatched()
-          || (revision < 5 && pdf.ownerPasswordMatched() && pdf.getTrimmedUserPassword() == open);
+    const bool openMatched = pdf.userPasswordMatched()
+                             || (revision < 5 && pdf.ownerPasswordMatched() && pdf.getTrimmedUserPassword() == open);
     if (!openMatched)
         return OutputProblem::WrongPassword;
     if (owner.bytes == open)

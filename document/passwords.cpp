@@ -41,11 +41,11 @@ const Range NonAsciiSpaces[] = {{0x00A0, 0x00A0}, {0x1680, 0x1680}, {0x2000, 0x2
 const Range MappedToNothing[] = {{0x00AD, 0x00AD}, {0x034F, 0x034F}, {0x1806, 0x1806}, {0x180B, 0x180D},
                                  {0x200B, 0x200D}, {0x2060, 0x2060}, {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF}};
 // Control, private-use, surrogate, non-plain-text, display-changing and tagging characters.
-const Range ProhibitedRanges[] = {
-    {0x0000, 0x001F}, {0x007F, 0x009F}, {0x0340, 0x0341}, {0x06DD, 0x06DD},   {0x070F, 0x070F},
-    {0x180E, 0x180E}, {0x200C, 0x200F}, {0x2028, 0x202E}, {0x2060, 0x2063},   {0x206A, 0x206F},
-    {0x2FF0, 0x2FFB}, {0xD800, 0xF8FF}, {0xFDD0, 0xFDEF}, {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFD},
-    {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F}, {0xF0000, 0x10FFFF}};
+const Range ProhibitedRanges[] = {{0x0000, 0x001F},   {0x007F, 0x009F},   {0x0340, 0x0341},   {0x06DD, 0x06DD},
+                                  {0x070F, 0x070F},   {0x180E, 0x180E},   {0x200C, 0x200F},   {0x2028, 0x202E},
+                                  {0x2060, 0x2063},   {0x206A, 0x206F},   {0x2FF0, 0x2FFB},   {0xD800, 0xF8FF},
+                                  {0xFDD0, 0xFDEF},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFD},   {0x1D173, 0x1D17A},
+                                  {0xE0001, 0xE0001}, {0xE0020, 0xE007F}, {0xF0000, 0x10FFFF}};
 
 bool IsProhibited(char32_t c)
 {
@@ -79,8 +79,9 @@ std::string Utf8(char32_t c)
 /// Normalised by GLib; empty when the text is not valid UTF-8 (a lone surrogate).
 std::string Normalised(const std::string& utf8, GNormalizeMode mode, bool* valid)
 {
-    std::unique_ptr<gchar, decltype(&g_free)> result(
-        g_utf8_normalize(utf8.c_str(), static_cast<gssize>(utf8.size()), mode), &g_free);
+    std::unique_ptr<gchar, decltype(&g_free)> result(g_utf8_normalize(utf8.c_str(), static_cast<gssize>(utf8.size()),
+                                                                      mode),
+                                                     &g_free);
     *valid = result != nullptr;
     return result ? std::string(result.get()) : std::string();
 }
@@ -165,8 +166,8 @@ EncodedPassword SaslPreparedPassword(const wxString& password)
 
 EncodedPassword EncodePassword(int32_t level, const wxString& password)
 {
-    EncodedPassword encoded =
-        level == SECURITY_AES256 ? SaslPreparedPassword(password) : PdfDocEncodedPassword(password);
+    EncodedPassword encoded = level == SECURITY_AES256 ? SaslPreparedPassword(password)
+                                                       : PdfDocEncodedPassword(password);
     if (encoded.bytes.size() > SignificantPasswordBytes(level))
         encoded.bytes.resize(SignificantPasswordBytes(level));
     return encoded;

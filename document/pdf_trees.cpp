@@ -80,8 +80,7 @@ Entries<Key> ReadTree(QPDFObjectHandle root, const char* leafKey)
 template <typename Key>
 QPDFObjectHandle WriteTree(QPDF& pdf, Entries<Key> entries, const char* leafKey)
 {
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     entries.erase(std::unique(entries.begin(), entries.end(),
                               [](const auto& a, const auto& b) { return a.first == b.first; }),
                   entries.end());
@@ -118,7 +117,8 @@ QPDFObjectHandle WriteTree(QPDF& pdf, Entries<Key> entries, const char* leafKey)
         }
         QPDFObjectHandle leaf = QPDFObjectHandle::newDictionary();
         leaf.replaceKey(leafKey, items);
-        leaf.replaceKey("/Limits", QPDFObjectHandle::newArray({MakeKey(entries[start].first), MakeKey(entries[end - 1].first)}));
+        leaf.replaceKey("/Limits",
+                        QPDFObjectHandle::newArray({MakeKey(entries[start].first), MakeKey(entries[end - 1].first)}));
         level.push_back({pdf.makeIndirectObject(leaf), entries[start].first, entries[end - 1].first});
     }
     while (level.size() > NodeSize)
@@ -132,7 +132,8 @@ QPDFObjectHandle WriteTree(QPDF& pdf, Entries<Key> entries, const char* leafKey)
                 kids.appendItem(level[i].object);
             QPDFObjectHandle node = QPDFObjectHandle::newDictionary();
             node.replaceKey("/Kids", kids);
-            node.replaceKey("/Limits", QPDFObjectHandle::newArray({MakeKey(level[start].first), MakeKey(level[end - 1].last)}));
+            node.replaceKey("/Limits",
+                            QPDFObjectHandle::newArray({MakeKey(level[start].first), MakeKey(level[end - 1].last)}));
             upper.push_back({pdf.makeIndirectObject(node), level[start].first, level[end - 1].last});
         }
         level.swap(upper);

@@ -52,8 +52,7 @@ bool IsBrokenAttachment(QPDFObjectHandle annotation)
     if (!annotation.isDictionary())
         return false;
     QPDFObjectHandle subtype = annotation.getKey("/Subtype");
-    return subtype.isName() && subtype.getName() == "/FileAttachment"
-           && !IsFileSpecification(annotation.getKey("/FS"));
+    return subtype.isName() && subtype.getName() == "/FileAttachment" && !IsFileSpecification(annotation.getKey("/FS"));
 }
 
 DocumentInformation FirstInputInformation(const std::vector<ResultInput>& inputs)

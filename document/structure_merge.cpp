@@ -164,7 +164,8 @@ void StructureMerge::Prepare(QPDF& input)
                 if (known->second.second == text)
                     continue;
                 name = FreeName(entry.first, [&](const std::string& candidate) {
-                    return m_classes.count(candidate) > 0 || classes.hasKey(candidate) || pendingNames.count(candidate) > 0;
+                    return m_classes.count(candidate) > 0 || classes.hasKey(candidate)
+                           || pendingNames.count(candidate) > 0;
                 });
                 classRenames.emplace(entry.first, name);
             }
@@ -196,8 +197,8 @@ void StructureMerge::Prepare(QPDF& input)
                 for (auto& item : elementClasses.aitems())
                 {
                     auto renamed = item.isName() ? classRenames.find(item.getName()) : classRenames.end();
-                    renamedClasses.appendItem(renamed == classRenames.end() ? item
-                                                                            : QPDFObjectHandle::newName(renamed->second));
+                    renamedClasses.appendItem(
+                        renamed == classRenames.end() ? item : QPDFObjectHandle::newName(renamed->second));
                 }
                 element.replaceKey("/C", renamedClasses);
             }
@@ -219,7 +220,8 @@ void StructureMerge::Prepare(QPDF& input)
             {
                 for (int n = 2;; ++n)
                 {
-                    id = ChangeTextKey(entry.first, [n](const std::string& text) { return text + "-" + std::to_string(n); });
+                    id = ChangeTextKey(entry.first,
+                                       [n](const std::string& text) { return text + "-" + std::to_string(n); });
                     if (!m_idsUsed.count(id) && !own.count(id))
                         break;
                 }

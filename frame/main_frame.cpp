@@ -167,8 +167,7 @@ void PDFQuormerFrame::BuildPanel()
     sourceBox->Add(buttonColumn, 0, wxEXPAND | wxALL, 0);
     top->Add(sourceBox, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
 
-    auto* destinationBox =
-        new wxStaticBoxSizer(new GroupBox(panel, wxID_ANY, _("Destination")), wxVERTICAL);
+    auto* destinationBox = new wxStaticBoxSizer(new GroupBox(panel, wxID_ANY, _("Destination")), wxVERTICAL);
     auto addFieldRows = [&](const wxString& label, int browseId) {
         auto* labelRow = new wxBoxSizer(wxHORIZONTAL);
         auto* text = new wxStaticText(panel, wxID_ANY, label, wxDefaultPosition, LabelSize, 0);
@@ -193,8 +192,7 @@ void PDFQuormerFrame::BuildPanel()
     auto* commandRow = new wxBoxSizer(wxHORIZONTAL);
     commandRow->Add(MakeButton(panel, ID_QUORM, _("Quorm")), 0, 0, 0);
     commandRow->Add(0, 0, 1, wxEXPAND);
-    commandRow->Add(MakeButton(panel, ID_PREFERENCES, _("Preferences")), 0,
-                    0, 0);
+    commandRow->Add(MakeButton(panel, ID_PREFERENCES, _("Preferences")), 0, 0, 0);
     top->Add(commandRow, 0, wxEXPAND | wxALL, 5);
 
     m_progress = new MergeProgressPanel(panel);

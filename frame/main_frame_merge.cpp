@@ -77,8 +77,8 @@ void PDFQuormerFrame::OnQuorm(wxCommandEvent&)
         || (wxFileName::Exists(destination.path, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW)
             && !wxFileName::DirExists(destination.path)))
     {
-        const wxString question = wxString::Format(
-            _("File \"%s\" already exists.\nDo you wish to overwrite this file?"), destination.path);
+        const wxString question =
+            wxString::Format(_("File \"%s\" already exists.\nDo you wish to overwrite this file?"), destination.path);
         if (wxMessageBox(question, _("ZAD Uzodave"), wxYES_NO | wxICON_QUESTION) != wxYES)
             return;
     }

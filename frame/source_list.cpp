@@ -83,8 +83,7 @@ PDFQuormerListBox::PDFQuormerListBox(wxWindow* parent, wxWindowID id, const wxPo
       m_model(new SourceListModel(*this))
 {
     AssociateModel(m_model.get());
-    AppendTextColumn(_("Name"), NameColumn, wxDATAVIEW_CELL_INERT, FromDIP(60), wxALIGN_LEFT,
-                     wxDATAVIEW_COL_RESIZABLE);
+    AppendTextColumn(_("Name"), NameColumn, wxDATAVIEW_CELL_INERT, FromDIP(60), wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE);
     AppendTextColumn(_("Pages"), PagesColumn, wxDATAVIEW_CELL_INERT, -1, wxALIGN_RIGHT, 0);
     AppendTextColumn(_("Folder"), FolderColumn, wxDATAVIEW_CELL_INERT, FromDIP(60), wxALIGN_LEFT,
                      wxDATAVIEW_COL_RESIZABLE);
@@ -164,7 +163,8 @@ void PDFQuormerListBox::InsertFiles(size_t at, const wxArrayString& paths)
     m_entries.insert(m_entries.begin() + at, added.begin(), added.end());
     // The counts fill in as they are known; the rows show at once.
     if (!m_counter)
-        m_counter = std::make_unique<PageCounter>([this](const PageCounter::Counts& counts) { SetInspections(counts); });
+        m_counter =
+            std::make_unique<PageCounter>([this](const PageCounter::Counts& counts) { SetInspections(counts); });
     m_counter->Count(paths);
     CountChanged();
     SetSelections(selected);

@@ -81,8 +81,8 @@ wxString RunInputList(const wxArrayString& sourcePaths, const std::vector<InputI
     bool postScript = false;
     for (size_t i = 0; i < sourcePaths.size(); ++i)
     {
-        const bool isPostScript =
-            enclosePostScript && i < inspections.size() && inspections[i].kind == InputKind::PostScript;
+        const bool isPostScript = enclosePostScript && i < inspections.size()
+                                  && inspections[i].kind == InputKind::PostScript;
         postScript = postScript || isPostScript;
         runs << MarkedInput(sourcePaths[i], isPostScript);
     }
@@ -109,8 +109,7 @@ wxString ArgumentText(const wxString& argsTemplate, const SecuritySettings& secu
 } // namespace
 
 wxString BuildCommandLine(const wxString& ghostscriptPath, const wxString& argsTemplate,
-                          const SecuritySettings& security, const wxString& outputPath,
-                          const wxString& inputList)
+                          const SecuritySettings& security, const wxString& outputPath, const wxString& inputList)
 {
     return Quoted(ghostscriptPath) + ' ' + ArgumentText(argsTemplate, security, outputPath, inputList);
 }

@@ -7,7 +7,6 @@
 #include <condition_variable>
 #include <mutex>
 
-
 #include "document/argument_template.h"
 #include "document/copy_merge.h"
 #include "merge/ghostscript_output.h"

@@ -160,8 +160,7 @@ bool TooLongForExec(const ChildLaunch& launch)
         }
     const long argMax = sysconf(_SC_ARG_MAX);
     // The margin covers the executable's name and the auxiliary vector.
-    const size_t execLimit
-        = argMax > 0 ? size_t(argMax) - std::min<size_t>(size_t(argMax) / 8, 64 * 1024) : 128 * 1024;
+    const size_t execLimit = argMax > 0 ? size_t(argMax) - std::min<size_t>(size_t(argMax) / 8, 64 * 1024) : 128 * 1024;
     return stringTooLong || execBytes > execLimit;
 }
 

@@ -8,8 +8,7 @@ const char* const PasswordSwitchNames[] = {"UserPassword", "OwnerPassword", "PDF
 
 bool IsDefineSwitch(const wxString& argument)
 {
-    return argument.length() > 2 && argument[0] == '-'
-        && wxString("sSdD").Find(argument[1]) != wxNOT_FOUND;
+    return argument.length() > 2 && argument[0] == '-' && wxString("sSdD").Find(argument[1]) != wxNOT_FOUND;
 }
 
 /// Index behind the last argument Ghostscript reads as its own: it hands every

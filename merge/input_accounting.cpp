@@ -113,8 +113,8 @@ wxString IncompleteInputsReport(const InputAccount& account)
     if (!account.endedEarly.empty())
     {
         // TRANSLATORS: a file's full path
-        report = wxString::Format(_("\"%s\" ended Ghostscript before the files after it were read."),
-                                  account.endedEarly);
+        report =
+            wxString::Format(_("\"%s\" ended Ghostscript before the files after it were read."), account.endedEarly);
         if (!account.notRead.empty())
         {
             wxArrayString quoted;

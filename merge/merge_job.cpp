@@ -195,8 +195,7 @@ void MergeJob::Launch()
     MergeResult result = Inspected();
     // Ghostscript's document waits for its encryption where no one can see it; a copy is
     // written encrypted from the start.
-    const bool encryptAfter =
-        m_request.security.level == SECURITY_AES256 && m_request.method != MergeMethod::Copy;
+    const bool encryptAfter = m_request.security.level == SECURITY_AES256 && m_request.method != MergeMethod::Copy;
     // What a killed run left beside this destination goes first.
     SweepStaleHiddenFiles(std::string(wxFileName(m_request.destination).GetPathWithSep().fn_str()));
     m_output = std::make_unique<PendingOutput>(m_request.destination,
@@ -237,8 +236,8 @@ void MergeJob::Launch()
 
     const wxString inputList =
         RunInputList(m_request.sources, m_inspections, !TemplateSelectsPages(m_request.argsTemplate));
-    const wxString commandLine = BuildCommandLine(m_request.ghostscriptPath, m_request.argsTemplate,
-                                                  m_request.security, m_output->GhostscriptPath(), inputList);
+    const wxString commandLine = BuildCommandLine(m_request.ghostscriptPath, m_request.argsTemplate, m_request.security,
+                                                  m_output->GhostscriptPath(), inputList);
     auto ghostscript = std::make_unique<GhostscriptProcess>();
     GhostscriptProcess* process = ghostscript.get();
     if (m_output->ChildFd() >= 0)

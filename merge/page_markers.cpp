@@ -22,7 +22,8 @@ wxString Procedures(bool postScript)
             "ifelse bind def "
          // The marker. The leading newline keeps it at the start of a line even after a
          // message that has none; flush makes it arrive while the run goes on.
-         << "/ZQM { (\\n" << PageMarker << ") print ZQC == flush } bind def";
+         << "/ZQM { (\\n"
+         << PageMarker << ") print ZQC == flush } bind def";
     if (!postScript)
         return text;
     // One private file for the pages of every PostScript input in turn, named once:
@@ -36,7 +37,9 @@ wxString Procedures(bool postScript)
             "userdict /ZQn countdictstack put userdict /ZQd currentdevice put userdict /ZQs save put "
             "userdict /quit { stop } put "
             "mark /OutputFile ZQt /OwnerPassword () /UserPassword () /KeyLength 0 /EncryptionR 0 "
-            "/AutoRotatePages " << PostScriptPageRotation << " currentdevice copydevice putdeviceprops setdevice } "
+            "/AutoRotatePages "
+         << PostScriptPageRotation
+         << " currentdevice copydevice putdeviceprops setdevice } "
             "bind def "
          // After it: whatever it left on the stacks goes, the document's device comes back
          // and the restore takes back everything else. The copy closes at the restore, which

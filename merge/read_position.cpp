@@ -44,9 +44,9 @@ double ReadShare(pid_t pid, const std::string& realPath, long long size)
         if (entry->d_name[0] == '.')
             continue;
         char target[PATH_MAX];
-        const ssize_t length =
-            readlink((base + "/fd/" + entry->d_name).c_str(), target, sizeof target - 1);
-        if (length <= 0 || size_t(length) != realPath.size() || realPath.compare(0, realPath.size(), target, length) != 0)
+        const ssize_t length = readlink((base + "/fd/" + entry->d_name).c_str(), target, sizeof target - 1);
+        if (length <= 0 || size_t(length) != realPath.size()
+            || realPath.compare(0, realPath.size(), target, length) != 0)
             continue;
         const long long position = DescriptorPosition(base + "/fdinfo/" + entry->d_name);
         if (position < 0)

@@ -127,14 +127,12 @@ wxString NoOutputFileReport(const wxString& folder, int error)
 {
     if (IsDescriptorLimit(error))
         return CouldNotCreate() + "\n\n" + DescriptorLimitText();
-    return CouldNotCreate() + "\n\n"
-           + wxString::Format(_("No file can be written in the folder \"%s\"."), folder);
+    return CouldNotCreate() + "\n\n" + wxString::Format(_("No file can be written in the folder \"%s\"."), folder);
 }
 
 wxString NotRenamedReport(const wxString& destination)
 {
-    return CouldNotCreate() + "\n\n"
-           + wxString::Format(_("The result could not be saved as \"%s\"."), destination);
+    return CouldNotCreate() + "\n\n" + wxString::Format(_("The result could not be saved as \"%s\"."), destination);
 }
 
 wxString TemplateHint(const wxString& argumentTemplate)

@@ -417,10 +417,9 @@ void ChildProcess::Work(std::unique_ptr<Prepared> prepared)
         {
             siginfo_t info;
             info.si_pid = 0;
-            const bool ended
-                = (pidIndex >= 0 && (fds[pidIndex].revents & POLLIN))
-                  || (pidFd < 0 && waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0
-                      && info.si_pid == pid);
+            const bool ended = (pidIndex >= 0 && (fds[pidIndex].revents & POLLIN))
+                               || (pidFd < 0 && waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0
+                                   && info.si_pid == pid);
             if (ended)
             {
                 childEnded = true;

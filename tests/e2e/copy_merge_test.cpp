@@ -150,8 +150,9 @@ TEST(CopyMerge, FieldsOfTheSameNameStayFillableAndIndependent)
         appearance.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 200 20]"));
         appearance.getDict().replaceKey("/Resources", QPDFObjectHandle::parse("<< >>"));
         QPDFObjectHandle helvetica = input.Object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-        QPDFObjectHandle field = input.Object("<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /Rect [72 500 272 520] "
-                                              "/F 4 >>");
+        QPDFObjectHandle field =
+            input.Object("<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /Rect [72 500 272 520] "
+                         "/F 4 >>");
         field.replaceKey("/V", QPDFObjectHandle::newString(value));
         field.replaceKey("/AP", QPDFObjectHandle::newDictionary({{"/N", appearance}}));
         field.replaceKey("/P", input.Page(0));
@@ -186,8 +187,9 @@ TEST(CopyMerge, FieldsOfTheSameNameStayFillableAndIndependent)
         std::vector<std::string> seen;
         for (auto& field : Elements(Member(form, "fields")))
         {
-            seen.push_back(Text(Member(field, "fullname")) + " p" + std::to_string(Number(Member(field, "pageposfrom1")))
-                           + " " + Text(Member(field, "fieldtype")) + " " + Text(Member(field, "value")));
+            seen.push_back(Text(Member(field, "fullname")) + " p"
+                           + std::to_string(Number(Member(field, "pageposfrom1"))) + " "
+                           + Text(Member(field, "fieldtype")) + " " + Text(Member(field, "value")));
         }
         std::vector<std::string> wanted;
         for (auto& field : expected)
@@ -195,7 +197,8 @@ TEST(CopyMerge, FieldsOfTheSameNameStayFillableAndIndependent)
         EXPECT_EQ(seen, wanted);
         return json;
     };
-    const JSON json = check(out, {{"name", 1, "u:Alice"}, {"total", 1, ""}, {"name+1", 2, "u:Bob"}, {"total+1", 2, ""}});
+    const JSON json =
+        check(out, {{"name", 1, "u:Alice"}, {"total", 1, ""}, {"name+1", 2, "u:Bob"}, {"total+1", 2, ""}});
     // The second input's field took the form's default appearance, whose font now has another name.
     for (auto& field : Elements(Member(Member(json, "acroform"), "fields")))
     {
@@ -246,7 +249,8 @@ TEST(CopyMerge, PageLabelsMoveWithTheirPagesAndUnlabelledPagesCountOn)
     PdfFixture roman;
     for (int i = 0; i < 4; ++i)
         roman.AddPage("Roman " + std::to_string(i));
-    roman.Pdf().getRoot().replaceKey("/PageLabels", QPDFObjectHandle::parse("<< /Nums [0 << /S /r >> 2 << /S /D >>] >>"));
+    roman.Pdf().getRoot().replaceKey("/PageLabels",
+                                     QPDFObjectHandle::parse("<< /Nums [0 << /S /r >> 2 << /S /D >>] >>"));
     roman.Save(dir / "roman.pdf");
     PdfFixture plain;
     plain.AddPage("Plain 1");
@@ -329,8 +333,8 @@ TEST(CopyMerge, BookmarksAndLinksKeepTheirTargetsWhenNamedDestinationsClash)
     perFile.bookmarkEachFile = true;
     ASSERT_EQ(Merge(dir, {"a.pdf", "b.pdf"}, "each.pdf", perFile).end, CopyMergeEnd::Completed);
     json = QpdfJson(dir / "each.pdf");
-    EXPECT_EQ(Outlines(json), (std::vector<std::string>{"a -> 1", "  A explicit -> 2", "  A named -> 1", "b -> 3",
-                                                        "  B named -> 4"}));
+    EXPECT_EQ(Outlines(json),
+              (std::vector<std::string>{"a -> 1", "  A explicit -> 2", "  A named -> 1", "b -> 3", "  B named -> 4"}));
     for (auto& entry : Elements(Member(json, "outlines")))
     {
         bool open = true;
@@ -352,7 +356,8 @@ TEST(CopyMerge, AttachmentsAndDocumentScriptsOfBothInputsAreKept)
         spec.replaceKey("/EF", QPDFObjectHandle::newDictionary({{"/F", file}}));
         input.AddName("/EmbeddedFiles", "notes.txt", spec);
         QPDFObjectHandle script = input.Object("<< /S /JavaScript >>");
-        script.replaceKey("/JS", QPDFObjectHandle::newString(std::string("console.println('script of ") + name + "');"));
+        script.replaceKey("/JS",
+                          QPDFObjectHandle::newString(std::string("console.println('script of ") + name + "');"));
         input.AddName("/JavaScript", "init", script);
         input.Save(dir / (std::string(name) + ".pdf"));
     }
@@ -389,8 +394,9 @@ TEST(CopyMerge, LayersKeepTheirDefaultStates)
                               "/OC /L1 BDC BT /F1 24 Tf 72 500 Td (Beta dark) Tj ET EMC");
     QPDFObjectHandle on = b.Object("<< /Type /OCG /Name (Shown layer) >>");
     QPDFObjectHandle off = b.Object("<< /Type /OCG /Name (Dark layer) >>");
-    b.Page(0).getKey("/Resources").replaceKey("/Properties",
-                                              QPDFObjectHandle::newDictionary({{"/L0", on}, {"/L1", off}}));
+    b.Page(0)
+        .getKey("/Resources")
+        .replaceKey("/Properties", QPDFObjectHandle::newDictionary({{"/L0", on}, {"/L1", off}}));
     properties = QPDFObjectHandle::newDictionary();
     properties.replaceKey("/OCGs", QPDFObjectHandle::newArray({on, off}));
     properties.replaceKey("/D", QPDFObjectHandle::newDictionary({{"/BaseState", QPDFObjectHandle::newName("/OFF")},
@@ -440,11 +446,13 @@ TEST(CopyMerge, TaggedInputsStayTaggedUnderOneDocumentElement)
         paragraph.replaceKey("/P", root);
         paragraph.replaceKey("/Pg", page);
         root.replaceKey("/K", QPDFObjectHandle::newArray({paragraph}));
-        root.replaceKey("/ParentTree", QPDFObjectHandle::newDictionary(
-                                           {{"/Nums", QPDFObjectHandle::newArray({QPDFObjectHandle::newInteger(0),
-                                                                                  QPDFObjectHandle::newArray({paragraph})})}}));
+        root.replaceKey("/ParentTree",
+                        QPDFObjectHandle::newDictionary(
+                            {{"/Nums", QPDFObjectHandle::newArray({QPDFObjectHandle::newInteger(0),
+                                                                   QPDFObjectHandle::newArray({paragraph})})}}));
         // The inputs map their custom type to different standard types.
-        root.replaceKey("/RoleMap", QPDFObjectHandle::parse(std::string("<< /Para ") + (name[0] == 'a' ? "/P" : "/H1") + " >>"));
+        root.replaceKey("/RoleMap",
+                        QPDFObjectHandle::parse(std::string("<< /Para ") + (name[0] == 'a' ? "/P" : "/H1") + " >>"));
         input.Pdf().getRoot().replaceKey("/StructTreeRoot", root);
         input.Pdf().getRoot().replaceKey("/MarkInfo", QPDFObjectHandle::parse("<< /Marked true >>"));
         input.Save(dir / (std::string(name) + ".pdf"));
@@ -540,11 +548,13 @@ TEST(CopyMerge, EncryptionAtEachLevelOpensWithEachPassword)
         ASSERT_EQ(result.end, CopyMergeEnd::Completed) << result.error;
         const std::string out = dir / "out.pdf";
         const std::string expectedP = "P = " + std::to_string(WrittenPermissions(c.method, c.permissions)) + "\n";
-        const std::string asOwner = RunCapture("qpdf --show-encryption --password='owner pw' " + ShellQuote(out) + " 2>&1");
+        const std::string asOwner =
+            RunCapture("qpdf --show-encryption --password='owner pw' " + ShellQuote(out) + " 2>&1");
         EXPECT_NE(asOwner.find(c.revision), std::string::npos) << asOwner;
         EXPECT_NE(asOwner.find(expectedP), std::string::npos) << asOwner;
         EXPECT_NE(asOwner.find("Supplied password is owner password"), std::string::npos) << asOwner;
-        const std::string asUser = RunCapture("qpdf --show-encryption --password='open pw' " + ShellQuote(out) + " 2>&1");
+        const std::string asUser =
+            RunCapture("qpdf --show-encryption --password='open pw' " + ShellQuote(out) + " 2>&1");
         EXPECT_NE(asUser.find("Supplied password is user password"), std::string::npos) << asUser;
         EXPECT_NE(asUser.find("extract for any purpose: not allowed"), std::string::npos) << asUser;
         EXPECT_NE(PageText(out, 1, "open pw").find("Sealed words"), std::string::npos);
@@ -565,15 +575,15 @@ TEST(CopyMerge, CancelStopsWhileCopyingAndWhileWriting)
     {
         std::atomic<bool> cancel{false};
         long long pagesSeen = 0;
-        const CopyMergeResult result =
-            CopyMergeDocuments(inputs, CopyMergeOptions(), wxString::FromUTF8(dir / "out.pdf"),
-                               [&](const CopyMergeProgress& progress) {
-                                   if (!progress.writing)
-                                       ++pagesSeen;
-                                   if (progress.writing == whileWriting)
-                                       cancel = true;
-                               },
-                               cancel);
+        const CopyMergeResult result = CopyMergeDocuments(
+            inputs, CopyMergeOptions(), wxString::FromUTF8(dir / "out.pdf"),
+            [&](const CopyMergeProgress& progress) {
+                if (!progress.writing)
+                    ++pagesSeen;
+                if (progress.writing == whileWriting)
+                    cancel = true;
+            },
+            cancel);
         EXPECT_EQ(result.end, CopyMergeEnd::Cancelled) << whileWriting;
         EXPECT_EQ(pagesSeen, whileWriting ? 6 : 1);
     }

@@ -126,7 +126,8 @@ TEST(CopyMethod, SecurityChosenInTheDialogIsWrittenByTheCopyAndChecked)
         EXPECT_NE(owner.find(revision), std::string::npos) << owner;
         EXPECT_NE(owner.find("Supplied password is owner password"), std::string::npos) << owner;
         EXPECT_NE(owner.find("print low resolution: not allowed"), std::string::npos) << owner;
-        const std::string user = RunCapture("qpdf --show-encryption --password='open pw' " + ShellQuote(result) + " 2>&1");
+        const std::string user =
+            RunCapture("qpdf --show-encryption --password='open pw' " + ShellQuote(result) + " 2>&1");
         EXPECT_NE(user.find("Supplied password is user password"), std::string::npos) << user;
         EXPECT_NE(PdfText(result, "open pw").find("Sealed"), std::string::npos);
         Close(frame);

@@ -29,8 +29,7 @@ ProcessResult RunInto(const std::string& destination, const std::vector<wxString
     process.InheritFd(output.ChildFd());
     wxArrayString args;
     for (const wxString& argument : argv)
-        args.Add(argument == "-sOutputFile#%OUTFILE%" ? "-sOutputFile#" + output.GhostscriptPath()
-                                                      : argument);
+        args.Add(argument == "-sOutputFile#%OUTFILE%" ? "-sOutputFile#" + output.GhostscriptPath() : argument);
     if (process.Start(args, nullptr))
         process.Wait();
     const ProcessResult result = process.Result();
@@ -59,9 +58,29 @@ TEST(GhostscriptProcess, EncryptsWithEveryPasswordExactlyAsTyped)
     ASSERT_TRUE(WritePdf(input, {"one"}));
 
     const char* const passwords[] = {
-        "two words", "quote\"inside", "\"", "\"\"", "back\\slash", "trailing\\", "trailing\\\\",
-        "\\\"", "\\", "%percent%", "%OUTFILE%", "#hash", "@at", "tab\there", "\xC3\xA4\xE2\x82\xAC",
-        "", "a=b", "line\nbreak", "cr\rreturn", "\\\nx", " blanks around ", "-sFoo=x", "'single'",
+        "two words",
+        "quote\"inside",
+        "\"",
+        "\"\"",
+        "back\\slash",
+        "trailing\\",
+        "trailing\\\\",
+        "\\\"",
+        "\\",
+        "%percent%",
+        "%OUTFILE%",
+        "#hash",
+        "@at",
+        "tab\there",
+        "\xC3\xA4\xE2\x82\xAC",
+        "",
+        "a=b",
+        "line\nbreak",
+        "cr\rreturn",
+        "\\\nx",
+        " blanks around ",
+        "-sFoo=x",
+        "'single'",
     };
     int index = 0;
     for (const std::string password : passwords)
@@ -70,16 +89,16 @@ TEST(GhostscriptProcess, EncryptsWithEveryPasswordExactlyAsTyped)
         const std::string owner = "own:" + password;
         const std::string output = dir / ("out-" + std::to_string(++index) + ".pdf");
 
-        const ProcessResult result = RunInto(
-            output, {Utf8(gs), "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE#pdfwrite",
-                     "-dEncryptionR#3", "-dKeyLength#128", Utf8("-sUserPassword#" + password),
-                     Utf8("-sOwnerPassword#" + owner), "-sOutputFile#%OUTFILE%", "-f", Utf8(input)});
+        const ProcessResult result =
+            RunInto(output, {Utf8(gs), "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE#pdfwrite", "-dEncryptionR#3",
+                             "-dKeyLength#128", Utf8("-sUserPassword#" + password), Utf8("-sOwnerPassword#" + owner),
+                             "-sOutputFile#%OUTFILE%", "-f", Utf8(input)});
         ASSERT_TRUE(result.started);
         ASSERT_EQ(result.exitCode, 0) << result.output;
 
         const auto show = [&](const std::string& pw) {
-            return RunCapture("qpdf --show-encryption --password-mode=bytes --password=" + ShellQuote(pw)
-                              + " " + ShellQuote(output) + " 2>&1");
+            return RunCapture("qpdf --show-encryption --password-mode=bytes --password=" + ShellQuote(pw) + " "
+                              + ShellQuote(output) + " 2>&1");
         };
         const std::string asUser = show(password);
         EXPECT_NE(asUser.find("R = 3\n"), std::string::npos) << asUser;
@@ -125,8 +144,7 @@ TEST(GhostscriptProcess, MergesTwentyThousandInputsWithAPasswordAndANameThatIsNo
     const size_t count = 20000;
     for (size_t i = 1; i < count; ++i)
     {
-        const std::string path
-            = dir / ("input with a longer name to fill the list " + std::to_string(i) + ".ps");
+        const std::string path = dir / ("input with a longer name to fill the list " + std::to_string(i) + ".ps");
         std::ofstream(path) << "%!PS\nshowpage\n";
         argv.push_back(Utf8(path));
     }
@@ -137,7 +155,6 @@ TEST(GhostscriptProcess, MergesTwentyThousandInputsWithAPasswordAndANameThatIsNo
     ASSERT_TRUE(result.started) << result.notStartedReason;
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(PdfPageCount(output, "open up"), int(count));
-    const std::string firstPage
-        = RunCapture("pdftotext -upw 'open up' -f 1 -l 1 " + ShellQuote(output) + " - 2>&1");
+    const std::string firstPage = RunCapture("pdftotext -upw 'open up' -f 1 -l 1 " + ShellQuote(output) + " - 2>&1");
     EXPECT_NE(firstPage.find("FirstByBytes"), std::string::npos) << firstPage;
 }

@@ -33,8 +33,7 @@ TEST(GhostscriptResult, PageLabelsMoveWithTheirPagesAndUnlabelledPagesCountOn)
 {
     ASSERT_FALSE(GhostscriptPath().empty()) << "Ghostscript is not installed";
     TempDir dir;
-    const std::string roman =
-        WriteLabelled(dir, "roman", 3, "<< /Nums [0 << /S /r >> 2 << /S /D /P (A-) >>] >>");
+    const std::string roman = WriteLabelled(dir, "roman", 3, "<< /Nums [0 << /S /r >> 2 << /S /D /P (A-) >>] >>");
     const std::string plain = WriteLabelled(dir, "plain", 2, "");
     const std::string postscript = dir / "card.ps";
     WritePostScript(postscript, {"Card"});
@@ -69,9 +68,10 @@ TEST(GhostscriptResult, DocumentInformationIsTheFirstInputsAndNoOneElses)
     // Locked by an owner password only: Ghostscript alone adds stray bytes to each field.
     PdfFixture locked;
     locked.AddPage("Locked one");
-    locked.Pdf().getTrailer().replaceKey(
-        "/Info", locked.Object("<< /Title (Encrypted title) /Author (Ann Author) /Subject (Things) "
-                               "/Keywords (k1, k2) /Creator (fixture) >>"));
+    locked.Pdf().getTrailer().replaceKey("/Info",
+                                         locked.Object(
+                                             "<< /Title (Encrypted title) /Author (Ann Author) /Subject (Things) "
+                                             "/Keywords (k1, k2) /Creator (fixture) >>"));
     locked.Save(dir / "locked.pdf", "", "owner", true);
     PdfFixture second;
     second.AddPage("Second one");

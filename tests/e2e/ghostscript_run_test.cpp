@@ -51,21 +51,22 @@ std::string WriteFakeGhostscript(const TempDir& dir, const std::string& body, in
 {
     const std::string record = ShellQuote(dir / "record");
     const std::string script = dir / "fake-gs";
-    WriteFileText(script,
-                  "#!/bin/sh\n"
-                  "rec=" + record + "\n"
-                  "mkdir -p \"$rec\"\n"
-                  "printf '%s\\0' \"$@\" > \"$rec/args\"\n"
-                  "printf '%s' \"${GS_OPTIONS-(unset)}\" > \"$rec/gs_options\"\n"
-                  "n=0\n"
-                  "for a in \"$@\"; do\n"
-                  "  case \"$a\" in @*)\n"
-                  "    n=$((n+1)); f=\"${a#@}\"\n"
-                  "    printf '%s' \"$f\" > \"$rec/path-$n\"\n"
-                  "    cat \"$f\" > \"$rec/file-$n\";;\n"
-                  "  esac\n"
-                  "done\n"
-                  + body + "\nexit " + std::to_string(exitCode) + "\n");
+    WriteFileText(script, "#!/bin/sh\n"
+                          "rec="
+                              + record
+                              + "\n"
+                                "mkdir -p \"$rec\"\n"
+                                "printf '%s\\0' \"$@\" > \"$rec/args\"\n"
+                                "printf '%s' \"${GS_OPTIONS-(unset)}\" > \"$rec/gs_options\"\n"
+                                "n=0\n"
+                                "for a in \"$@\"; do\n"
+                                "  case \"$a\" in @*)\n"
+                                "    n=$((n+1)); f=\"${a#@}\"\n"
+                                "    printf '%s' \"$f\" > \"$rec/path-$n\"\n"
+                                "    cat \"$f\" > \"$rec/file-$n\";;\n"
+                                "  esac\n"
+                                "done\n"
+                              + body + "\nexit " + std::to_string(exitCode) + "\n");
     chmod(script.c_str(), 0700);
     return script;
 }
@@ -97,9 +98,9 @@ TEST(RunGhostscript, PassesPasswordsThroughAPipeAndLeavesNoFile)
         ScopedEnv tmp("TMPDIR", dir / "tmp");
         const std::string fake = WriteFakeGhostscript(dir, "", exitCode);
 
-        const ProcessResult run = RunGhostscript(ToArrayString(
-            {fake, "-dCompatibilityLevel#1.4", "-sUserPassword#open sesame", "-sOwnerPassword#keeper",
-             "-dPermissions#-4", "-sOutputFile#/out/a=b.pdf", "-f", "in.pdf"}));
+        const ProcessResult run = RunGhostscript(
+            ToArrayString({fake, "-dCompatibilityLevel#1.4", "-sUserPassword#open sesame", "-sOwnerPassword#keeper",
+                           "-dPermissions#-4", "-sOutputFile#/out/a=b.pdf", "-f", "in.pdf"}));
 
         EXPECT_TRUE(run.started);
         EXPECT_EQ(run.exitCode, exitCode);
@@ -110,8 +111,7 @@ TEST(RunGhostscript, PassesPasswordsThroughAPipeAndLeavesNoFile)
         EXPECT_EQ(RecordedArgs(dir),
                   (std::vector<std::string>{"-dCompatibilityLevel=1.4", "@" + path, "-dPermissions=-4",
                                             "-sOutputFile=/out/a=b.pdf", "-f", "in.pdf"}));
-        EXPECT_EQ(ReadFileText(dir / "record/file-1"),
-                  "\"-sUserPassword=open sesame\"\n\"-sOwnerPassword=keeper\"\n");
+        EXPECT_EQ(ReadFileText(dir / "record/file-1"), "\"-sUserPassword=open sesame\"\n\"-sOwnerPassword=keeper\"\n");
         EXPECT_EQ(path.rfind("/dev/fd/", 0), 0u) << path;
         EXPECT_TRUE(IsEmptyFolder(dir / "tmp"));
     }
@@ -124,12 +124,10 @@ TEST(RunGhostscript, RefusesAPasswordItCannotPassUnchangedWithoutStartingGhostsc
     ScopedEnv tmp("TMPDIR", dir / "tmp");
     const std::string fake = WriteFakeGhostscript(dir, "", 0);
 
-    const ProcessResult run =
-        RunGhostscript(ToArrayString({fake, "-sUserPassword#line\n#comment", "-f", "in.pdf"}));
+    const ProcessResult run = RunGhostscript(ToArrayString({fake, "-sUserPassword#line\n#comment", "-f", "in.pdf"}));
 
     EXPECT_FALSE(run.started);
-    EXPECT_EQ(run.notStartedReason,
-              "A password contains a character that cannot be passed to Ghostscript unchanged.");
+    EXPECT_EQ(run.notStartedReason, "A password contains a character that cannot be passed to Ghostscript unchanged.");
     EXPECT_EQ(run.notStartedReason.utf8_string().find("comment"), std::string::npos);
     EXPECT_FALSE(FileExists(dir / "record"));
     EXPECT_TRUE(IsEmptyFolder(dir / "tmp"));
@@ -143,14 +141,17 @@ TEST(RunGhostscript, KeepsTheLastWholeLinesInArrivalOrderAndRemovesGhostscriptOp
     // their order across the two streams is known.
     const std::string seen = dir / "seen";
     const std::string fake = WriteFakeGhostscript(dir,
-                                                  "read_by_now() { until [ -e '" + seen + "' ]; do sleep 0.01; done; "
-                                                  "rm '" + seen + "'; }\n"
-                                                  "echo out 1; echo err 1 >&2\n"
-                                                  // Far more than is kept, on both streams.
-                                                  "seq 1 200000 | sed 's/^/o/'\n"
-                                                  "seq 1 200000 | sed 's/^/e/' >&2\n"
-                                                  "printf 'err 2\\r\\ncaf\\351\\n' >&2; read_by_now\n"
-                                                  "echo out last; read_by_now; echo err last >&2",
+                                                  "read_by_now() { until [ -e '" + seen
+                                                      + "' ]; do sleep 0.01; done; "
+                                                        "rm '"
+                                                      + seen
+                                                      + "'; }\n"
+                                                        "echo out 1; echo err 1 >&2\n"
+                                                        // Far more than is kept, on both streams.
+                                                        "seq 1 200000 | sed 's/^/o/'\n"
+                                                        "seq 1 200000 | sed 's/^/e/' >&2\n"
+                                                        "printf 'err 2\\r\\ncaf\\351\\n' >&2; read_by_now\n"
+                                                        "echo out last; read_by_now; echo err last >&2",
                                                   3);
 
     const ProcessResult run = RunGhostscript(ToArrayString({fake, "-q"}), [&](const std::string& line) {

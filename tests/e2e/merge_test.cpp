@@ -173,8 +173,8 @@ TEST_F(MergeTest, APostScriptFileThatQuitsStillLetsEveryFileIn)
     std::ofstream(quit) << "%!PS\n/Helvetica findfont 24 scalefont setfont 72 700 moveto (Q-1) show showpage quit\n";
     const std::string one = Pdf("one.pdf", {"one"});
     const std::string two = Pdf("two.pdf", {"two"});
-    const std::vector<std::pair<std::vector<std::string>, Labels>> cases = {
-        {{quit, one, two}, {"Q-1", "one", "two"}}, {{one, two, quit}, {"one", "two", "Q-1"}}};
+    const std::vector<std::pair<std::vector<std::string>, Labels>> cases = {{{quit, one, two}, {"Q-1", "one", "two"}},
+                                                                            {{one, two, quit}, {"one", "two", "Q-1"}}};
     for (const auto& [sources, pages] : cases)
     {
         frame->GetSourceList()->RemoveAllFiles();
@@ -199,8 +199,8 @@ TEST_F(MergeTest, AFileThatEndsGhostscriptItselfIsNamedWithTheFilesNotRead)
     const std::string two = Pdf("two.pdf", {"two"});
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{one, ender, one, two},
-         "\"" + ender + "\" ended Ghostscript before the files after it were read.\n\n\"" + one
-             + "\" was not read.\n\"" + two + "\" was not read."},
+         "\"" + ender + "\" ended Ghostscript before the files after it were read.\n\n\"" + one + "\" was not read.\n\""
+             + two + "\" was not read."},
         // Last in the list it ends nothing else, but its own pages went with it.
         {{one, two, ender}, "Pages of these files are missing from the result:\n" + ender}};
     for (const auto& [sources, report] : cases)
@@ -269,14 +269,14 @@ TEST_F(MergeTest, EncryptsAt40And128BitsWithBothPasswordsOpening)
         Quorm();
 
         const std::string result = dir / name;
-        const std::string asOwner = RunCapture("qpdf --show-encryption --password=" + ShellQuote("owner \"pw\"") +
-                                               " " + ShellQuote(result) + " 2>&1");
+        const std::string asOwner = RunCapture("qpdf --show-encryption --password=" + ShellQuote("owner \"pw\"") + " "
+                                               + ShellQuote(result) + " 2>&1");
         EXPECT_NE(asOwner.find(c.revision), std::string::npos) << asOwner;
         EXPECT_NE(asOwner.find("P = " + std::to_string(c.permissions)), std::string::npos) << asOwner;
         EXPECT_NE(asOwner.find("User password = open pw"), std::string::npos) << asOwner;
         EXPECT_NE(asOwner.find("Supplied password is owner password"), std::string::npos) << asOwner;
-        const std::string json = RunCapture("qpdf --json --json-key=encrypt --password=" + ShellQuote("open pw") +
-                                            " " + ShellQuote(result) + " 2>&1");
+        const std::string json = RunCapture("qpdf --json --json-key=encrypt --password=" + ShellQuote("open pw") + " "
+                                            + ShellQuote(result) + " 2>&1");
         EXPECT_NE(json.find(c.bits), std::string::npos) << json;
         EXPECT_NE(json.find("\"userpasswordmatched\": true"), std::string::npos) << json;
 
@@ -352,8 +352,8 @@ TEST_F(MergeTest, MissingDestinationFolderIsReportedAndNotCreated)
     SeenBox error;
     wxTEST_DIALOG(Quorm(), CaptureMessage(&error));
 
-    EXPECT_EQ(error.message, "The merged document could not be created.\n\nNo file can be written in the folder \"" +
-                                 dir / "no such folder" + "\".");
+    EXPECT_EQ(error.message, "The merged document could not be created.\n\nNo file can be written in the folder \""
+                                 + dir / "no such folder" + "\".");
     EXPECT_TRUE(error.style & wxICON_ERROR);
     EXPECT_FALSE(FileExists(dir / "no such folder"));
     EXPECT_EQ(Status(0), "Quorming failed");
@@ -393,12 +393,12 @@ TEST_F(MergeTest, UnreadableInputsAreNamedAndNothingRunsUntilTheyAreGone)
     wxTEST_DIALOG(Quorm(), CaptureMessage(&question, wxID_YES), CaptureMessage(&error));
 
     const std::string message = error.message.utf8_string();
-    for (const auto& [file, reason] : std::vector<std::pair<std::string, std::string>>{
-             {locked, "needs a password"},
-             {notes, "is not a PDF or PostScript file"},
-             {empty, "is not a PDF or PostScript file"},
-             {pipe, ""},
-             {gone, "can no longer be found"}})
+    for (const auto& [file, reason] :
+         std::vector<std::pair<std::string, std::string>>{{locked, "needs a password"},
+                                                          {notes, "is not a PDF or PostScript file"},
+                                                          {empty, "is not a PDF or PostScript file"},
+                                                          {pipe, ""},
+                                                          {gone, "can no longer be found"}})
     {
         const size_t at = message.find(file);
         ASSERT_NE(at, std::string::npos) << file << " not named in: " << message;
@@ -671,8 +671,9 @@ TEST_F(MergeTest, SecurityThatHasNoPlaceInTheTemplateIsRefusedNotDropped)
     AddSources({Pdf("in.pdf", {"A1"})});
     SetDestination(dir.Path(), "merged");
     SetSecurity(SECURITY_128BIT, "open", "owner", -4);
-    for (const char* args : {"-dCompatibilityLevel=1.4 -dNOPAUSE -dBATCH -sDEVICE#pdfwrite -sOutputFile#\"%OUTFILE%\" -f %INFILES%",
-                             "-dNOPAUSE -dBATCH -sDEVICE#pdfwrite -sOutputFile#\"%OUTFILE%\" -f %INFILES%"})
+    for (const char* args :
+         {"-dCompatibilityLevel=1.4 -dNOPAUSE -dBATCH -sDEVICE#pdfwrite -sOutputFile#\"%OUTFILE%\" -f %INFILES%",
+          "-dNOPAUSE -dBATCH -sDEVICE#pdfwrite -sOutputFile#\"%OUTFILE%\" -f %INFILES%"})
     {
         SCOPED_TRACE(args);
         frame->GetPreferences().ghostscriptArgs = args;

@@ -19,8 +19,8 @@ QPDFObjectHandle PdfFixture::AddPage(const std::string& text, const std::string&
     std::string content = wrap;
     const size_t at = content.find("%s");
     content.replace(at, 2, textObject);
-    QPDFObjectHandle page = QPDFObjectHandle::parse(
-        "<< /Type /Page /MediaBox [0 0 612 792] /Resources << /Font << >> >> >>");
+    QPDFObjectHandle page =
+        QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] /Resources << /Font << >> >> >>");
     page.getKey("/Resources").getKey("/Font").replaceKey("/F1", m_font);
     page.replaceKey("/Contents", m_pdf.newStream(content));
     page = m_pdf.makeIndirectObject(page);
@@ -199,10 +199,9 @@ namespace
 {
 std::string Roman(long long n)
 {
-    static const std::pair<int, const char*> digits[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"},
-                                                         {100, "c"},  {90, "xc"},  {50, "l"},  {40, "xl"},
-                                                         {10, "x"},   {9, "ix"},   {5, "v"},   {4, "iv"},
-                                                         {1, "i"}};
+    static const std::pair<int, const char*> digits[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"},
+                                                         {90, "xc"},  {50, "l"},   {40, "xl"}, {10, "x"},   {9, "ix"},
+                                                         {5, "v"},    {4, "iv"},   {1, "i"}};
     std::string out;
     for (auto& digit : digits)
     {
@@ -255,4 +254,3 @@ std::vector<std::string> Outlines(const JSON& json)
     ListOutlines(Member(json, "outlines"), "", out);
     return out;
 }
-

@@ -135,13 +135,15 @@ TEST_F(PostScriptInputs, NothingAFileDefinesLeavesOrDrawsReachesTheNext)
     };
     const Case cases[] = {
         {"showpage made a no-op: its marks are one page, as alone",
-         "/showpage {} def 72 700 moveto (S-1) show showpage 72 600 moveto (S-2) show showpage", {"S-1 S-2"}},
+         "/showpage {} def 72 700 moveto (S-1) show showpage 72 600 moveto (S-2) show showpage",
+         {"S-1 S-2"}},
         {"showpage made a no-op in global memory",
          "true setglobal globaldict /showpage {} put false setglobal 72 700 moveto (G-1) show showpage "
          "72 600 moveto (G-2) show showpage",
          {"G-1 G-2"}},
         {"the last page unfinished: dropped, as alone",
-         "72 700 moveto (T-1) show showpage 72 600 moveto (T-2) show", {"T-1"}},
+         "72 700 moveto (T-1) show showpage 72 600 moveto (T-2) show",
+         {"T-1"}},
         {"no showpage at all: its one page stands, as alone", "72 700 moveto (E-1) show", {"E-1"}},
         {"operands, a mark and dictionaries left behind",
          "1 2 3 mark 72 700 moveto (L-1) show showpage userdict begin 5 dict begin /moveto {pop pop} def",
@@ -169,8 +171,8 @@ TEST_F(PostScriptInputs, AnEncryptedDocumentTakesEnclosedPostScriptPages)
     security.level = SECURITY_128BIT;
     security.openPassword = "open";
     security.permissionsPassword = "owner";
-    security.switches = SecuritySwitches(security.level, security.openPassword, security.permissionsPassword,
-                                         security.permissions);
+    security.switches =
+        SecuritySwitches(security.level, security.openPassword, security.permissionsPassword, security.permissions);
     const std::string out = dir / "locked.pdf";
     const Merged merged = Merge({both, one}, out, security);
     EXPECT_EQ(merged.run.exitCode, 0) << merged.run.output;

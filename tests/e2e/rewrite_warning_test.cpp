@@ -50,8 +50,8 @@ protected:
             return;
         PdfFixture withField;
         QPDFObjectHandle page = withField.AddPage("Form");
-        QPDFObjectHandle field = withField.Object(
-            "<< /FT /Tx /T (name) /V (typed) /Type /Annot /Subtype /Widget /Rect [72 600 300 630] >>");
+        QPDFObjectHandle field =
+            withField.Object("<< /FT /Tx /T (name) /V (typed) /Type /Annot /Subtype /Widget /Rect [72 600 300 630] >>");
         field.replaceKey("/P", page);
         page.replaceKey("/Annots", QPDFObjectHandle::newArray({field}));
         withField.Pdf().getRoot().replaceKey("/AcroForm", QPDFObjectHandle::newDictionary(

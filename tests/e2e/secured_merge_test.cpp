@@ -152,8 +152,9 @@ TEST(SecuredMerge, PasswordsAndRestrictionsChosenInTheDialogReachTheDocumentExac
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Quorming completed");
 
     const std::string result = dir / "locked.pdf";
-    const std::string owner = RunCapture("qpdf --show-encryption --password-mode=bytes --password="
-                                         + ShellQuote(ownerPassword.utf8_string()) + " " + ShellQuote(result) + " 2>&1");
+    const std::string owner =
+        RunCapture("qpdf --show-encryption --password-mode=bytes --password=" + ShellQuote(ownerPassword.utf8_string())
+                   + " " + ShellQuote(result) + " 2>&1");
     EXPECT_NE(owner.find("R = 3"), std::string::npos) << owner;
     EXPECT_NE(owner.find("P = " + std::to_string(-4 - 16 - 2048)), std::string::npos) << owner;
     EXPECT_NE(owner.find("Supplied password is owner password"), std::string::npos) << owner;
@@ -178,7 +179,9 @@ TEST(SecuredMerge, NonAsciiPasswordsAreStoredInPdfDocEncodingAt40And128Bit)
     for (const int level : {SECURITY_40BIT, SECURITY_128BIT})
     {
         SCOPED_TRACE(level);
-        ChooseSecurity(frame, level, wxString::FromUTF8("caf\xC3\xA9"), wxString::FromUTF8("\xC3\x9C" "ber"));
+        ChooseSecurity(frame, level, wxString::FromUTF8("caf\xC3\xA9"),
+                       wxString::FromUTF8("\xC3\x9C"
+                                          "ber"));
         const std::string name = "locked " + std::to_string(level) + ".pdf";
         Merge(frame, source, dir.Path(), name.c_str());
         EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Quorming completed");
@@ -187,7 +190,8 @@ TEST(SecuredMerge, NonAsciiPasswordsAreStoredInPdfDocEncodingAt40And128Bit)
         const std::string result = dir / name;
         const std::string asOpen = ShowEncryption(result, "caf\xE9");
         EXPECT_NE(asOpen.find("Supplied password is user password"), std::string::npos) << asOpen;
-        const std::string asOwner = ShowEncryption(result, "\xDC" "ber");
+        const std::string asOwner = ShowEncryption(result, "\xDC"
+                                                           "ber");
         EXPECT_NE(asOwner.find("Supplied password is owner password"), std::string::npos) << asOwner;
         EXPECT_NE(asOwner.find("User password = caf\xE9\n"), std::string::npos) << asOwner;
         EXPECT_NE(PdfText(result, "caf\xE9").find("Caf2"), std::string::npos);
@@ -205,7 +209,8 @@ TEST(SecuredMerge, Aes256AfterGhostscriptOpensWithEachPasswordAndThePlainDocumen
     ASSERT_TRUE(WritePdf(source, {"Aes1", "Aes2", "Aes3"}));
 
     const std::string open = "caf\xC3\xA9";
-    const std::string owner = "Gr\xC3\xBC\xC3\x9F" "e \xE4\xB8\xAD";
+    const std::string owner = "Gr\xC3\xBC\xC3\x9F"
+                              "e \xE4\xB8\xAD";
     ChooseSecurity(frame, SECURITY_AES256, wxString::FromUTF8(open), wxString::FromUTF8(owner),
                    {2}); // Copy Text and Graphics
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(1), "Security: 256-bit AES");

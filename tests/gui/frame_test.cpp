@@ -90,10 +90,12 @@ TEST_F(FrameTest, WithoutSettingsFileStartsEmptyWithDefaults)
     auto frame = MakeFrame();
     EXPECT_TRUE(frame->GetDestinationFolderField()->GetValue().empty());
     EXPECT_TRUE(frame->GetDestinationFileField()->GetValue().empty());
-    EXPECT_FALSE(frame->GetPreferences().leaveOpen || frame->GetPreferences().resetSourceList || frame->GetPreferences().resetSecurity || frame->GetPreferences().openFile);
+    EXPECT_FALSE(frame->GetPreferences().leaveOpen || frame->GetPreferences().resetSourceList
+                 || frame->GetPreferences().resetSecurity || frame->GetPreferences().openFile);
     EXPECT_EQ(frame->GetPreferences().ghostscriptArgs, DefaultGhostscriptArgs);
     // No stored path: the Ghostscript found on the search path, so a new user can merge at once.
-    EXPECT_EQ(frame->GetPreferences().ghostscriptPath, RunCapture("command -v gs").substr(0, frame->GetPreferences().ghostscriptPath.length()));
+    EXPECT_EQ(frame->GetPreferences().ghostscriptPath,
+              RunCapture("command -v gs").substr(0, frame->GetPreferences().ghostscriptPath.length()));
     EXPECT_FALSE(frame->GetPreferences().ghostscriptPath.empty());
     EXPECT_EQ(frame->GetStatusBar()->GetFieldsCount(), 2);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Welcome to ZAD Uzodave");
@@ -104,10 +106,9 @@ TEST_F(FrameTest, WithoutSettingsFileStartsEmptyWithDefaults)
 
 TEST_F(FrameTest, TakesItsValuesFromThePreparedSettingsFile)
 {
-    WriteFileText(dir / "PDFQuormer.ini",
-                  "[Ghostscript]\nGSPath=\nGSArgs=-q %INFILES% $HOME\n"
-                  "[Options]\nLeaveOpen=1\nResetSourceList=2\nResetSecurity=1\nOpenFile=yes\n"
-                  "[Destination]\nFolder=/tmp/out dir\nFile=merged.pdf\n");
+    WriteFileText(dir / "PDFQuormer.ini", "[Ghostscript]\nGSPath=\nGSArgs=-q %INFILES% $HOME\n"
+                                          "[Options]\nLeaveOpen=1\nResetSourceList=2\nResetSecurity=1\nOpenFile=yes\n"
+                                          "[Destination]\nFolder=/tmp/out dir\nFile=merged.pdf\n");
     auto frame = MakeFrame();
     // A stored empty path wins over the one found on the search path.
     EXPECT_TRUE(frame->GetPreferences().ghostscriptPath.empty());

@@ -57,12 +57,12 @@ TEST(KilledProgram, LeavesNoGhostscriptNoSecretAndNothingBesideTheDestination)
         WriteFileText(input, "%!PS\nshowpage\n");
         // Reads whatever argument files it is given, as Ghostscript does, then takes its time.
         const std::string fake = dir / "fake-gs";
-        WriteFileText(fake, "#!/bin/sh\necho $$ > " + ShellQuote(gsPid) +
-                                "\nfor a in \"$@\"; do case \"$a\" in @*) cat \"${a#@}\" > /dev/null;; esac; done\n"
-                                "exec sleep 60\n");
+        WriteFileText(fake, "#!/bin/sh\necho $$ > " + ShellQuote(gsPid)
+                                + "\nfor a in \"$@\"; do case \"$a\" in @*) cat \"${a#@}\" > /dev/null;; esac; done\n"
+                                  "exec sleep 60\n");
         chmod(fake.c_str(), 0700);
-        WriteFileText(dir / "PDFQuormer.ini", "[MainFrame]\nLangID=0\n[Ghostscript]\nGSPath=" + fake +
-                                                  "\n[Destination]\nFolder=" + out + "\nFile=merged.pdf\n");
+        WriteFileText(dir / "PDFQuormer.ini", "[MainFrame]\nLangID=0\n[Ghostscript]\nGSPath=" + fake
+                                                  + "\n[Destination]\nFolder=" + out + "\nFile=merged.pdf\n");
 
         const pid_t program = fork();
         ASSERT_GE(program, 0);

@@ -20,14 +20,12 @@ void WriteGermanCatalog(const std::string& root, const std::string& folder)
 {
     const std::string dir = root + "/languages/" + folder;
     std::filesystem::create_directories(dir);
-    WriteFileText(dir + "/pdfquormer.po",
-                  "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
-                  "msgid \"Welcome to ZAD Uzodave\"\nmsgstr \"Willkommen bei ZAD Uzodave\"\n\n"
-                  "msgid \"&File\"\nmsgstr \"&Datei\"\n\n"
-                  "msgid \"Security: none\"\nmsgstr \"Sicherheit: keine\"\n");
+    WriteFileText(dir + "/pdfquormer.po", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                                          "msgid \"Welcome to ZAD Uzodave\"\nmsgstr \"Willkommen bei ZAD Uzodave\"\n\n"
+                                          "msgid \"&File\"\nmsgstr \"&Datei\"\n\n"
+                                          "msgid \"Security: none\"\nmsgstr \"Sicherheit: keine\"\n");
     int status = -1;
-    RunCapture("msgfmt -o " + ShellQuote(dir + "/pdfquormer.mo") + " " + ShellQuote(dir + "/pdfquormer.po"),
-               &status);
+    RunCapture("msgfmt -o " + ShellQuote(dir + "/pdfquormer.mo") + " " + ShellQuote(dir + "/pdfquormer.po"), &status);
     ASSERT_EQ(status, 0);
 }
 
@@ -70,15 +68,15 @@ TEST_P(LanguageStartTest, MainWindowComesUpInTheStoredLanguage)
     delete frame;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Languages, LanguageStartTest,
-    ::testing::Values(LanguageCase{"87", true, "Willkommen bei ZAD Uzodave", "&Datei"},
-                      LanguageCase{"1", true, "Welcome to ZAD Uzodave", "&File"},
-                      LanguageCase{"87", false, "Welcome to ZAD Uzodave", "&File"},
-                      LanguageCase{"999", true, "Welcome to ZAD Uzodave", "&File"}),
-    [](const ::testing::TestParamInfo<LanguageCase>& info) {
-        return std::string("LangID") + info.param.langId + (info.param.withCatalog ? "WithCatalog" : "WithoutCatalog");
-    });
+INSTANTIATE_TEST_SUITE_P(Languages, LanguageStartTest,
+                         ::testing::Values(LanguageCase{"87", true, "Willkommen bei ZAD Uzodave", "&Datei"},
+                                           LanguageCase{"1", true, "Welcome to ZAD Uzodave", "&File"},
+                                           LanguageCase{"87", false, "Welcome to ZAD Uzodave", "&File"},
+                                           LanguageCase{"999", true, "Welcome to ZAD Uzodave", "&File"}),
+                         [](const ::testing::TestParamInfo<LanguageCase>& info) {
+                             return std::string("LangID") + info.param.langId
+                                    + (info.param.withCatalog ? "WithCatalog" : "WithoutCatalog");
+                         });
 
 /// Starts the program in the working directory and returns the status bar's welcome text.
 std::string WelcomeAfterStart()
@@ -116,9 +114,8 @@ TEST(LanguageCatalogFolders, LanguageFolderComesBeforeTheSharedCatalog)
     WriteGermanCatalog(dir.Path(), "de_DE");
     // The shared place comes after the full name's folders (and before the plain "de" ones).
     const std::string shared = dir.Path() + "/languages";
-    WriteFileText(shared + "/pdfquormer.po",
-                  "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
-                  "msgid \"Welcome to ZAD Uzodave\"\nmsgstr \"Shared catalog\"\n");
+    WriteFileText(shared + "/pdfquormer.po", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                                             "msgid \"Welcome to ZAD Uzodave\"\nmsgstr \"Shared catalog\"\n");
     int status = -1;
     RunCapture("msgfmt -o " + ShellQuote(shared + "/pdfquormer.mo") + " " + ShellQuote(shared + "/pdfquormer.po"),
                &status);

@@ -73,8 +73,7 @@ protected:
 
     LinkLabel* MakeLabel(const wxString& url = Address)
     {
-        auto* label = new LinkLabel(frame.get(), wxID_ANY, Label, wxDefaultPosition, wxDefaultSize, 0,
-                                    "link", url);
+        auto* label = new LinkLabel(frame.get(), wxID_ANY, Label, wxDefaultPosition, wxDefaultSize, 0, "link", url);
         frame->Show();
         return label;
     }

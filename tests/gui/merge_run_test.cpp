@@ -91,12 +91,19 @@ protected:
     void FakeGhostscript(const std::string& seconds)
     {
         const std::string script = dir / "fake-gs";
-        WriteFileText(script, "#!/bin/sh\n"
-                              "echo $$ > " + ShellQuote(pidFile) + "\n"
-                              "for a in \"$@\"; do case \"$a\" in -sOutputFile=*) o=\"${a#-sOutputFile=}\";; esac; done\n"
-                              "sleep " + seconds + "\n"
-                              "cat " + ShellQuote(input) + " > \"$o\"\n"
-                              "echo 'ZADQ-PAGES 2'\n");
+        WriteFileText(script,
+                      "#!/bin/sh\n"
+                      "echo $$ > "
+                          + ShellQuote(pidFile)
+                          + "\n"
+                            "for a in \"$@\"; do case \"$a\" in -sOutputFile=*) o=\"${a#-sOutputFile=}\";; esac; done\n"
+                            "sleep "
+                          + seconds
+                          + "\n"
+                            "cat "
+                          + ShellQuote(input)
+                          + " > \"$o\"\n"
+                            "echo 'ZADQ-PAGES 2'\n");
         chmod(script.c_str(), 0700);
         frame->GetPreferences().ghostscriptPath = script;
     }

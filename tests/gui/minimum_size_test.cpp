@@ -47,7 +47,8 @@ bool StatusTextsWhole(wxStatusBar* bar)
     for (int field = 0; field < bar->GetFieldsCount(); ++field)
     {
         wxRect rect;
-        if (!bar->GetFieldRect(field, rect) || rect.width < bar->GetTextExtent(bar->GetStatusText(field)).x + TextMargins)
+        if (!bar->GetFieldRect(field, rect)
+            || rect.width < bar->GetTextExtent(bar->GetStatusText(field)).x + TextMargins)
             return false;
     }
     return true;

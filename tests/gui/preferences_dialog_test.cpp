@@ -40,8 +40,8 @@ struct Options
 
     bool operator==(const Options& o) const
     {
-        return leaveOpen == o.leaveOpen && resetSourceList == o.resetSourceList && resetSecurity == o.resetSecurity &&
-               openFile == o.openFile;
+        return leaveOpen == o.leaveOpen && resetSourceList == o.resetSourceList && resetSecurity == o.resetSecurity
+               && openFile == o.openFile;
     }
 };
 
@@ -73,7 +73,8 @@ protected:
     }
     Options FrameOptions() const
     {
-        return {frame->GetPreferences().leaveOpen, frame->GetPreferences().resetSourceList, frame->GetPreferences().resetSecurity, frame->GetPreferences().openFile};
+        return {frame->GetPreferences().leaveOpen, frame->GetPreferences().resetSourceList,
+                frame->GetPreferences().resetSecurity, frame->GetPreferences().openFile};
     }
 
     /// Checks that nothing of the frame's preferences changed and nothing was stored.
@@ -110,8 +111,7 @@ TEST_F(PreferencesDialogTest, ShowsTheFrameValuesInAFittedDialogCentredOnTheFram
                       EXPECT_TRUE(d->GetResetSourceListBox()->IsEnabled());
                       EXPECT_EQ(d->FindWindow(101)->GetLabel(), "Browse...");
                       EXPECT_EQ(d->FindWindow(103)->GetLabel(), "Defaults");
-                      EXPECT_EQ(d->FindWindow(102)->GetLabel(),
-                                "Arguments:  Note: %OUTFILE% and %INFILES% required.");
+                      EXPECT_EQ(d->FindWindow(102)->GetLabel(), "Arguments:  Note: %OUTFILE% and %INFILES% required.");
                       EXPECT_EQ(d->FindWindow(104), d->GetLeaveOpenBox());
                       ExpectFittedAndCentred(d, frameRect);
                       return wxID_CANCEL;
@@ -256,8 +256,7 @@ TEST_F(PreferencesDialogTest, BrowseStartsInTheFieldsFolderAndCancelChangesNothi
 {
     const wxString cwd = wxFileName::GetCwd();
     wxTEST_DIALOG(OpenPreferences(), AnswerPreferences([&](PreferencesDialog* d) {
-                      wxTEST_DIALOG(PressButton(d->FindWindow(101)),
-                                    ExpectBrowse(wxString::FromUTF8(dir / "tools")));
+                      wxTEST_DIALOG(PressButton(d->FindWindow(101)), ExpectBrowse(wxString::FromUTF8(dir / "tools")));
                       EXPECT_EQ(d->GetPathField()->GetValue(), frame->GetPreferences().ghostscriptPath);
                       return wxID_CANCEL;
                   }));
@@ -276,8 +275,7 @@ TEST_F(PreferencesDialogTest, ASettingsFileThatCannotBeWrittenIsReported)
                   }));
     // The values hold for this session; the file and the user know they were not stored.
     EXPECT_EQ(frame->GetPreferences().ghostscriptArgs, "-q -dNEW");
-    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0),
-              "Preferences not saved: the settings file cannot be written");
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Preferences not saved: the settings file cannot be written");
     EXPECT_EQ(ReadFileText(path), "[Ghostscript]\nGSArgs=-q\n");
 }
 

@@ -128,7 +128,7 @@ TEST_F(SecurityDialogTest, ControlsFollowTheLevelAndKeepTheirContent)
             for (size_t i = 0; i < PermissionCount; ++i)
             {
                 // At 256-bit AES access for the visually impaired is always granted.
-                const bool expected = i < 4   ? level != SECURITY_NONE
+                const bool expected = i < 4    ? level != SECURITY_NONE
                                       : i == 5 ? level == SECURITY_128BIT
                                                : level == SECURITY_128BIT || level == SECURITY_AES256;
                 EXPECT_EQ(dialog.GetPermissionBox(i)->IsEnabled(), expected) << i;

@@ -15,9 +15,10 @@ TEST(SettingsFile, MalformedLinesChangeNothingFromStartToExit)
     // Any library assertion fails this test (see gui_main.cpp).
     TempDir dir(true);
     const std::string junk = "=oops\nno equals sign\n[broken\n\xff\xfe\n=\n";
-    WriteFileText(dir / "PDFQuormer.ini", junk + "[MainFrame]\n=oops\nx=120\ny=90\nLangID=1\n"
-                                                 "[Ghostscript]\nGSArgs=\n=oops\n"
-                                                 "[Destination]\nFolder=/tmp/out\n=oops\n");
+    WriteFileText(dir / "PDFQuormer.ini", junk
+                                              + "[MainFrame]\n=oops\nx=120\ny=90\nLangID=1\n"
+                                                "[Ghostscript]\nGSArgs=\n=oops\n"
+                                                "[Destination]\nFolder=/tmp/out\n=oops\n");
     ASSERT_TRUE(wxGetApp().OnInit());
     auto* frame = dynamic_cast<PDFQuormerFrame*>(wxTheApp->GetTopWindow());
     ASSERT_NE(frame, nullptr);

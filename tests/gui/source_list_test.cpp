@@ -151,11 +151,12 @@ TEST_F(SourceListTest, NameAndFolderShareTheWidthTheWindowGivesTheList)
         }();
         auto width = [&](PDFQuormerListBox::Column column) { return list->GetColumn(column)->GetWidth(); };
         ASSERT_TRUE(WaitFor([&] {
-            const int sum = width(PDFQuormerListBox::NameColumn) + width(PDFQuormerListBox::PagesColumn) +
-                            width(PDFQuormerListBox::FolderColumn);
+            const int sum = width(PDFQuormerListBox::NameColumn) + width(PDFQuormerListBox::PagesColumn)
+                            + width(PDFQuormerListBox::FolderColumn);
             return sum == rowsWidth && rowsWidth > size.x / 2;
-        })) << "columns " << width(PDFQuormerListBox::NameColumn) << " + " << width(PDFQuormerListBox::PagesColumn)
-            << " + " << width(PDFQuormerListBox::FolderColumn) << ", list " << rowsWidth;
+        })) << "columns "
+            << width(PDFQuormerListBox::NameColumn) << " + " << width(PDFQuormerListBox::PagesColumn) << " + "
+            << width(PDFQuormerListBox::FolderColumn) << ", list " << rowsWidth;
         EXPECT_NEAR(width(PDFQuormerListBox::NameColumn), width(PDFQuormerListBox::FolderColumn), 2);
         EXPECT_LT(width(PDFQuormerListBox::PagesColumn), width(PDFQuormerListBox::NameColumn));
     }

@@ -98,8 +98,7 @@ TEST(StopRequest, EndsAnIdleWindowAtOnceAndKeepsItsGeometry)
         TempDir dir;
         WriteFileText(dir / "PDFQuormer.ini", "[MainFrame]\nLangID=0\n");
         ProgramRun program(dir.Path(), {});
-        ASSERT_TRUE(WaitFor([&] { return WindowShown(program.Pid()) && Idle(program.Pid()); }))
-            << program.Output();
+        ASSERT_TRUE(WaitFor([&] { return WindowShown(program.Pid()) && Idle(program.Pid()); })) << program.Output();
         kill(program.Pid(), signal);
         int status = 0;
         EXPECT_TRUE(program.EndsWithin(std::chrono::seconds(1), &status));

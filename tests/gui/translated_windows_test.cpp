@@ -166,10 +166,12 @@ TEST(TranslatedMainWindow, ComesUpInGerman)
     EXPECT_EQ(Utf8(bar->GetMenuLabel(0)), "&Datei");
     EXPECT_EQ(Utf8(bar->GetMenuLabel(1)), "&Bearbeiten");
     EXPECT_EQ(Utf8(bar->GetMenuLabel(2)), "&Hilfe");
-    const std::pair<int, const char*> menuItems[] = {
-        {ID_ADD_FILES, "Dateien &hinzufügen\tCtrl+A"}, {ID_SECURITY, "Dokument&sicherheit\tCtrl+S"},
-        {ID_PREFERENCES, "Einstellungen\tAlt+ENTER"},   {ID_EXIT, "&Beenden\tAlt+F4"},
-        {ID_MOVE_DOWN, "Nach &unten\tCtrl+D"},         {ID_ABOUT, "Ü&ber"}};
+    const std::pair<int, const char*> menuItems[] = {{ID_ADD_FILES, "Dateien &hinzufügen\tCtrl+A"},
+                                                     {ID_SECURITY, "Dokument&sicherheit\tCtrl+S"},
+                                                     {ID_PREFERENCES, "Einstellungen\tAlt+ENTER"},
+                                                     {ID_EXIT, "&Beenden\tAlt+F4"},
+                                                     {ID_MOVE_DOWN, "Nach &unten\tCtrl+D"},
+                                                     {ID_ABOUT, "Ü&ber"}};
     for (const auto& [id, label] : menuItems)
         EXPECT_EQ(ItemLabel(frame, id), label);
     EXPECT_EQ(ItemHelp(frame, ID_REMOVE), "Ausgewählte Datei entfernen");
@@ -177,11 +179,10 @@ TEST(TranslatedMainWindow, ComesUpInGerman)
 
     EXPECT_EQ(Utf8(frame->GetTitle()), "ZAD Uzodave");
     EXPECT_EQ(Utf8(frame->GetStatusBar()->GetStatusText(0)), "Willkommen bei ZAD Uzodave");
-    const std::pair<SecurityLevel, const char*> levels[] = {
-        {SECURITY_40BIT, "Sicherheit: 40 Bit"},
-        {SECURITY_128BIT, "Sicherheit: 128 Bit"},
-        {SECURITY_AES256, "Sicherheit: 256-Bit-AES"},
-        {SECURITY_NONE, "Sicherheit: keine"}};
+    const std::pair<SecurityLevel, const char*> levels[] = {{SECURITY_40BIT, "Sicherheit: 40 Bit"},
+                                                            {SECURITY_128BIT, "Sicherheit: 128 Bit"},
+                                                            {SECURITY_AES256, "Sicherheit: 256-Bit-AES"},
+                                                            {SECURITY_NONE, "Sicherheit: keine"}};
     for (const auto& [level, text] : levels)
     {
         frame->GetSecurity().level = level;
@@ -190,7 +191,7 @@ TEST(TranslatedMainWindow, ComesUpInGerman)
     }
 
     const std::pair<int, const char*> buttons[] = {
-        {ID_ADD_FILES, "Hinzufügen..."}, {ID_REMOVE, "Entfernen"},         {ID_MOVE_UP, "Nach oben"},
+        {ID_ADD_FILES, "Hinzufügen..."}, {ID_REMOVE, "Entfernen"},          {ID_MOVE_UP, "Nach oben"},
         {ID_QUORM, "Quormen"},           {ID_PREFERENCES, "Einstellungen"}, {ID_DEST_FILENAME, "Durchsuchen..."}};
     for (const auto& [id, label] : buttons)
         EXPECT_EQ(WindowLabel(frame, id), label);
@@ -247,13 +248,12 @@ TEST_P(TranslatedMainWindowTest, ShowsTheLanguageWithUsableMenusAndWholeLabels)
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, TranslatedMainWindowTest,
-    ::testing::Values(
-        LanguageCase{"87", "&Datei", "Willkommen bei ZAD Uzodave", "Sicherheit: keine", "&Quormen\tCtrl+B", "Quormen",
-                     "Durchsuchen..."},
-        LanguageCase{"53", "&Filer", "Velkommen til ZAD Uzodave", "Sikkerhed: ingen", "&Quorm\tCtrl+B", "Quorm",
-                     "Gennemse..."},
-        LanguageCase{"108", "&File", "Benvenuti in ZAD Uzodave", "Sicurezza: nessuna", "&Quorma\tCtrl+B", "Quorma",
-                     "Sfoglia..."},
-        LanguageCase{"175", "&Archivo", "Bienvenido a ZAD Uzodave", "Seguridad: ninguna", "&Quormar\tCtrl+B",
-                     "Quormar", "Examinar..."}),
+    ::testing::Values(LanguageCase{"87", "&Datei", "Willkommen bei ZAD Uzodave", "Sicherheit: keine",
+                                   "&Quormen\tCtrl+B", "Quormen", "Durchsuchen..."},
+                      LanguageCase{"53", "&Filer", "Velkommen til ZAD Uzodave", "Sikkerhed: ingen", "&Quorm\tCtrl+B",
+                                   "Quorm", "Gennemse..."},
+                      LanguageCase{"108", "&File", "Benvenuti in ZAD Uzodave", "Sicurezza: nessuna", "&Quorma\tCtrl+B",
+                                   "Quorma", "Sfoglia..."},
+                      LanguageCase{"175", "&Archivo", "Bienvenido a ZAD Uzodave", "Seguridad: ninguna",
+                                   "&Quormar\tCtrl+B", "Quormar", "Examinar..."}),
     [](const ::testing::TestParamInfo<LanguageCase>& info) { return std::string("LangID") + info.param.langId; });

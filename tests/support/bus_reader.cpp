@@ -28,7 +28,8 @@ std::string Take(gchar* text)
     return out;
 }
 
-template <class Interface> struct Unref
+template <class Interface>
+struct Unref
 {
     Interface* object;
     ~Unref()

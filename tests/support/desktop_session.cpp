@@ -59,8 +59,8 @@ bool WindowManagerRunning(Display* display)
     int format = 0;
     unsigned long count = 0, left = 0;
     unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
-                                          &type, &format, &count, &left, &data);
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &left, &data);
     if (data)
         XFree(data);
     return status == Success && type == XA_WINDOW && count == 1;
@@ -149,9 +149,9 @@ void DesktopSession::SetUp()
     for (const char* sub : {"runtime", "config", "cache"})
         mkdir((m_folder + "/" + sub).c_str(), 0700);
 
-    const std::string display =
-        ":" + StartAndRead({"Xvfb", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}, "-displayfd",
-                           log, &m_xServer);
+    const std::string display = ":"
+                                + StartAndRead({"Xvfb", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+                                               "-displayfd", log, &m_xServer);
     ASSERT_GT(display.size(), 1u) << "the X server did not start: " << ReadFileText(log);
 
     // What the desktop and the programs on it share; the runtime folder keeps the
@@ -176,8 +176,9 @@ void DesktopSession::SetUp()
     ASSERT_EQ(atspi_init(), 0);
     // A program tells only of changes somebody listens for, and what the reader keeps of
     // it is kept current by those events: listen as a screen reader does.
-    m_changes = std::make_unique<BusEvents>(std::vector<std::string>{
-        "object:property-change", "object:state-changed", "object:children-changed", "object:text-changed"}, false);
+    m_changes = std::make_unique<BusEvents>(std::vector<std::string>{"object:property-change", "object:state-changed",
+                                                                     "object:children-changed", "object:text-changed"},
+                                            false);
 }
 
 void DesktopSession::TearDown()

@@ -30,8 +30,8 @@ bool WritePdf(const std::string& path, const std::vector<std::string>& pageLabel
     const std::string ps = path + ".src.ps";
     WritePostScript(ps, pageLabels);
     int status = 0;
-    RunCapture("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o " + ShellQuote(path) + " "
-                   + ShellQuote(ps) + " 2>&1",
+    RunCapture("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o " + ShellQuote(path) + " " + ShellQuote(ps)
+                   + " 2>&1",
                &status);
     std::remove(ps.c_str());
     return status == 0;

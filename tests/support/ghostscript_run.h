@@ -11,5 +11,4 @@
 /// Runs Ghostscript with an argument vector (argv[0] = the executable) through a
 /// GhostscriptProcess, the way a merge does, and waits for it to end; `lineObserver`
 /// sees every line as it is read.
-ProcessResult RunGhostscript(const wxArrayString& argv,
-                             std::function<void(const std::string&)> lineObserver = nullptr);
+ProcessResult RunGhostscript(const wxArrayString& argv, std::function<void(const std::string&)> lineObserver = nullptr);

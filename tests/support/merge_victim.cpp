@@ -40,7 +40,8 @@ public:
         frame->GetSecurity().level = SECURITY_128BIT;
         frame->GetSecurity().openPassword = password;
         frame->GetSecurity().permissionsPassword = password + "-owner";
-        frame->GetSecurity().switches = SecuritySwitches(SECURITY_128BIT, password, password + "-owner", NoRestrictions);
+        frame->GetSecurity().switches =
+            SecuritySwitches(SECURITY_128BIT, password, password + "-owner", NoRestrictions);
         frame->ShowSecurityStatus();
         CallAfter([frame] {
             wxCommandEvent quorm(wxEVT_MENU, ID_QUORM);

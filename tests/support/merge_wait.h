@@ -25,7 +25,8 @@ inline bool WaitForMerge(PDFQuormerFrame* frame, long timeoutMs = 120000)
 }
 
 /// Turns the event loop until `done` holds or `timeoutMs` pass; returns `done()`.
-template <class Condition> bool WaitUntil(Condition done, long timeoutMs = 10000)
+template <class Condition>
+bool WaitUntil(Condition done, long timeoutMs = 10000)
 {
     wxStopWatch clock;
     while (!done() && clock.Time() < timeoutMs)

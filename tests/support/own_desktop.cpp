@@ -70,15 +70,15 @@ bool OwnDesktop::Enter()
         "XDG_CURRENT_DESKTOP=",
     };
     const std::string log = root / "test.log";
-    const pid_t child = StartChild({ThisProgram(), "--gtest_filter=" + std::string(test->test_suite_name()) + "." +
-                                                       test->name()},
-                                   log, -1, std::string(), environment);
+    const pid_t child =
+        StartChild({ThisProgram(), "--gtest_filter=" + std::string(test->test_suite_name()) + "." + test->name()}, log,
+                   -1, std::string(), environment);
     int status = 0;
     const bool ended = child > 0 && waitpid(child, &status, 0) == child;
     const std::string output = ReadFileText(log);
     // A filter that matched no test would end well too.
-    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-                output.find("[  PASSED  ] 1 test.") != std::string::npos)
+    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0
+                && output.find("[  PASSED  ] 1 test.") != std::string::npos)
         << "on a desktop of its own:\n"
         << output;
     return false;
@@ -97,8 +97,8 @@ std::string OwnDesktop::StandIn(const std::string& name) const
     const std::string record = *this / name;
     // Written whole and then renamed, so that a reader never sees half of it; the search
     // path may be the desktop's folder alone.
-    WriteFileText(program, "#!/bin/sh\nprintf '%s\\0' \"$@\" > " + ShellQuote(record + ".part") + " && /bin/mv " +
-                               ShellQuote(record + ".part") + " " + ShellQuote(record + ".args") + "\n");
+    WriteFileText(program, "#!/bin/sh\nprintf '%s\\0' \"$@\" > " + ShellQuote(record + ".part") + " && /bin/mv "
+                               + ShellQuote(record + ".part") + " " + ShellQuote(record + ".args") + "\n");
     fs::permissions(program, fs::perms::owner_all);
     return program;
 }
@@ -106,8 +106,8 @@ std::string OwnDesktop::StandIn(const std::string& name) const
 void OwnDesktop::Install(const std::string& id, const std::string& exec, const std::string& mimeTypes,
                          const std::string& extra) const
 {
-    WriteFileText(*this / ("data/applications/" + id), "[Desktop Entry]\nType=Application\nName=" + id +
-                                                           "\nExec=" + exec + "\nMimeType=" + mimeTypes + "\n" + extra);
+    WriteFileText(*this / ("data/applications/" + id), "[Desktop Entry]\nType=Application\nName=" + id + "\nExec="
+                                                           + exec + "\nMimeType=" + mimeTypes + "\n" + extra);
     // GIO learns which types an application handles from the folder's cache, as
     // update-desktop-database writes it, not from the entries themselves.
     const std::string cache = *this / "data/applications/mimeinfo.cache";

@@ -59,7 +59,6 @@ public:
         return true;
     }
 
-
     bool succeeded = false;
 
 private:

@@ -99,7 +99,9 @@ TEST(EncodeArgumentFileBytes, CarriesAnyNameButThoseGhostscriptReadsOtherwise)
         {"", ArgumentFileProblem::Uncarried, ""},
         {"@list", ArgumentFileProblem::Uncarried, ""},
         {std::string("/a\0b", 4), ArgumentFileProblem::Uncarried, ""},
-        {"/a\xEF\xBB\xBF" "b", ArgumentFileProblem::Uncarried, ""},
+        {"/a\xEF\xBB\xBF"
+         "b",
+         ArgumentFileProblem::Uncarried, ""},
         {"/a\n#b", ArgumentFileProblem::Uncarried, ""},
     };
     for (const auto& testCase : cases)

@@ -18,7 +18,8 @@ TEST(ArgumentTemplate, EarlierDefaultsAreReadAsTodaysDefault)
         // Only an exact earlier default was never the user's choice.
         {wxString(FirstDefaultGhostscriptArgs) + " ", wxString(FirstDefaultGhostscriptArgs) + " "},
         {wxString(SecondDefaultGhostscriptArgs).Upper(), wxString(SecondDefaultGhostscriptArgs).Upper()},
-        {"-q -sDEVICE#pdfwrite -sOutputFile#%OUTFILE% %INFILES%", "-q -sDEVICE#pdfwrite -sOutputFile#%OUTFILE% %INFILES%"},
+        {"-q -sDEVICE#pdfwrite -sOutputFile#%OUTFILE% %INFILES%",
+         "-q -sDEVICE#pdfwrite -sOutputFile#%OUTFILE% %INFILES%"},
         {"", ""},
     };
     for (const auto& [stored, read] : cases)
@@ -48,14 +49,12 @@ TEST(ArgumentTemplate, SecurityWorksWithTheDefault)
     SecuritySettings security;
     security.level = SECURITY_128BIT;
     security.switches = "-dEncryptionR=3 -dKeyLength=128 -dPermissions#-4";
-    const wxString line =
-        BuildCommandLine("/usr/bin/gs", DefaultGhostscriptArgs, security, "/out/m.pdf",
-                         BuildInputList(wxArrayString(1, "/a.pdf")));
+    const wxString line = BuildCommandLine("/usr/bin/gs", DefaultGhostscriptArgs, security, "/out/m.pdf",
+                                           BuildInputList(wxArrayString(1, "/a.pdf")));
     EXPECT_TRUE(line.StartsWith("\"/usr/bin/gs\" -dCompatibilityLevel#1.4 -dEncryptionR=3 -dKeyLength=128 "
                                 "-dPermissions#-4 -sstdout=%stderr"))
         << line;
-    EXPECT_NE(line.find("-dGrayImageFilter#/FlateEncode -sDEVICE#pdfwrite -sOutputFile#\"/out/m.pdf\""),
-              wxString::npos)
+    EXPECT_NE(line.find("-dGrayImageFilter#/FlateEncode -sDEVICE#pdfwrite -sOutputFile#\"/out/m.pdf\""), wxString::npos)
         << line;
 }
 

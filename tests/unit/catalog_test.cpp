@@ -164,9 +164,9 @@ TEST(TranslationTemplate, HoldsExactlyTheTranslatedTextsOfTheSources)
     TempDir dir;
     const std::string fresh = dir / "fresh.pot";
     int status = -1;
-    const std::string output =
-        RunCapture(ShellQuote(std::string(PDFQ_SOURCE_DIR) + "/scripts/update-pot.sh") + " " + ShellQuote(fresh) + " 2>&1",
-                   &status);
+    const std::string output = RunCapture(ShellQuote(std::string(PDFQ_SOURCE_DIR) + "/scripts/update-pot.sh") + " "
+                                              + ShellQuote(fresh) + " 2>&1",
+                                          &status);
     ASSERT_EQ(status, 0) << output;
 
     const std::set<std::string> fromSources = Msgids(ReadCatalog(fresh));
@@ -196,9 +196,9 @@ TEST(TranslationTemplate, RegeneratingChangesNoCommittedFile)
     TempDir dir;
     const std::string fresh = dir / "fresh.pot";
     int status = -1;
-    std::string output =
-        RunCapture(ShellQuote(std::string(PDFQ_SOURCE_DIR) + "/scripts/update-pot.sh") + " " + ShellQuote(fresh) + " 2>&1",
-                   &status);
+    std::string output = RunCapture(ShellQuote(std::string(PDFQ_SOURCE_DIR) + "/scripts/update-pot.sh") + " "
+                                        + ShellQuote(fresh) + " 2>&1",
+                                    &status);
     ASSERT_EQ(status, 0) << output;
     EXPECT_TRUE(WithoutCreationDate(ReadFileText(fresh)) == WithoutCreationDate(ReadFileText(TemplatePath)))
         << "po/pdfquormer.pot differs from what scripts/update-pot.sh writes; run it and commit the result";
@@ -208,8 +208,8 @@ TEST(TranslationTemplate, RegeneratingChangesNoCommittedFile)
         const std::string po = PoDir + "/" + language + ".po";
         const std::string merged = dir / (std::string(language) + ".po");
         // The same merge as the script's, written beside instead of over the catalog.
-        output = RunCapture("msgmerge --quiet --add-location=file --sort-by-file -o " + ShellQuote(merged) + " " +
-                                ShellQuote(po) + " " + ShellQuote(fresh) + " 2>&1",
+        output = RunCapture("msgmerge --quiet --add-location=file --sort-by-file -o " + ShellQuote(merged) + " "
+                                + ShellQuote(po) + " " + ShellQuote(fresh) + " 2>&1",
                             &status);
         ASSERT_EQ(status, 0) << output;
         EXPECT_TRUE(ReadFileText(merged) == ReadFileText(po))

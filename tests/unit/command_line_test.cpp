@@ -12,8 +12,7 @@
 namespace
 {
 
-const char Switches[] =
-    "-dEncryptionR=3 -dKeyLength=128 -sUserPassword#\"u\" -sOwnerPassword#\"o\" -dPermissions#-4";
+const char Switches[] = "-dEncryptionR=3 -dKeyLength=128 -sUserPassword#\"u\" -sOwnerPassword#\"o\" -dPermissions#-4";
 
 std::vector<std::string> Split(const wxString& line)
 {
@@ -45,7 +44,8 @@ SecuritySettings Secured(int32_t level, const wxString& switches)
 TEST(CommandLine, WorkedExampleWithoutSecurity)
 {
     const wxString line = BuildCommandLine("/opt/gs 10/bin/gs", DefaultGhostscriptArgs, SecuritySettings(),
-                                           "/out/merged.pdf", BuildInputList(Strings({"/docs/a.pdf", "/docs/Part two.ps"})));
+                                           "/out/merged.pdf",
+                                           BuildInputList(Strings({"/docs/a.pdf", "/docs/Part two.ps"})));
     EXPECT_EQ(line.utf8_string(),
               "\"/opt/gs 10/bin/gs\" -dCompatibilityLevel#1.4 -sstdout=%stderr -q -dSAFER -dNOPAUSE -dBATCH "
               "-dAutoRotatePages=/None -dAutoFilterColorImages#false -dColorImageFilter#/FlateEncode "
@@ -66,13 +66,13 @@ TEST(CommandLine, WorkedExampleWithSecurityAtEitherLevel)
     {
         const wxString line = BuildCommandLine("/usr/bin/gs", DefaultGhostscriptArgs, Secured(level, Switches),
                                                "/out/merged.pdf", BuildInputList(Strings({"/docs/a.pdf"})));
-        EXPECT_TRUE(line.StartsWith(wxString("\"/usr/bin/gs\" -dCompatibilityLevel#1.4 ") + Switches
-                                    + " -sstdout=%stderr -q "))
+        EXPECT_TRUE(
+            line.StartsWith(wxString("\"/usr/bin/gs\" -dCompatibilityLevel#1.4 ") + Switches + " -sstdout=%stderr -q "))
             << line;
         const auto args = Split(line);
-        const std::vector<std::string> expectedHead{
-            "/usr/bin/gs",     "-dCompatibilityLevel#1.4", "-dEncryptionR=3",  "-dKeyLength=128",
-            "-sUserPassword#u", "-sOwnerPassword#o",        "-dPermissions#-4", "-sstdout=%stderr"};
+        const std::vector<std::string> expectedHead{"/usr/bin/gs",      "-dCompatibilityLevel#1.4", "-dEncryptionR=3",
+                                                    "-dKeyLength=128",  "-sUserPassword#u",         "-sOwnerPassword#o",
+                                                    "-dPermissions#-4", "-sstdout=%stderr"};
         ASSERT_GE(args.size(), expectedHead.size());
         EXPECT_EQ(std::vector<std::string>(args.begin(), args.begin() + expectedHead.size()), expectedHead);
         EXPECT_EQ(args.back(), "/docs/a.pdf");
@@ -127,10 +127,16 @@ TEST(CommandLine, PlaceholdersAreReplacedOnlyInTheTemplatesOwnText)
         // Near misses stay; a percent just before a placeholder is kept.
         {"%OUT%FILE% %infiles% %%OUTFILE%", "/o.pdf", {}, "", "%OUT%FILE% %infiles% %/o.pdf"},
         // Inserted text is not scanned again.
-        {"%OUTFILE% %INFILES%", "/x/%INFILES%.pdf", {"/in/%OUTFILE%.ps"}, "",
+        {"%OUTFILE% %INFILES%",
+         "/x/%INFILES%.pdf",
+         {"/in/%OUTFILE%.ps"},
+         "",
          "/x/%%INFILES%%.pdf  \"/in/%OUTFILE%.ps\""},
         // Nor is the security switch text, which carries the passwords.
-        {"-dCompatibilityLevel#1.4 -f %INFILES%", "/o.pdf", {"/a.pdf"}, "-sUserPassword#\"%INFILES%%OUTFILE%\"",
+        {"-dCompatibilityLevel#1.4 -f %INFILES%",
+         "/o.pdf",
+         {"/a.pdf"},
+         "-sUserPassword#\"%INFILES%%OUTFILE%\"",
          "-dCompatibilityLevel#1.4 -sUserPassword#\"%INFILES%%OUTFILE%\" -f  \"/a.pdf\""},
         {"-dCompatibilityLevel#%OUTFILE% -f", "/o.pdf", {}, "S", "-dCompatibilityLevel#/o.pdf S -f"},
     };
@@ -152,10 +158,10 @@ TEST(CommandLine, PlaceholdersAreReplacedOnlyInTheTemplatesOwnText)
 
 TEST(CommandLine, PathsArriveIntactAsSingleArguments)
 {
-    const wxArrayString sources =
-        Strings({"/d/two words.pdf", "/d/quote\"in.ps", "/d/back\\slash\\", "/d/tab\there.pdf", "/d/\xc3\xa9t\xc3\xa9.pdf"});
-    const wxString line = BuildCommandLine("/usr/bin/gs", "-sOutputFile#\"%OUTFILE%\" -f %INFILES%",
-                                           SecuritySettings(), "/out dir/a\"b\\.pdf", BuildInputList(sources));
+    const wxArrayString sources = Strings(
+        {"/d/two words.pdf", "/d/quote\"in.ps", "/d/back\\slash\\", "/d/tab\there.pdf", "/d/\xc3\xa9t\xc3\xa9.pdf"});
+    const wxString line = BuildCommandLine("/usr/bin/gs", "-sOutputFile#\"%OUTFILE%\" -f %INFILES%", SecuritySettings(),
+                                           "/out dir/a\"b\\.pdf", BuildInputList(sources));
     std::vector<std::string> expected{"/usr/bin/gs", "-sOutputFile#/out dir/a\"b\\.pdf", "-f"};
     for (const auto& source : sources)
         expected.push_back(source.utf8_string());
@@ -172,8 +178,9 @@ TEST(CommandLine, PercentInTheOutputNameIsDoubledForGhostscript)
     };
     for (const auto& [output, expected] : cases)
     {
-        const auto args = Split(BuildCommandLine("/usr/bin/gs", "-sOutputFile#\"%OUTFILE%\" -f %INFILES%",
-                                                 SecuritySettings(), output, BuildInputList(Strings({"/in/100%.pdf"}))));
+        const auto args =
+            Split(BuildCommandLine("/usr/bin/gs", "-sOutputFile#\"%OUTFILE%\" -f %INFILES%", SecuritySettings(), output,
+                                   BuildInputList(Strings({"/in/100%.pdf"}))));
         ASSERT_EQ(args.size(), 4u) << output;
         EXPECT_EQ(args[1], expected);
         // Input names are not formatted by Ghostscript and go in as they are.

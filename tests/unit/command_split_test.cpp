@@ -65,8 +65,8 @@ TEST(EscapeQuotes, RoundTripsThroughTheSplitterForAwkwardTexts)
 {
     const wxString alphabet = wxString::FromUTF8("ab \t\"\\%#äß€x");
     std::mt19937 random(12345);
-    std::vector<wxString> texts = {"",     "\\",   "\\\\", "\"",         "\"\"", "\\\"",
-                                   "a\\",  " ",    "\t",   "x y\\\\",     "\"\\", wxString::FromUTF8("Grüße \"ß\"\\")};
+    std::vector<wxString> texts = {"",    "\\", "\\\\", "\"",      "\"\"", "\\\"",
+                                   "a\\", " ",  "\t",   "x y\\\\", "\"\\", wxString::FromUTF8("Grüße \"ß\"\\")};
     for (int i = 0; i < 2000; ++i)
     {
         wxString t;

@@ -116,9 +116,9 @@ TEST(DebrisSweep, AFileOfARunningOwnerIsKeptAndOneOfAKilledOwnerRemoved)
 TEST(DebrisSweep, LeavesOtherNamesAndAnythingButRegularFiles)
 {
     TempDir dir;
-    const std::vector<std::string> kept = {".pdfq-ABC12",      ".pdfq-ABC1234", "pdfq-ABC123",       ".pdfq-AB-123",
-                                           ".PDFQuormer.ini",  "PDFQuormer.ini", ".PDFQuormer.ini.A1", "merged.pdf",
-                                           ".PDFQuormer.ini.ABC1234"};
+    const std::vector<std::string> kept = {".pdfq-ABC12",        ".pdfq-ABC1234",   "pdfq-ABC123",
+                                           ".pdfq-AB-123",       ".PDFQuormer.ini", "PDFQuormer.ini",
+                                           ".PDFQuormer.ini.A1", "merged.pdf",      ".PDFQuormer.ini.ABC1234"};
     for (const std::string& name : kept)
         WriteFileText(dir / name, "x");
     ASSERT_EQ(symlink((dir / "merged.pdf").c_str(), (dir / ".pdfq-LINK01").c_str()), 0);

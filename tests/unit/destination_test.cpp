@@ -69,7 +69,7 @@ struct ResolutionCase
     const char* folder; // "$T" stands for the test's folder
     const char* file;
     DestinationProblem problem;
-    const char* path;   // expected, with "$T" for the test's real folder
+    const char* path; // expected, with "$T" for the test's real folder
 };
 
 // Names of 255 bytes with the extension, the most a Linux file system takes, and one more.
@@ -138,8 +138,8 @@ TEST(ResolveDestination, DecidesTheOnePathThatIsWritten)
     for (const auto& c : Resolutions)
     {
         SCOPED_TRACE(c.name);
-        const ResolvedDestination resolved = ResolveDestination(
-            Expand(c.folder, root), wxString::FromUTF8(c.file), root + "/home", root + "/cwd");
+        const ResolvedDestination resolved =
+            ResolveDestination(Expand(c.folder, root), wxString::FromUTF8(c.file), root + "/home", root + "/cwd");
         EXPECT_EQ(resolved.problem, c.problem);
         EXPECT_EQ(resolved.path.utf8_string(), Expand(c.path, root));
     }
@@ -156,12 +156,9 @@ TEST(Destination, TheSaveDialogStartsFromTheFieldsOrFromHomeWithADefaultName)
     };
     const Case cases[] = {
         // The first start: nothing typed yet.
-        {"", "", "/home/ann", "merged.pdf"},
-        {"  ", "", "/home/ann", "merged.pdf"},
-        {"/out", "", "/out", "merged.pdf"},
-        {"", "report", "/home/ann", "report.pdf"},
-        {"/out", "report", "/out", "report.pdf"},
-        {"/", "merged", "/", "merged.pdf"},
+        {"", "", "/home/ann", "merged.pdf"},      {"  ", "", "/home/ann", "merged.pdf"},
+        {"/out", "", "/out", "merged.pdf"},       {"", "report", "/home/ann", "report.pdf"},
+        {"/out", "report", "/out", "report.pdf"}, {"/", "merged", "/", "merged.pdf"},
     };
     for (const Case& c : cases)
     {

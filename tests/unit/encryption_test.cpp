@@ -22,7 +22,8 @@ std::shared_ptr<QPDF> OnePage()
 {
     auto pdf = std::make_shared<QPDF>();
     pdf->emptyPDF();
-    QPDFObjectHandle page = pdf->makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 100 100] >>"));
+    QPDFObjectHandle page =
+        pdf->makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 100 100] >>"));
     pdf->addPage(page, false);
     return pdf;
 }
@@ -93,13 +94,17 @@ TEST(SetWriterEncryption, WritesEachLevelWithTheFlagsTheProgramExpects)
 TEST(SetWriterEncryption, StoresThePasswordsEncodedForTheLevel)
 {
     const wxString cafe = wxString::FromUTF8("caf\xC3\xA9");
-    const wxString owner = wxString::FromUTF8("\xC3\x9C" "ber");
+    const wxString owner = wxString::FromUTF8("\xC3\x9C"
+                                              "ber");
     for (const int32_t level : {SECURITY_40BIT, SECURITY_128BIT, SECURITY_AES256})
     {
         SCOPED_TRACE(level);
         const std::string document = Written(level, cafe, owner, NoRestrictions);
         const std::string openBytes = level == SECURITY_AES256 ? "caf\xC3\xA9" : "caf\xE9";
-        const std::string ownerBytes = level == SECURITY_AES256 ? "\xC3\x9C" "ber" : "\xDC" "ber";
+        const std::string ownerBytes = level == SECURITY_AES256 ? "\xC3\x9C"
+                                                                  "ber"
+                                                                : "\xDC"
+                                                                  "ber";
         EXPECT_TRUE(Open(document, openBytes).user);
         EXPECT_TRUE(Open(document, ownerBytes).owner);
         // The other encoding's bytes are another password.

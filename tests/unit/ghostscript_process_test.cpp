@@ -140,12 +140,12 @@ TEST(GhostscriptProcess, PassesPasswordsThroughAPipeThatNoFileEverHolds)
 
     GhostscriptProcess process;
     int calls = 0;
-    const ProcessResult result
-        = RunToEnd(process,
-                   ToArrayString({fake.Script(), "-dCompatibilityLevel#1.4", "-sUserPassword#open sesame",
-                                  "-sOwnerPassword#keeper", "-dPermissions#-4",
-                                  "-sOutputFile#" + fake.Dir() / "out/a=b.pdf", "-f", "in.pdf"}),
-                   calls);
+    const ProcessResult result =
+        RunToEnd(process,
+                 ToArrayString({fake.Script(), "-dCompatibilityLevel#1.4", "-sUserPassword#open sesame",
+                                "-sOwnerPassword#keeper", "-dPermissions#-4",
+                                "-sOutputFile#" + fake.Dir() / "out/a=b.pdf", "-f", "in.pdf"}),
+                 calls);
 
     ASSERT_TRUE(result.started);
     EXPECT_EQ(calls, 1);
@@ -158,14 +158,12 @@ TEST(GhostscriptProcess, PassesPasswordsThroughAPipeThatNoFileEverHolds)
     EXPECT_EQ(args, (std::vector<std::string>{"-dCompatibilityLevel=1.4", args[1], "-dPermissions=-4",
                                               "-sOutputFile=" + fake.Dir() / "out/a=b.pdf", "-f", "in.pdf"}));
     EXPECT_EQ(ReadFileText(fake.Record("kind-1")).rfind("pipe:", 0), 0u);
-    EXPECT_EQ(ReadFileText(fake.Record("file-1")),
-              "\"-sUserPassword=open sesame\"\n\"-sOwnerPassword=keeper\"\n");
+    EXPECT_EQ(ReadFileText(fake.Record("file-1")), "\"-sUserPassword=open sesame\"\n\"-sOwnerPassword=keeper\"\n");
     EXPECT_FALSE(FileExists(fake.Record("file-2")));
 
     // Its own temporary folder inside a private one, gone with its files afterwards.
     const std::string tmpdir = ReadFileText(fake.Record("tmpdir"));
-    EXPECT_EQ(tmpdir.rfind(fake.Dir() / ("tmp/pdfquormer-" + std::to_string(getpid()) + "-"), 0), 0u)
-        << tmpdir;
+    EXPECT_EQ(tmpdir.rfind(fake.Dir() / ("tmp/pdfquormer-" + std::to_string(getpid()) + "-"), 0), 0u) << tmpdir;
     EXPECT_EQ(ReadFileText(fake.Record("modes")), "700\n700\n");
     EXPECT_TRUE(fake.TempIsEmpty());
     EXPECT_EQ(ReadFileText(fake.Record("gs_options")), "(unset)");
@@ -179,10 +177,10 @@ TEST(GhostscriptProcess, PassesPasswordsThroughAPipeThatNoFileEverHolds)
     while (fds >> fd >> target)
     {
         ++count;
-        const bool expected
-            = (fd == 0 && target == "/dev/null") || ((fd == 1 || fd == 2) && target.rfind("pipe:", 0) == 0)
-              || (args[1] == "@/dev/fd/" + std::to_string(fd) && target.rfind("pipe:", 0) == 0)
-              || target == fake.Script();
+        const bool expected = (fd == 0 && target == "/dev/null")
+                              || ((fd == 1 || fd == 2) && target.rfind("pipe:", 0) == 0)
+                              || (args[1] == "@/dev/fd/" + std::to_string(fd) && target.rfind("pipe:", 0) == 0)
+                              || target == fake.Script();
         EXPECT_TRUE(expected) << fd << " -> " << target;
     }
     EXPECT_GE(count, 4);
@@ -216,14 +214,13 @@ TEST(GhostscriptProcess, AnExecutableThatCannotRunIsNotStarted)
 {
     FakeGhostscript fake("exit 0");
     WriteFileText(fake.Dir() / "not-executable", "#!/bin/sh\nexit 0\n");
-    for (const std::string& program :
-         {fake.Dir() / "missing", fake.Dir() / "not-executable", fake.Dir().Path()})
+    for (const std::string& program : {fake.Dir() / "missing", fake.Dir() / "not-executable", fake.Dir().Path()})
     {
         SCOPED_TRACE(program);
         GhostscriptProcess process;
         int calls = 0;
-        const ProcessResult result
-            = RunToEnd(process, ToArrayString({program, "-sUserPassword#secret", "-f", "in.pdf"}), calls);
+        const ProcessResult result =
+            RunToEnd(process, ToArrayString({program, "-sUserPassword#secret", "-f", "in.pdf"}), calls);
         EXPECT_FALSE(result.started);
         EXPECT_EQ(result.notStartedReason, "Ghostscript could not be started.");
         EXPECT_EQ(calls, 0);
@@ -284,8 +281,7 @@ TEST(GhostscriptProcess, CancelEndsTheWholeProcessGroupAndLeavesNothing)
         FakeGhostscript fake(testCase.body);
         GhostscriptProcess process;
         std::atomic<bool> finished{false};
-        ASSERT_TRUE(
-            process.Start(ToArrayString({fake.Script(), "-sUserPassword#secret"}), [&] { finished = true; }));
+        ASSERT_TRUE(process.Start(ToArrayString({fake.Script(), "-sUserPassword#secret"}), [&] { finished = true; }));
         const pid_t child = fake.WaitForPid("child");
         ASSERT_GT(child, 0);
         EXPECT_EQ(process.Pid(), fake.WaitForPid("pid"));
@@ -340,8 +336,7 @@ TEST(GhostscriptProcess, DiesWithAKilledProgramThatLeavesNothingBehindTheSweep)
         GhostscriptProcess process;
         process.InheritFd(output.ChildFd());
         if (!output.IsUnnamed()
-            || !process.Start(ToArrayString({fake.Script(), output.GhostscriptPath().utf8_string()}),
-                              nullptr))
+            || !process.Start(ToArrayString({fake.Script(), output.GhostscriptPath().utf8_string()}), nullptr))
             _exit(1);
         for (;;)
             pause();
@@ -361,9 +356,9 @@ TEST(GhostscriptProcess, DiesWithAKilledProgramThatLeavesNothingBehindTheSweep)
     // than a day old, and of other names stay.
     const std::string tmp = fake.Dir() / "tmp/";
     const std::string dead = std::to_string(helper);
-    const std::vector<std::string> kept
-        = {"pdfquormer-" + std::to_string(getpid()) + "-Ab12Cd", "pdfquormer-1-Ab12Cd",
-           "pdfquormer-" + dead + "-toolong", "pdfquormer-Ab12Cd", "other-" + dead + "-Ab12Cd"};
+    const std::vector<std::string> kept = {"pdfquormer-" + std::to_string(getpid()) + "-Ab12Cd", "pdfquormer-1-Ab12Cd",
+                                           "pdfquormer-" + dead + "-toolong", "pdfquormer-Ab12Cd",
+                                           "other-" + dead + "-Ab12Cd"};
     for (const std::string& name : kept)
         fs::create_directory(tmp + name);
     WriteFileText(tmp + "pdfquormer-" + dead + "-File00", "a file, not a folder");
@@ -410,8 +405,7 @@ TEST(GhostscriptProcess, PassesAFileWhoseNameIsNotUtf8AsItsDescriptor)
         wxArrayString argv = ToArrayString({fake.Script(), "-sDEVICE#pdfwrite", "-f"});
         argv.Add(name);
         for (size_t i = 0; i < count; ++i)
-            argv.Add(
-                wxString::Format("/a/folder/with/a/rather/long/name/for/many/inputs/input-%05d.ps", int(i)));
+            argv.Add(wxString::Format("/a/folder/with/a/rather/long/name/for/many/inputs/input-%05d.ps", int(i)));
         argv.Add(wxString::FromUTF8("/docs/\xC3\xA9t\xC3\xA9 \"quoted\".ps"));
 
         GhostscriptProcess process;
@@ -447,8 +441,7 @@ TEST(GhostscriptProcess, RefusesWhatCannotReachGhostscriptUnchanged)
     FakeGhostscript fake("exit 0");
     wxArrayString longList = ToArrayString({fake.Script(), "-f"});
     for (size_t i = 0; i < 30000; ++i)
-        longList.Add(
-            wxString::Format("/a/folder/with/a/rather/long/name/for/many/inputs/input-%05d.ps", int(i)));
+        longList.Add(wxString::Format("/a/folder/with/a/rather/long/name/for/many/inputs/input-%05d.ps", int(i)));
     longList.Add("/" + wxString('d', 2100) + "/deep.ps");
     wxArrayString missing = ToArrayString({fake.Script(), "-f"});
     missing.Add(wxString("/nowhere/caf\xE9.ps", *wxConvFileName));

@@ -60,14 +60,14 @@ TEST(IsPasswordSwitch, KnowsThePasswordSwitchesInBothSpellings)
 
 TEST(MovePasswordSwitches, PutsEachRunOfPasswordSwitchesInOneFileInItsPlace)
 {
-    const PasswordSwitchSplit split = MovePasswordSwitches(
-        ToArrayString({"gs", "-dCompatibilityLevel#1.4", "-dEncryptionR#3", "-sUserPassword#u 1",
-              "-sOwnerPassword#o\"2", "-dPermissions#-4", "-sPDFPassword=in", "-f", "a.pdf"}),
-        "/tmp/private");
-    EXPECT_EQ(ToUtf8Strings(split.argv),
-              (std::vector<std::string>{"gs", "-dCompatibilityLevel#1.4", "-dEncryptionR#3",
-                                        "@/tmp/private/arguments-1", "-dPermissions#-4",
-                                        "@/tmp/private/arguments-2", "-f", "a.pdf"}));
+    const PasswordSwitchSplit split =
+        MovePasswordSwitches(ToArrayString({"gs", "-dCompatibilityLevel#1.4", "-dEncryptionR#3", "-sUserPassword#u 1",
+                                            "-sOwnerPassword#o\"2", "-dPermissions#-4", "-sPDFPassword=in", "-f",
+                                            "a.pdf"}),
+                             "/tmp/private");
+    EXPECT_EQ(ToUtf8Strings(split.argv), (std::vector<std::string>{"gs", "-dCompatibilityLevel#1.4", "-dEncryptionR#3",
+                                                                   "@/tmp/private/arguments-1", "-dPermissions#-4",
+                                                                   "@/tmp/private/arguments-2", "-f", "a.pdf"}));
     ASSERT_EQ(split.files.size(), 2u);
     EXPECT_EQ(split.files[0].first, "/tmp/private/arguments-1");
     EXPECT_EQ(ToUtf8Strings(split.files[0].second),

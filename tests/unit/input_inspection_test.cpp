@@ -78,8 +78,8 @@ protected:
         const std::string good = ReadFileText(d / "good.pdf");
         const size_t xref = XrefStart(good);
         const size_t trailer = good.rfind("trailer");
-        const std::string table = std::regex_replace(good.substr(xref, trailer - xref), std::regex("\\d{10} 00000 n"),
-                                                     "0000000001 00000 n");
+        const std::string table =
+            std::regex_replace(good.substr(xref, trailer - xref), std::regex("\\d{10} 00000 n"), "0000000001 00000 n");
         WriteFileText(d / "wrong offsets.pdf", good.substr(0, xref) + table + good.substr(trailer));
         WriteFileText(d / "no xref.pdf", good.substr(0, xref) + good.substr(trailer, good.rfind("startxref") - trailer)
                                              + "startxref\n123456\n%%EOF\n");
@@ -99,7 +99,8 @@ protected:
         WriteFileText(d / "too late header.pdf", std::string(1100, ' ') + good);
         WriteFileText(d / "notes.pdf", "Shopping list\nmilk\n");
         WriteFileText(d / "empty.pdf", "");
-        WriteFileText(d / "dos.eps", std::string("\xC5\xD0\xD3\xC6", 4) + std::string(28, '\0') + "%!PS-Adobe-3.0 EPSF\n");
+        WriteFileText(d / "dos.eps",
+                      std::string("\xC5\xD0\xD3\xC6", 4) + std::string(28, '\0') + "%!PS-Adobe-3.0 EPSF\n");
         // A PostScript program that mentions a PDF header stays PostScript.
         WriteFileText(d / "mentions pdf.ps", "%!PS\n% writes %PDF-1.7 files\nshowpage\n");
         // What printing to a file writes, and what spoolers put first: Ghostscript reads past it.
@@ -279,10 +280,10 @@ TEST(InputProblemsReport, NamesEveryBadFileWithItsReason)
     add("/home/ann/secret.ps", InputProblem::Unreadable);
     const wxString report = InputProblemsReport(paths, inspections);
     EXPECT_EQ(report.Find("fine.pdf"), wxNOT_FOUND);
-    for (const char* line : {"\"/home/ann/locked.pdf\" needs a password", "\"/home/ann/broken.pdf\" is damaged",
-                             "\"/home/ann/notes.pdf\" is not a PDF or PostScript file",
-                             "\"/home/ann/gone.pdf\" can no longer be found", "\"/home/ann/pipe\" is not a regular file",
-                             "\"/home/ann/secret.ps\" cannot be read"})
+    for (const char* line :
+         {"\"/home/ann/locked.pdf\" needs a password", "\"/home/ann/broken.pdf\" is damaged",
+          "\"/home/ann/notes.pdf\" is not a PDF or PostScript file", "\"/home/ann/gone.pdf\" can no longer be found",
+          "\"/home/ann/pipe\" is not a regular file", "\"/home/ann/secret.ps\" cannot be read"})
         EXPECT_NE(report.Find(line), wxNOT_FOUND) << line << "\nin\n" << report;
     EXPECT_EQ(report.Find("not listed"), wxNOT_FOUND);
 }

@@ -23,8 +23,8 @@ double Hue(const wxColour& colour)
 
 std::string Rgb(const wxColour& colour)
 {
-    return "rgb(" + std::to_string(colour.Red()) + "," + std::to_string(colour.Green()) + "," +
-           std::to_string(colour.Blue()) + ")";
+    return "rgb(" + std::to_string(colour.Red()) + "," + std::to_string(colour.Green()) + ","
+           + std::to_string(colour.Blue()) + ")";
 }
 
 } // namespace

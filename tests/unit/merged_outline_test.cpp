@@ -19,7 +19,8 @@ struct Document
         pdf.emptyPDF();
         for (int i = 0; i < count; ++i)
         {
-            QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 10 10] >>"));
+            QPDFObjectHandle page =
+                pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 10 10] >>"));
             pdf.addPage(page, false);
             pages.push_back(page);
         }
@@ -36,7 +37,10 @@ struct Document
         return item;
     }
 
-    QPDFObjectHandle To(int page) { return QPDFObjectHandle::newArray({pages.at(page), QPDFObjectHandle::newName("/Fit")}); }
+    QPDFObjectHandle To(int page)
+    {
+        return QPDFObjectHandle::newArray({pages.at(page), QPDFObjectHandle::newName("/Fit")});
+    }
 };
 
 std::string Title(QPDFObjectHandle item)
@@ -51,11 +55,12 @@ TEST(MergedOutline, EntriesMoveUnderTheFileWhosePagesHoldTheirDestination)
     doc.Add("one, first page", doc.To(0));
     doc.Add("no destination", QPDFObjectHandle::newNull());
     // A named destination (string, in the name tree) on the second file's last page.
-    doc.pdf.getRoot().replaceKey("/Names", QPDFObjectHandle::newDictionary(
-                                               {{"/Dests", QPDFObjectHandle::newDictionary(
-                                                               {{"/Names", QPDFObjectHandle::newArray(
-                                                                               {QPDFObjectHandle::newString("there"),
-                                                                                doc.To(3)})}})}}));
+    doc.pdf.getRoot().replaceKey(
+        "/Names",
+        QPDFObjectHandle::newDictionary(
+            {{"/Dests",
+              QPDFObjectHandle::newDictionary(
+                  {{"/Names", QPDFObjectHandle::newArray({QPDFObjectHandle::newString("there"), doc.To(3)})}})}}));
     QPDFObjectHandle named = doc.Add("named", QPDFObjectHandle::newNull());
     named.replaceKey("/A", QPDFObjectHandle::parse("<< /S /GoTo /D (there) >>"));
     QPDFObjectHandle nested = doc.Add("three", doc.To(5));

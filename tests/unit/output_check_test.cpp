@@ -119,8 +119,8 @@ TEST(OutputCheck, ACompleteDocumentPassesAndEveryCutCopyIsIncomplete)
 
     // Damage that a repair would hide still counts against a result.
     const size_t xref = pdf.rfind("\nxref\n") + 1;
-    const std::string table = std::regex_replace(pdf.substr(xref, trailer - xref), std::regex("\\d{10} 00000 n"),
-                                                 "0000000001 00000 n");
+    const std::string table =
+        std::regex_replace(pdf.substr(xref, trailer - xref), std::regex("\\d{10} 00000 n"), "0000000001 00000 n");
     WriteFileText(dir / "wrong offsets.pdf", pdf.substr(0, xref) + table + pdf.substr(trailer));
     EXPECT_STREQ(ProblemName(Check(dir / "wrong offsets.pdf").problem), "Incomplete");
 
@@ -201,8 +201,7 @@ TEST(OutputCheck, SecuredDocumentMustCarryExactlyTheChosenSecurity)
         {"plain although 128-bit chosen", none, strong, "NotEncrypted"},
         {"plain although 40-bit chosen", none, weak, "NotEncrypted"},
         {"40-bit although 128-bit chosen", weak, Security(SECURITY_128BIT, "open", "perm", -64), "WrongEncryption"},
-        {"128-bit although 40-bit chosen", strong, Security(SECURITY_40BIT, "open", "perm", -3904),
-         "WrongEncryption"},
+        {"128-bit although 40-bit chosen", strong, Security(SECURITY_40BIT, "open", "perm", -3904), "WrongEncryption"},
         {"another open password", strong, Security(SECURITY_128BIT, "other", "perm", -3904), "WrongPassword"},
         {"another permissions password", strong, Security(SECURITY_128BIT, "open", "other", -3904), "WrongPassword"},
         {"permissions password left out", strong, Security(SECURITY_128BIT, "open", "", -3904), "WrongPassword"},

@@ -32,11 +32,11 @@ TEST(PageLabels, EachInputsRangesMoveToItsPagesAndTheRestCountsOn)
     plain.emptyPDF();
 
     MergedPageLabels labels;
-    labels.Add(nullptr, 0, 2);      // PostScript: pages 1 and 2
-    labels.Add(&roman, 2, 3);       // pages 3 to 5: "3", "i", "ii"
-    labels.Add(&plain, 5, 1);       // page 6: "6"
-    labels.Add(&prefixed, 6, 2);    // pages 7 and 8: "B-7", "B-8"
-    labels.Add(&plain, 8, 2);       // pages 9 and 10 continue from 9
+    labels.Add(nullptr, 0, 2);   // PostScript: pages 1 and 2
+    labels.Add(&roman, 2, 3);    // pages 3 to 5: "3", "i", "ii"
+    labels.Add(&plain, 5, 1);    // page 6: "6"
+    labels.Add(&prefixed, 6, 2); // pages 7 and 8: "B-7", "B-8"
+    labels.Add(&plain, 8, 2);    // pages 9 and 10 continue from 9
     QPDF result;
     result.emptyPDF();
     labels.Write(result);

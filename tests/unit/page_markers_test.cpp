@@ -22,11 +22,21 @@ TEST(PageMarkers, ReadOnlyTheLinesThatAreWholeMarkers)
 TEST(PageMarkers, APdfIsFollowedByItsMarkerAndPostScriptIsEnclosed)
 {
     // Each run is entered and left in file mode, its path one argument however it is spelt.
-    const wxArrayString argv = SplitCommandLine("gs -f" + MarkedInput("/a b/one.pdf", false)
-                                                + MarkedInput("/q\"uote\\.ps", true));
-    const std::vector<std::string> expected = {
-        "gs", "-f", "/a b/one.pdf", "-c", "ZQM", "-f",
-        "-c", "ZQB", "-f", "/q\"uote\\.ps", "-c", "userdict /ZQE get exec", "-f"};
+    const wxArrayString argv =
+        SplitCommandLine("gs -f" + MarkedInput("/a b/one.pdf", false) + MarkedInput("/q\"uote\\.ps", true));
+    const std::vector<std::string> expected = {"gs",
+                                               "-f",
+                                               "/a b/one.pdf",
+                                               "-c",
+                                               "ZQM",
+                                               "-f",
+                                               "-c",
+                                               "ZQB",
+                                               "-f",
+                                               "/q\"uote\\.ps",
+                                               "-c",
+                                               "userdict /ZQE get exec",
+                                               "-f"};
     ASSERT_EQ(argv.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(argv[i].utf8_string(), expected[i]) << i;

@@ -57,21 +57,29 @@ const EncodingCase EncodingCases[] = {
     {"euro, bullet and ligature", SECURITY_128BIT, "\xE2\x82\xAC\xE2\x80\xA2\xEF\xAC\x81", "\xA0\x80\x93",
      PasswordFault::None, 0},
     {"quotes and backslashes", SECURITY_40BIT, "a \"b\" \\", "a \"b\" \\", PasswordFault::None, 0},
-    {"longer than 32", SECURITY_128BIT, "0123456789012345678901234567890123456789",
-     "01234567890123456789012345678901", PasswordFault::None, 0},
+    {"longer than 32", SECURITY_128BIT, "0123456789012345678901234567890123456789", "01234567890123456789012345678901",
+     PasswordFault::None, 0},
     {"empty", SECURITY_128BIT, "", "", PasswordFault::None, 0},
     {"Chinese", SECURITY_128BIT, "ab\xE4\xB8\xAD", nullptr, PasswordFault::NotInPdfDocEncoding, 0x4E2D},
     {"Cyrillic", SECURITY_40BIT, "\xD0\x96", nullptr, PasswordFault::NotInPdfDocEncoding, 0x0416},
-    {"no-break space", SECURITY_128BIT, "a\xC2\xA0" "b", nullptr, PasswordFault::NotInPdfDocEncoding, 0xA0},
+    {"no-break space", SECURITY_128BIT,
+     "a\xC2\xA0"
+     "b",
+     nullptr, PasswordFault::NotInPdfDocEncoding, 0xA0},
     {"tab", SECURITY_128BIT, "a\tb", nullptr, PasswordFault::Prohibited, 0x09},
     // 256-bit AES: UTF-8 after SASLprep, cut to 127 bytes.
     {"accented letter at AES", SECURITY_AES256, "caf\xC3\xA9", "caf\xC3\xA9", PasswordFault::None, 0},
     {"accent typed apart at AES", SECURITY_AES256, "cafe\xCC\x81", "caf\xC3\xA9", PasswordFault::None, 0},
-    {"Chinese at AES", SECURITY_AES256, "\xE4\xB8\xAD\xE6\x96\x87", "\xE4\xB8\xAD\xE6\x96\x87", PasswordFault::None,
-     0},
-    {"soft hyphen mapped to nothing", SECURITY_AES256, "I\xC2\xAD" "X", "IX", PasswordFault::None, 0},
-    {"no-break and ideographic spaces", SECURITY_AES256, "a\xC2\xA0" "b\xE3\x80\x80" "c", "a b c",
-     PasswordFault::None, 0},
+    {"Chinese at AES", SECURITY_AES256, "\xE4\xB8\xAD\xE6\x96\x87", "\xE4\xB8\xAD\xE6\x96\x87", PasswordFault::None, 0},
+    {"soft hyphen mapped to nothing", SECURITY_AES256,
+     "I\xC2\xAD"
+     "X",
+     "IX", PasswordFault::None, 0},
+    {"no-break and ideographic spaces", SECURITY_AES256,
+     "a\xC2\xA0"
+     "b\xE3\x80\x80"
+     "c",
+     "a b c", PasswordFault::None, 0},
     {"compatibility forms", SECURITY_AES256, "\xC2\xAA\xE2\x85\xA8\xEF\xAC\x81", "aIXfi", PasswordFault::None, 0},
     {"control character", SECURITY_AES256, "a\x07", nullptr, PasswordFault::Prohibited, 0x07},
     {"private use", SECURITY_AES256, "a\xEE\x80\x80", nullptr, PasswordFault::Prohibited, 0xE000},
@@ -138,10 +146,8 @@ TEST(ReviewPasswords, RefusesWhatTheLevelCannotStoreAndNotesPasswordsThatAgreeWh
          PasswordVerdict::OpenPasswordFault, 0},
         {SECURITY_40BIT, "Chinese permissions password", "open", wxString::FromUTF8("\xE4\xB8\xAD"),
          PasswordVerdict::PermissionsPasswordFault, 0},
-        {SECURITY_AES256, "Chinese at AES", wxString::FromUTF8("\xE4\xB8\xAD"), "perm", PasswordVerdict::Accepted,
-         0},
-        {SECURITY_AES256, "control character at AES", "open", "a\x01", PasswordVerdict::PermissionsPasswordFault,
-         0},
+        {SECURITY_AES256, "Chinese at AES", wxString::FromUTF8("\xE4\xB8\xAD"), "perm", PasswordVerdict::Accepted, 0},
+        {SECURITY_AES256, "control character at AES", "open", "a\x01", PasswordVerdict::PermissionsPasswordFault, 0},
         {SECURITY_NONE, "Chinese at none", wxString::FromUTF8("\xE4\xB8\xAD"), "", PasswordVerdict::Accepted, 0},
         {SECURITY_128BIT, "differ after 32", x40, x38yy, PasswordVerdict::SameSignificantPart, 32},
         {SECURITY_40BIT, "differ after 32", x40, x38yy, PasswordVerdict::SameSignificantPart, 32},
@@ -151,7 +157,9 @@ TEST(ReviewPasswords, RefusesWhatTheLevelCannotStoreAndNotesPasswordsThatAgreeWh
         {SECURITY_AES256, "differ after 127 at AES", wxString(130, 'x'), wxString(128, 'x') + "y",
          PasswordVerdict::SameSignificantPart, 127},
         // Texts that SASLprep makes one are one password: nothing to say.
-        {SECURITY_AES256, "differ by a soft hyphen", "ab", wxString::FromUTF8("a\xC2\xAD" "b"),
+        {SECURITY_AES256, "differ by a soft hyphen", "ab",
+         wxString::FromUTF8("a\xC2\xAD"
+                            "b"),
          PasswordVerdict::Accepted, 0},
     };
     for (const auto& c : cases)
@@ -172,7 +180,10 @@ TEST(ReviewPasswords, MessagesNameTheCharacterAndTheLimit)
     EXPECT_TRUE(refusal.Contains("256-bit AES")) << refusal;
 
     // A space that is no space shows by its number only.
-    const PasswordReview space = ReviewPasswords(SECURITY_40BIT, wxString::FromUTF8("a\xC2\xA0" "b"), "");
+    const PasswordReview space = ReviewPasswords(SECURITY_40BIT,
+                                                 wxString::FromUTF8("a\xC2\xA0"
+                                                                    "b"),
+                                                 "");
     const wxString spaceRefusal = PasswordReviewMessage(space);
     EXPECT_TRUE(spaceRefusal.StartsWith("The open password contains U+00A0,")) << spaceRefusal;
 

@@ -45,10 +45,12 @@ TEST(Reinspection, OnlyAFileThatIsNoLongerTheInspectedOneIsReadAgain)
         {"nothing", [] {}, false},
         {"read by someone else", [&] { ReadFileText(pdf); }, false},
         {"the same bytes written again", [&] { WriteFileText(pdf, original); }, true},
-        {"replaced by a copy", [&] {
+        {"replaced by a copy",
+         [&] {
              WriteFileText(pdf + ".new", original);
              std::rename((pdf + ".new").c_str(), pdf.c_str());
-         }, true},
+         },
+         true},
         {"permissions changed", [&] { chmod(pdf.c_str(), 0400); }, true},
         {"removed", [&] { std::remove(pdf.c_str()); }, true},
     };

@@ -7,7 +7,8 @@
 TEST(ResultInputs, EachInputStartsWhereTheMarkersSayTheOneBeforeEnded)
 {
     const wxArrayString sources = wxSplit("/d/Annual report.2024.pdf|/d/card.PS|/d/noext|/d/last.pdf", '|', '\0');
-    const std::vector<InputInspection> inspections = {PdfInspection(3, true), PostScriptInspection(), PdfInspection(2), PdfInspection(4, true)};
+    const std::vector<InputInspection> inspections = {PdfInspection(3, true), PostScriptInspection(), PdfInspection(2),
+                                                      PdfInspection(4, true)};
     struct Expected
     {
         const char* title;
@@ -22,13 +23,21 @@ TEST(ResultInputs, EachInputStartsWhereTheMarkersSayTheOneBeforeEnded)
         bool pagesSelected;
         std::vector<Expected> expected;
     } cases[] = {
-        {"all delivered", {3, 5, 7, 11}, false,
+        {"all delivered",
+         {3, 5, 7, 11},
+         false,
          {{"Annual report.2024", 0, 3, true}, {"card", 3, 2, false}, {"noext", 5, 2, true}, {"last", 7, 4, true}}},
-        {"a PDF short of a page", {3, 5, 6, 10}, false,
+        {"a PDF short of a page",
+         {3, 5, 6, 10},
+         false,
          {{"Annual report.2024", 0, 3, true}, {"card", 3, 2, false}, {"noext", 5, 1, false}, {"last", 6, 4, true}}},
-        {"the run ended early", {3, 5}, false,
+        {"the run ended early",
+         {3, 5},
+         false,
          {{"Annual report.2024", 0, 3, true}, {"card", 3, 2, false}, {"noext", 5, 0, false}, {"last", 5, 0, false}}},
-        {"pages picked by the template", {3, 5, 7, 11}, true,
+        {"pages picked by the template",
+         {3, 5, 7, 11},
+         true,
          {{"Annual report.2024", 0, 3, false}, {"card", 3, 2, false}, {"noext", 5, 2, false}, {"last", 7, 4, false}}},
     };
     for (const auto& c : cases)

@@ -68,44 +68,63 @@ TEST(RewriteLosses, FindsWhatGhostscriptDropsAndNothingElse)
         const char* found;
     } cases[] = {
         {"plain", [](Document&) {}, ""},
-        {"a field", [](Document& d) {
-             d.root.replaceKey("/AcroForm", d.Parse("<< /Fields [<< /FT /Tx /T (name) >>] >>"));
-         }, "fields "},
+        {"a field",
+         [](Document& d) { d.root.replaceKey("/AcroForm", d.Parse("<< /Fields [<< /FT /Tx /T (name) >>] >>")); },
+         "fields "},
         {"a form without fields", [](Document& d) { d.root.replaceKey("/AcroForm", d.Parse("<< /Fields [] >>")); }, ""},
-        {"a field's script", [](Document& d) {
+        {"a field's script",
+         [](Document& d) {
              d.root.replaceKey("/AcroForm", d.Parse("<< /Fields [<< /T (sum) /Kids [<< /FT /Tx /T (a) "
                                                     "/AA << /C << /S /JavaScript /JS (x) >> >> >>] >>] >>"));
-         }, "fields scripts "},
-        {"a document script", [](Document& d) {
-             d.root.replaceKey("/Names", d.Parse("<< /JavaScript << /Names [(init) << /S /JavaScript /JS (x) >>] >> >>"));
-         }, "scripts "},
-        {"a script run at opening, behind another action", [](Document& d) {
+         },
+         "fields scripts "},
+        {"a document script",
+         [](Document& d) {
+             d.root.replaceKey("/Names",
+                               d.Parse("<< /JavaScript << /Names [(init) << /S /JavaScript /JS (x) >>] >> >>"));
+         },
+         "scripts "},
+        {"a script run at opening, behind another action",
+         [](Document& d) {
              d.root.replaceKey("/OpenAction",
                                d.Parse("<< /S /GoTo /D [2 0 R /Fit] /Next [<< /S /JavaScript /JS (x) >>] >>"));
-         }, "scripts "},
-        {"a structure tree", [](Document& d) { d.root.replaceKey("/StructTreeRoot", d.Parse("<< /Type /StructTreeRoot >>")); }, "tags "},
-        {"marked content only", [](Document& d) { d.root.replaceKey("/MarkInfo", d.Parse("<< /Marked true >>")); }, "tags "},
-        {"layers", [](Document& d) {
+         },
+         "scripts "},
+        {"a structure tree",
+         [](Document& d) { d.root.replaceKey("/StructTreeRoot", d.Parse("<< /Type /StructTreeRoot >>")); }, "tags "},
+        {"marked content only", [](Document& d) { d.root.replaceKey("/MarkInfo", d.Parse("<< /Marked true >>")); },
+         "tags "},
+        {"layers",
+         [](Document& d) {
              d.root.replaceKey("/OCProperties", d.Parse("<< /OCGs [<< /Type /OCG /Name (L) >>] /D << >> >>"));
-         }, "layers "},
-        {"a link to a named destination", [](Document& d) {
+         },
+         "layers "},
+        {"a link to a named destination",
+         [](Document& d) {
              d.AddNamedDestinations();
              d.AddAnnotation("<< /Type /Annot /Subtype /Link /Rect [0 0 9 9] /Dest (intro) >>");
-         }, "links "},
-        {"a link whose action goes to a name, and one with a script", [](Document& d) {
+         },
+         "links "},
+        {"a link whose action goes to a name, and one with a script",
+         [](Document& d) {
              d.AddNamedDestinations();
              d.AddAnnotation("<< /Type /Annot /Subtype /Link /Rect [0 0 9 9] /A << /S /GoTo /D /intro >> >>");
              d.AddAnnotation("<< /Type /Annot /Subtype /Link /Rect [0 0 9 9] /A << /S /JavaScript /JS (x) >> >>");
-         }, "scripts links "},
-        {"links to pages only", [](Document& d) {
+         },
+         "scripts links "},
+        {"links to pages only",
+         [](Document& d) {
              d.AddNamedDestinations();
              d.AddAnnotation("<< /Type /Annot /Subtype /Link /Rect [0 0 9 9] /Dest [2 0 R /Fit] >>");
-         }, ""},
-        {"broken parts", [](Document& d) {
+         },
+         ""},
+        {"broken parts",
+         [](Document& d) {
              d.root.replaceKey("/AcroForm", d.Parse("(not a form)"));
              d.root.replaceKey("/OCProperties", d.Parse("[1 2]"));
              d.root.replaceKey("/Names", d.Parse("<< /JavaScript << /Kids [null 7] >> >>"));
-         }, ""},
+         },
+         ""},
     };
     for (const auto& c : cases)
     {

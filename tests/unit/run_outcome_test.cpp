@@ -27,10 +27,11 @@ std::vector<std::string> QuotedLines(const MergeResult& result)
 }
 
 // What Ghostscript 10 prints for an input that needs a password it was not given.
-const std::vector<std::string> PasswordProtectedInput{
-    "GPL Ghostscript 10.00.0: ", "   **** This file requires a password for access.",
-    "   **** Error: Couldn't initialise file.", "               Output may be incorrect.",
-    "   No pages will be processed (FirstPage > LastPage)."};
+const std::vector<std::string> PasswordProtectedInput{"GPL Ghostscript 10.00.0: ",
+                                                      "   **** This file requires a password for access.",
+                                                      "   **** Error: Couldn't initialise file.",
+                                                      "               Output may be incorrect.",
+                                                      "   No pages will be processed (FirstPage > LastPage)."};
 
 } // namespace
 

@@ -170,14 +170,9 @@ TEST(Permissions, RestrictedPrintingIsNeverHighQuality)
         int32_t chosen;
         int32_t written;
     } cases[] = {
-        {SECURITY_40BIT, -8, -8},
-        {SECURITY_128BIT, -8, -2056},
-        {SECURITY_AES256, -8 - 16, -2072},
-        {SECURITY_128BIT, -2052, -2052},
-        {SECURITY_128BIT, -3904, -3904},
-        {SECURITY_AES256, -12, -12},
-        {SECURITY_AES256, -4 - 512, -4},
-        {SECURITY_128BIT, -4 - 512, -4 - 512},
+        {SECURITY_40BIT, -8, -8},        {SECURITY_128BIT, -8, -2056},          {SECURITY_AES256, -8 - 16, -2072},
+        {SECURITY_128BIT, -2052, -2052}, {SECURITY_128BIT, -3904, -3904},       {SECURITY_AES256, -12, -12},
+        {SECURITY_AES256, -4 - 512, -4}, {SECURITY_128BIT, -4 - 512, -4 - 512},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DocumentPermissions(c.level, c.chosen), c.written) << c.level << " " << c.chosen;
@@ -195,23 +190,9 @@ struct DecimalCase
 
 // Numbers as the C library reads them in the C locale, restricted to decimal notation.
 const DecimalCase DecimalCases[] = {
-    {"1.4", 1.4, 3},
-    {" \t1.5x", 1.5, 5},
-    {"-1e2", -100, 4},
-    {"+2.", 2, 3},
-    {".5", 0.5, 2},
-    {"1e", 1, 1},
-    {"1e+", 1, 1},
-    {"1.2.3", 1.2, 3},
-    {"1,4", 1, 1},
-    {"7 -", 7, 1},
-    {".", 0, 0},
-    {"+.", 0, 0},
-    {"-", 0, 0},
-    {"abc", 0, 0},
-    {"", 0, 0},
-    {"  ", 0, 0},
-    {"inf", 0, 0},
+    {"1.4", 1.4, 3}, {" \t1.5x", 1.5, 5}, {"-1e2", -100, 4}, {"+2.", 2, 3}, {".5", 0.5, 2}, {"1e", 1, 1},
+    {"1e+", 1, 1},   {"1.2.3", 1.2, 3},   {"1,4", 1, 1},     {"7 -", 7, 1}, {".", 0, 0},    {"+.", 0, 0},
+    {"-", 0, 0},     {"abc", 0, 0},       {"", 0, 0},        {"  ", 0, 0},  {"inf", 0, 0},
 };
 
 struct CompatibilityCase
@@ -277,8 +258,8 @@ public:
         const char source[] = "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3\nEND LC_NUMERIC\n";
         WriteFileText(m_dir / "comma.src", source);
         // Exits non-zero for the categories the source leaves out, yet writes the locale.
-        RunCapture("localedef -c -i " + ShellQuote(m_dir / "comma.src") + " -f UTF-8 " +
-                   ShellQuote(m_dir / "xx_COMMA.UTF-8") + " >/dev/null 2>&1");
+        RunCapture("localedef -c -i " + ShellQuote(m_dir / "comma.src") + " -f UTF-8 "
+                   + ShellQuote(m_dir / "xx_COMMA.UTF-8") + " >/dev/null 2>&1");
         setenv("LOCPATH", m_dir.Path().c_str(), 1);
         std::setlocale(LC_NUMERIC, "xx_COMMA.UTF-8");
     }

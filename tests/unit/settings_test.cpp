@@ -34,16 +34,9 @@ struct ReadCase
 TEST(Settings, ReadRulesForStoredValues)
 {
     const ReadCase cases[] = {
-        {nullptr, 7, false, "dflt"},
-        {"", 7, false, "dflt"},
-        {"1", 1, true, "1"},
-        {"2", 2, false, "2"},
-        {"0", 0, false, "0"},
-        {"-8", -8, false, "-8"},
-        {"01", 1, true, "01"},
-        {"1x", 7, false, "1x"},
-        {"one", 7, false, "one"},
-        {"1.0", 7, false, "1.0"},
+        {nullptr, 7, false, "dflt"}, {"", 7, false, "dflt"},   {"1", 1, true, "1"},   {"2", 2, false, "2"},
+        {"0", 0, false, "0"},        {"-8", -8, false, "-8"},  {"01", 1, true, "01"}, {"1x", 7, false, "1x"},
+        {"one", 7, false, "one"},    {"1.0", 7, false, "1.0"},
     };
     for (const auto& c : cases)
     {

@@ -12,10 +12,10 @@
 TEST(SourceFiles, DropFilterTakesPdfAndPsInAnyLetterCase)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"/d/A.PDF", true},         {"/d/b.Ps", true},        {"/d/c.pdf", true},
-        {"/d/notes.txt", false},    {"/d/noext", false},      {"/d/archive.pdf.gz", false},
-        {"/d.pdf/readme", false},   {"/d/.pdf", true},        {"/d/x.pdfx", false},
-        {"/d/two words.ps", true},  {"/d/a\\b.pdf", true},
+        {"/d/A.PDF", true},        {"/d/b.Ps", true},     {"/d/c.pdf", true},
+        {"/d/notes.txt", false},   {"/d/noext", false},   {"/d/archive.pdf.gz", false},
+        {"/d.pdf/readme", false},  {"/d/.pdf", true},     {"/d/x.pdfx", false},
+        {"/d/two words.ps", true}, {"/d/a\\b.pdf", true},
     };
     for (const auto& [path, accepted] : cases)
         EXPECT_EQ(IsDroppableSource(path), accepted) << path;
@@ -49,7 +49,8 @@ TEST(SourceFiles, CommandLineFilesAreMadeAbsoluteAndFilteredLikeADrop)
 TEST(SourceFiles, CommandLineNamesAreTakenAsBytes)
 {
     ApplicationFileNames conversion;
-    const std::vector<std::string> arguments = {"pdfquormer", "caf\xE9.pdf", "/abs/\x80\xFF.ps", "r\xC3\xA9sum\xC3\xA9.pdf"};
+    const std::vector<std::string> arguments = {"pdfquormer", "caf\xE9.pdf", "/abs/\x80\xFF.ps",
+                                                "r\xC3\xA9sum\xC3\xA9.pdf"};
     const wxArrayString files = CommandLineFiles(ArgumentsAsFileNames(arguments), "/work dir");
     std::vector<std::string> bytes;
     for (const wxString& file : files)
@@ -81,10 +82,18 @@ TEST(SourceFiles, NaturalComparisonIgnoresCaseAndReadsNumbersByValue)
         int expected;
     };
     const Case cases[] = {
-        {"a2.pdf", "a10.pdf", -1},      {"a10.pdf", "a2.pdf", 1},        {"Chapter 9", "chapter 10", -1},
-        {"ABC.pdf", "abc.pdf", 0},      {"a.pdf", "B.pdf", -1},          {"page007", "page7", 0},
-        {"page007", "page8", -1},       {"x1y2", "x1y10", -1},           {"a", "a1", -1},
-        {"2024-12.pdf", "2024-9.pdf", 1}, {"", "a", -1},                 {"99999999999999999999a", "100000000000000000000", -1},
+        {"a2.pdf", "a10.pdf", -1},
+        {"a10.pdf", "a2.pdf", 1},
+        {"Chapter 9", "chapter 10", -1},
+        {"ABC.pdf", "abc.pdf", 0},
+        {"a.pdf", "B.pdf", -1},
+        {"page007", "page7", 0},
+        {"page007", "page8", -1},
+        {"x1y2", "x1y10", -1},
+        {"a", "a1", -1},
+        {"2024-12.pdf", "2024-9.pdf", 1},
+        {"", "a", -1},
+        {"99999999999999999999a", "100000000000000000000", -1},
         {"report.pdf", "report 2.pdf", 1},
     };
     for (const auto& c : cases)
@@ -111,8 +120,8 @@ TEST(SourceFiles, DropIndexFromTheRowUnderThePointer)
         size_t expected;
     };
     const Case cases[] = {
-        {0, false, 3, 0}, {0, true, 3, 1},  {2, false, 3, 2}, {2, true, 3, 3},
-        {-1, false, 3, 3}, {3, false, 3, 3}, {7, true, 3, 3}, {-1, false, 0, 0},
+        {0, false, 3, 0},  {0, true, 3, 1},  {2, false, 3, 2}, {2, true, 3, 3},
+        {-1, false, 3, 3}, {3, false, 3, 3}, {7, true, 3, 3},  {-1, false, 0, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DropIndex(c.row, c.lowerHalf, c.count), c.expected) << c.row << " " << c.lowerHalf;
@@ -132,10 +141,10 @@ TEST(SourceFiles, StepMovesKeepTheBlockAndStopAtTheEdges)
         {{1}, -1, {1, 0, 2, 3, 4}, {0}},
         {{1, 2}, -1, {1, 2, 0, 3, 4}, {0, 1}},
         {{1, 3}, -1, {1, 0, 3, 2, 4}, {0, 2}},
-        {{0, 3}, -1, {0, 1, 2, 3, 4}, {0, 3}},   // the first is at the top: nothing moves
+        {{0, 3}, -1, {0, 1, 2, 3, 4}, {0, 3}}, // the first is at the top: nothing moves
         {{2, 3}, +1, {0, 1, 4, 2, 3}, {3, 4}},
         {{0, 2}, +1, {1, 0, 3, 2, 4}, {1, 3}},
-        {{3, 4}, +1, {0, 1, 2, 3, 4}, {3, 4}},   // the last is at the bottom
+        {{3, 4}, +1, {0, 1, 2, 3, 4}, {3, 4}}, // the last is at the bottom
         {{}, +1, {0, 1, 2, 3, 4}, {}},
     };
     for (const auto& c : cases)
@@ -157,14 +166,11 @@ TEST(SourceFiles, DroppedSelectionLandsTogetherAtTheDropIndex)
         V newSelection;
     };
     const Case cases[] = {
-        {{0}, 3, {1, 2, 0, 3, 4}, {2}},           // before entry 3, counted before the move
-        {{4}, 0, {4, 0, 1, 2, 3}, {0}},
-        {{1, 3}, 5, {0, 2, 4, 1, 3}, {3, 4}},     // to the end, in their order
-        {{1, 3}, 0, {1, 3, 0, 2, 4}, {0, 1}},
-        {{1, 3}, 2, {0, 1, 3, 2, 4}, {1, 2}},
-        {{1, 2}, 2, {0, 1, 2, 3, 4}, {1, 2}},     // onto itself: unchanged
-        {{1, 2}, 3, {0, 1, 2, 3, 4}, {1, 2}},
-        {{0}, 99, {1, 2, 3, 4, 0}, {4}},
+        {{0}, 3, {1, 2, 0, 3, 4}, {2}}, // before entry 3, counted before the move
+        {{4}, 0, {4, 0, 1, 2, 3}, {0}},       {{1, 3}, 5, {0, 2, 4, 1, 3}, {3, 4}}, // to the end, in their order
+        {{1, 3}, 0, {1, 3, 0, 2, 4}, {0, 1}}, {{1, 3}, 2, {0, 1, 3, 2, 4}, {1, 2}},
+        {{1, 2}, 2, {0, 1, 2, 3, 4}, {1, 2}}, // onto itself: unchanged
+        {{1, 2}, 3, {0, 1, 2, 3, 4}, {1, 2}}, {{0}, 99, {1, 2, 3, 4, 0}, {4}},
         {{}, 2, {0, 1, 2, 3, 4}, {}},
     };
     for (const auto& c : cases)
@@ -197,8 +203,8 @@ TEST(SourceFiles, AddFilesFiltersMatchAnyLetterCaseAndAllFilesShowsNamesWithoutA
         return false;
     };
     const std::pair<const char*, bool> pdfAndPs[] = {
-        {"a.pdf", true},  {"B.PDF", true},  {"c.Pdf", true},      {"d.ps", true},  {"E.PS", true},
-        {"f.pS", true},   {"notes.txt", false}, {"noext", false}, {"x.pdfx", false}, {"x.eps", false},
+        {"a.pdf", true}, {"B.PDF", true},      {"c.Pdf", true},  {"d.ps", true},    {"E.PS", true},
+        {"f.pS", true},  {"notes.txt", false}, {"noext", false}, {"x.pdfx", false}, {"x.eps", false},
     };
     for (const auto& [name, shown] : pdfAndPs)
         EXPECT_EQ(matches(parts[1], name), shown) << name;

@@ -68,8 +68,9 @@ TEST_F(SourceListOnBus, IsATableOfNamesPagesAndFoldersWhoseSelectionFollowsTheKe
     EXPECT_EQ(table.ColumnHeader(2), "Folder");
     ASSERT_TRUE(WaitOnBus([&] { return table.RowCount() == 3; })) << Describe(table);
     EXPECT_EQ(ColumnOf(table, 0), (std::vector<std::string>{"first.pdf", "second.pdf", "third.pdf"}));
-    EXPECT_TRUE(WaitOnBus([&] { return ColumnOf(table, 1) == std::vector<std::string>{"1", "2", "3"}; }))
-        << "the page counts never filled in";
+    EXPECT_TRUE(WaitOnBus([&] {
+        return ColumnOf(table, 1) == std::vector<std::string>{"1", "2", "3"};
+    })) << "the page counts never filled in";
     EXPECT_EQ(ColumnOf(table, 2), (std::vector<std::string>{dir / "a", dir / "b", dir / "a"}));
 
     // The keyboard moves through the rows, the selection follows, and the row under the
@@ -98,26 +99,30 @@ TEST_F(SourceListOnBus, CommandLineNamesThatAreNotUtf8ReachTheListAndTheMerge)
     ASSERT_TRUE(WritePdf(dir / "first.pdf", {"1", "2"}));
     std::filesystem::rename(dir / "first.pdf", latin1);
     ASSERT_TRUE(WritePdf(plain, {"3"}));
-    Start("[Ghostscript]\nGSPath=" + GhostscriptPath() + "\n[Options]\nLeaveOpen=1\n[Destination]\nFolder=" + out +
-              "\nFile=merged.pdf\n",
+    Start("[Ghostscript]\nGSPath=" + GhostscriptPath() + "\n[Options]\nLeaveOpen=1\n[Destination]\nFolder=" + out
+              + "\nFile=merged.pdf\n",
           {latin1, plain}, {"LC_ALL=C.UTF-8"});
 
     const BusObject table = mainWindow.Find(WithRole(ATSPI_ROLE_TABLE));
     ASSERT_TRUE(table) << Describe(mainWindow);
-    ASSERT_TRUE(WaitOnBus([&] { return ColumnOf(table, 1) == std::vector<std::string>{"2", "1"}; }))
-        << Describe(table) << program->Output();
+    ASSERT_TRUE(WaitOnBus([&] {
+        return ColumnOf(table, 1) == std::vector<std::string>{"2", "1"};
+    })) << Describe(table)
+        << program->Output();
     const std::string name = Reads(table.Cell(0, 0));
     EXPECT_EQ(name.rfind("caf", 0), 0u) << name;
     EXPECT_EQ(Windows(application).size(), 1u) << "a box came up: " << Describe(application);
 
     BusEvents announcements({"object:announcement"});
     ASSERT_TRUE(PressWithKeyboard(Control(ATSPI_ROLE_PUSH_BUTTON, "Quorm"))) << Describe(mainWindow);
-    EXPECT_TRUE(WaitOnBus([&] {
-        const auto& seen = announcements.Seen();
-        return std::any_of(seen.begin(), seen.end(),
-                           [](const BusEvents::Event& e) { return e.text == "Quorming completed"; });
-    }, std::chrono::seconds(60))) << "the status bar says \""
-                                  << mainWindow.Find(WithRole(ATSPI_ROLE_STATUS_BAR)).Name() << "\"";
+    EXPECT_TRUE(WaitOnBus(
+        [&] {
+            const auto& seen = announcements.Seen();
+            return std::any_of(seen.begin(), seen.end(),
+                               [](const BusEvents::Event& e) { return e.text == "Quorming completed"; });
+        },
+        std::chrono::seconds(60)))
+        << "the status bar says \"" << mainWindow.Find(WithRole(ATSPI_ROLE_STATUS_BAR)).Name() << "\"";
     EXPECT_EQ(PdfPageCount(out + "/merged.pdf"), 3);
 }
 
@@ -194,9 +199,12 @@ TEST_F(SourceListOnBus, EveryLabelNamesWhatItDescribes)
         if (std::string(c.title) == "Preferences")
         {
             // The argument template shows whole, over several lines.
-            const std::vector<BusObject> arguments =
-                dialog.Find([](const BusObject& o) { return o.Role() == ATSPI_ROLE_LABEL && Reads(o).rfind("Arguments:", 0) == 0; })
-                    .Related(ATSPI_RELATION_LABEL_FOR);
+            const std::vector<BusObject> arguments = dialog
+                                                         .Find([](const BusObject& o) {
+                                                             return o.Role() == ATSPI_ROLE_LABEL
+                                                                    && Reads(o).rfind("Arguments:", 0) == 0;
+                                                         })
+                                                         .Related(ATSPI_RELATION_LABEL_FOR);
             ASSERT_EQ(arguments.size(), 1u) << Describe(dialog);
             EXPECT_TRUE(arguments[0].Has(ATSPI_STATE_MULTI_LINE));
             EXPECT_EQ(arguments[0].Text(), DefaultGhostscriptArgs);
@@ -233,8 +241,8 @@ TEST_F(MergeOnBus, FocusGoesToCancelDuringAMergeAndBackAfterItAndTheOutcomeIsAnn
         std::filesystem::create_directories(out);
         ASSERT_TRUE(WritePdf(input, {"1", "2"}));
         const std::string ghostscript = c.escape ? WriteSlowGhostscript(dir) : GhostscriptPath();
-        Start("[Ghostscript]\nGSPath=" + ghostscript + "\n[Options]\nLeaveOpen=1\n[Destination]\nFolder=" + out +
-                  "\nFile=merged.pdf\n",
+        Start("[Ghostscript]\nGSPath=" + ghostscript + "\n[Options]\nLeaveOpen=1\n[Destination]\nFolder=" + out
+                  + "\nFile=merged.pdf\n",
               {input});
 
         BusEvents announcements({"object:announcement"});
@@ -245,14 +253,19 @@ TEST_F(MergeOnBus, FocusGoesToCancelDuringAMergeAndBackAfterItAndTheOutcomeIsAnn
             EXPECT_TRUE(WaitOnBus([&] {
                 const BusObject focus = Focus();
                 return focus.Role() == ATSPI_ROLE_PUSH_BUTTON && focus.Name() == "Cancel";
-            })) << "the focus is on \"" << Reads(Focus()) << "\"";
+            })) << "the focus is on \""
+                << Reads(Focus()) << "\"";
             PressKey(XK_Escape);
         }
-        EXPECT_TRUE(WaitOnBus([&] {
-            const auto& seen = announcements.Seen();
-            return std::any_of(seen.begin(), seen.end(), [&](const BusEvents::Event& e) { return e.text == c.outcome; });
-        }, std::chrono::seconds(60))) << "never announced; the status bar says \""
-                                      << mainWindow.Find(WithRole(ATSPI_ROLE_STATUS_BAR)).Name() << "\"";
+        EXPECT_TRUE(WaitOnBus(
+            [&] {
+                const auto& seen = announcements.Seen();
+                return std::any_of(seen.begin(), seen.end(),
+                                   [&](const BusEvents::Event& e) { return e.text == c.outcome; });
+            },
+            std::chrono::seconds(60)))
+            << "never announced; the status bar says \"" << mainWindow.Find(WithRole(ATSPI_ROLE_STATUS_BAR)).Name()
+            << "\"";
         EXPECT_TRUE(WaitOnBus([&] { return Focus() == quorm; })) << "the focus is on \"" << Reads(Focus()) << "\"";
         EXPECT_EQ(FileExists(out + "/merged.pdf"), !c.escape);
     }

@@ -73,8 +73,8 @@ TEST(MessageBoxOnBus, EveryBoxIsAnAlertNamedByItsCaptionWithItsTextAndTheFocusOn
                             "echo 'Unrecoverable error, exit code 1' >&2\n"
                             "exit 1\n");
         chmod(fake.c_str(), 0700);
-        WriteFileText(dir / "PDFQuormer.ini", "[MainFrame]\nLangID=0\n[Ghostscript]\nGSPath=" + fake +
-                                                  "\n[Destination]\nFolder=" + out + "\nFile=merged.pdf\n");
+        WriteFileText(dir / "PDFQuormer.ini", "[MainFrame]\nLangID=0\n[Ghostscript]\nGSPath=" + fake
+                                                  + "\n[Destination]\nFolder=" + out + "\nFile=merged.pdf\n");
 
         ProgramRun program(dir.Path(), {first, second});
         const BusObject application = WaitForApplication(program.Pid());
@@ -97,7 +97,8 @@ TEST(MessageBoxOnBus, EveryBoxIsAnAlertNamedByItsCaptionWithItsTextAndTheFocusOn
         EXPECT_TRUE(WaitOnBus([&] {
             const BusObject focus = box.Focused();
             return focus.Role() == ATSPI_ROLE_PUSH_BUTTON && focus.Name() == c.defaultButton;
-        })) << "the focus is on \"" << box.Focused().Name() << "\"";
+        })) << "the focus is on \""
+            << box.Focused().Name() << "\"";
 
         if (*c.details)
         {
@@ -111,13 +112,14 @@ TEST(MessageBoxOnBus, EveryBoxIsAnAlertNamedByItsCaptionWithItsTextAndTheFocusOn
             EXPECT_FALSE(expander.Has(ATSPI_STATE_EXPANDED));
             EXPECT_FALSE(expander.Children().front().Has(ATSPI_STATE_SHOWING));
             ASSERT_TRUE(expander.DoAction("activate"));
-            EXPECT_TRUE(WaitOnBus([&] { return expander.Has(ATSPI_STATE_EXPANDED) && details.Has(ATSPI_STATE_SHOWING); }))
-                << Describe(box);
+            EXPECT_TRUE(WaitOnBus([&] {
+                return expander.Has(ATSPI_STATE_EXPANDED) && details.Has(ATSPI_STATE_SHOWING);
+            })) << Describe(box);
         }
 
         const BusObject answer = box.Find(WithRoleAndName(ATSPI_ROLE_PUSH_BUTTON, c.defaultButton));
         ASSERT_TRUE(answer.DoAction("click"));
-        EXPECT_TRUE(WaitOnBus([&] { return Windows(application).size() == 1; }))
-            << "the box stays:\n" << Describe(application);
+        EXPECT_TRUE(WaitOnBus([&] { return Windows(application).size() == 1; })) << "the box stays:\n"
+                                                                                 << Describe(application);
     }
 }
