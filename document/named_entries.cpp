@@ -17,15 +17,15 @@ std::string WithSuffix(const std::string& name, const std::string& suffix)
 }
 
 /// Gives an attachment's file specification the new name where it showed the old one.
-void RenameFileSpecification(QPDFObjectHandle spec, const std::string& oldName, const std::string& newName)
+void RenameFileSpecification(QPDFObjectHandle fileSpec, const std::string& oldName, const std::string& newName)
 {
-    if (!spec.isDictionary())
+    if (!fileSpec.isDictionary())
         return;
     for (const char* key : {"/UF", "/F"})
     {
-        QPDFObjectHandle value = spec.getKey(key);
+        QPDFObjectHandle value = fileSpec.getKey(key);
         if (value.isString() && (value.getUTF8Value() == oldName || value.getStringValue() == oldName))
-            spec.replaceKey(key, QPDFObjectHandle::newUnicodeString(newName));
+            fileSpec.replaceKey(key, QPDFObjectHandle::newUnicodeString(newName));
     }
 }
 } // namespace

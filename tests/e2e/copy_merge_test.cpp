@@ -352,9 +352,9 @@ TEST(CopyMerge, AttachmentsAndDocumentScriptsOfBothInputsAreKept)
         input.AddPage(std::string("Page of ") + name);
         QPDFObjectHandle file = input.Pdf().newStream(std::string("notes of ") + name);
         file.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/EmbeddedFile"));
-        QPDFObjectHandle spec = input.Object("<< /Type /Filespec /F (notes.txt) /UF (notes.txt) >>");
-        spec.replaceKey("/EF", QPDFObjectHandle::newDictionary({{"/F", file}}));
-        input.AddName("/EmbeddedFiles", "notes.txt", spec);
+        QPDFObjectHandle fileSpec = input.Object("<< /Type /Filespec /F (notes.txt) /UF (notes.txt) >>");
+        fileSpec.replaceKey("/EF", QPDFObjectHandle::newDictionary({{"/F", file}}));
+        input.AddName("/EmbeddedFiles", "notes.txt", fileSpec);
         QPDFObjectHandle script = input.Object("<< /S /JavaScript >>");
         script.replaceKey("/JS",
                           QPDFObjectHandle::newString(std::string("console.println('script of ") + name + "');"));
