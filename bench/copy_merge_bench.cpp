@@ -5,45 +5,14 @@
 #include <wx/init.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include "core/command_split.h"
-#include "document/argument_template.h"
 #include "document/copy_merge.h"
-#include "document/security.h"
-#include "merge/command_line.h"
-
-namespace
-{
-bool Ghostscript(const wxArrayString& files, const wxString& output)
-{
-    const wxArrayString args = SplitCommandLine(
-        BuildCommandLine("gs", DefaultGhostscriptArgs, SecuritySettings(), output, BuildInputList(files)));
-    std::vector<wxCharBuffer> buffers;
-    for (const auto& arg : args)
-        buffers.push_back(arg.fn_str());
-    std::vector<char*> argv;
-    for (auto& buffer : buffers)
-        argv.push_back(buffer.data());
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0)
-    {
-        execvp("gs", argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-} // namespace
+#include "ghostscript_alone.h"
 
 int main(int argc, char** argv)
 {
@@ -58,7 +27,7 @@ int main(int argc, char** argv)
     files.Sort();
     const wxString output = wxString::FromUTF8(argv[3]);
 
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     bool done = false;
     if (std::strcmp(argv[1], "copy") == 0)
     {
@@ -73,9 +42,9 @@ int main(int argc, char** argv)
     }
     else
     {
-        done = Ghostscript(files, output);
+        GhostscriptAlone("gs", files, output, &done);
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = Seconds(start);
     if (!done)
         return 1;
     // The program's own memory: Ghostscript's child is not counted (RUSAGE_SELF).

@@ -14,9 +14,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "bench_support.h"
 #include "document/input_inspection.h"
 #include "merge/page_markers.h"
+#include "ghostscript_alone.h"
 
 namespace
 {
