@@ -267,22 +267,25 @@ void PDFQuormerListBox::SetInspections(const std::vector<std::pair<wxString, Inp
     bool changed = false;
     for (size_t row = 0; row < m_entries.size(); ++row)
     {
-        Entry& entry = m_entries[row];
-        const auto found = byPath.find(entry.path);
-        if (found == byPath.end())
-            continue;
-        const bool shown = entry.inspection.pages != found->second->pages;
-        entry.inspection = *found->second;
-        if (shown)
-        {
-            // The whole row: a changed value alone is only redrawn, and the accessibility bus
-            // would go on reading the old count.
-            m_model->RowChanged(static_cast<unsigned>(row));
-            changed = true;
-        }
+        const auto found = byPath.find(m_entries[row].path);
+        if (found != byPath.end())
+            changed = SetRowInspection(row, *found->second) || changed;
     }
     if (changed)
         UpdateTotal();
+}
+
+bool PDFQuormerListBox::SetRowInspection(size_t row, const InputInspection& inspection)
+{
+    const bool shown = m_entries[row].inspection.pages != inspection.pages;
+    m_entries[row].inspection = inspection;
+    if (shown)
+    {
+        // The whole row: a changed value alone is only redrawn, and the accessibility bus
+        // would go on reading the old count.
+        m_model->RowChanged(static_cast<unsigned>(row));
+    }
+    return shown;
 }
 
 std::vector<InputInspection> PDFQuormerListBox::GetInspections() const
@@ -299,15 +302,8 @@ void PDFQuormerListBox::SetInspections(const std::vector<InputInspection>& inspe
     bool changed = false;
     for (const size_t row : rows)
     {
-        if (row >= inspections.size() || row >= m_entries.size())
-            continue;
-        const bool shown = m_entries[row].inspection.pages != inspections[row].pages;
-        m_entries[row].inspection = inspections[row];
-        if (shown)
-        {
-            m_model->RowChanged(static_cast<unsigned>(row));
-            changed = true;
-        }
+        if (row < inspections.size() && row < m_entries.size())
+            changed = SetRowInspection(row, inspections[row]) || changed;
     }
     if (changed)
         UpdateTotal();

@@ -94,6 +94,8 @@ private:
     friend class SourceListModel;
 
     void ApplyReordering(const std::vector<size_t>& order, const std::vector<size_t>& selected);
+    /// Keeps what inspecting the file of `row` found; true when the count it shows changed.
+    bool SetRowInspection(size_t row, const InputInspection& inspection);
     /// The rows were added or removed: the list shows the new count.
     void CountChanged();
     void UpdateTotal();

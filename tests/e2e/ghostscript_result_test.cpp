@@ -57,7 +57,9 @@ TEST(GhostscriptResult, PageLabelsMoveWithTheirPagesAndUnlabelledPagesCountOn)
         const JSON json = QpdfJson(out);
         EXPECT_EQ(PageLabels(json), c.labels) << c.inputs.size() << " inputs";
         if (c.labels.front() == "(none)")
+        {
             EXPECT_TRUE(Elements(Member(json, "pagelabels")).empty());
+        }
     }
 }
 
