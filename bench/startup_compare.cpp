@@ -1,6 +1,6 @@
 // Starts the program and wxWidgets' minimal frame in turn, each in the given folder, and
-// times each from before its start until its first paint; prints medians, the ratio and
-// the peak memory of both.
+// times each from before its start until its first paint; prints medians, the ratio, where
+// the time went (the steps first_paint.h reports) and the peak memory of both.
 //
 // startup_compare <program probe> <minimal frame> <folder> <repetitions>
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,45 @@
 
 namespace
 {
+// The steps first_paint.h reports, in order, and what each one ends.
+const char* const Steps[] = {"loaded", "toolkit", "paint", "painted"};
+const char* const StepNames[] = {"libraries loaded", "window library set up", "window built and shown",
+                                 "first painting round"};
+constexpr int StepCount = sizeof Steps / sizeof Steps[0];
+
 struct Start
 {
     double seconds = -1;
+    // The time each step took, from the end of the one before (the first: from the start).
+    double steps[StepCount] = {};
     double mebibytes = 0;
 };
+
+/// Reads "<step> <seconds>" lines into the times the steps took from `before`; false
+/// unless every step is there.
+bool ReadSteps(const std::string& text, double before, Start& start)
+{
+    double at[StepCount];
+    bool seen[StepCount] = {};
+    std::istringstream lines(text);
+    std::string step;
+    double seconds = 0;
+    while (lines >> step >> seconds)
+        for (int i = 0; i < StepCount; ++i)
+            if (step == Steps[i])
+            {
+                at[i] = seconds;
+                seen[i] = true;
+            }
+    for (int i = 0; i < StepCount; ++i)
+    {
+        if (!seen[i])
+            return false;
+        start.steps[i] = at[i] - (i == 0 ? before : at[i - 1]);
+    }
+    start.seconds = at[StepCount - 1] - before;
+    return true;
+}
 
 double Now()
 {
@@ -57,10 +92,9 @@ Start Run(const char* program, const char* folder)
     struct rusage usage = {};
     wait4(pid, &status, 0, &usage);
     Start start;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty())
+    const bool exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!exited || !ReadSteps(text, before, start))
         fprintf(stderr, "%s: status %d, said \"%s\"\n", program, status, text.c_str());
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && !text.empty())
-        start.seconds = std::atof(text.c_str()) - before;
     start.mebibytes = usage.ru_maxrss / 1024.0;
     return start;
 }
@@ -85,6 +119,7 @@ int main(int argc, char** argv)
     argv[1] = programPath;
     argv[2] = minimalPath;
     std::vector<double> program, minimal, programMemory, minimalMemory;
+    std::vector<double> programSteps[StepCount], minimalSteps[StepCount];
     // One round of each first, untimed, so that both find the libraries in the page cache.
     Run(argv[1], argv[3]);
     Run(argv[2], argv[3]);
@@ -102,6 +137,8 @@ int main(int argc, char** argv)
             }
             (own ? program : minimal).push_back(s.seconds);
             (own ? programMemory : minimalMemory).push_back(s.mebibytes);
+            for (int step = 0; step < StepCount; ++step)
+                (own ? programSteps : minimalSteps)[step].push_back(s.steps[step]);
         }
         fprintf(stderr, "  run %d: program %.1f ms, minimal frame %.1f ms\n", i + 1, program.back() * 1000,
                 minimal.back() * 1000);
@@ -109,6 +146,12 @@ int main(int argc, char** argv)
     const double p = Median(program), m = Median(minimal);
     printf("start-up to the first paint: program %.1f ms, minimal frame %.1f ms, ratio %.2f\n", p * 1000, m * 1000,
            p / m);
+    printf("where the time went (medians; program against minimal frame):\n");
+    for (int step = 0; step < StepCount; ++step)
+    {
+        const double own = Median(programSteps[step]) * 1000, theirs = Median(minimalSteps[step]) * 1000;
+        printf("  %-24s %6.1f ms against %6.1f ms (%+.1f ms)\n", StepNames[step], own, theirs, own - theirs);
+    }
     printf("peak memory: program %.1f MiB, minimal frame %.1f MiB\n", Median(programMemory), Median(minimalMemory));
     return 0;
 }
