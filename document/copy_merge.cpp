@@ -28,6 +28,7 @@
 #include "document/layer_merge.h"
 #include "document/merged_outline.h"
 #include "document/named_entries.h"
+#include "document/new_objects.h"
 #include "document/page_labels.h"
 #include "document/structure_merge.h"
 #include "process/descriptors.h"
@@ -324,8 +325,9 @@ void Merge(const std::vector<CopyMergeInput>& inputs, const CopyMergeOptions& op
     scripts.Write(merged);
     attachments.Write(merged);
     actions.Write(merged);
-    labels.Write(merged);
-    WriteDocumentInformation(merged, information);
+    NewObjects objects(merged);
+    labels.Write(objects);
+    WriteDocumentInformation(objects, information);
     result->renamedDestinations = destinations.Renamed();
     result->renamedFields = forms.Renamed();
 

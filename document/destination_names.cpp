@@ -4,6 +4,7 @@
 #include <qpdf/QPDF.hh>
 
 #include "document/foreign_objects.h"
+#include "document/new_objects.h"
 #include "document/pdf_trees.h"
 
 namespace
@@ -126,9 +127,10 @@ void DestinationNames::Write(QPDF& result)
     if (!m_tree.empty())
     {
         NameTreeEntries entries(m_tree.begin(), m_tree.end());
+        NewObjects objects(result);
         QPDFObjectHandle names = result.getRoot().getKey("/Names");
         if (!names.isDictionary())
             names = result.getRoot().replaceKeyAndGetNew("/Names", QPDFObjectHandle::newDictionary());
-        names.replaceKey("/Dests", WriteNameTree(result, std::move(entries)));
+        names.replaceKey("/Dests", WriteNameTree(objects, std::move(entries)));
     }
 }

@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "core/product_info.h"
+#include "document/new_objects.h"
 
 namespace
 {
@@ -115,8 +116,9 @@ DocumentInformation ReadDocumentInformation(QPDF& input)
     return info;
 }
 
-void WriteDocumentInformation(QPDF& result, const DocumentInformation& info)
+void WriteDocumentInformation(NewObjects& objects, const DocumentInformation& info)
 {
+    QPDF& result = objects.Pdf();
     std::string pdfDate;
     std::string xmpDate;
     Now(&pdfDate, &xmpDate);
@@ -135,10 +137,10 @@ void WriteDocumentInformation(QPDF& result, const DocumentInformation& info)
     dictionary.replaceKey("/Producer", QPDFObjectHandle::newUnicodeString(producer));
     dictionary.replaceKey("/CreationDate", QPDFObjectHandle::newString(pdfDate));
     dictionary.replaceKey("/ModDate", QPDFObjectHandle::newString(pdfDate));
-    result.getTrailer().replaceKey("/Info", result.makeIndirectObject(dictionary));
+    result.getTrailer().replaceKey("/Info", objects.Make(dictionary));
 
-    QPDFObjectHandle metadata = result.newStream(Xmp(info, producer, xmpDate));
-    metadata.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
-    metadata.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
-    result.getRoot().replaceKey("/Metadata", metadata);
+    QPDFObjectHandle metadata = QPDFObjectHandle::newDictionary();
+    metadata.replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
+    metadata.replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
+    result.getRoot().replaceKey("/Metadata", objects.MakeStream(Xmp(info, producer, xmpDate), metadata));
 }

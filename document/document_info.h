@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+class NewObjects;
 class QPDF;
 
 /// The descriptive fields a merged document takes from its first input, as UTF-8.
@@ -22,7 +23,7 @@ DocumentInformation ReadDocumentInformation(QPDF& input);
 /// Replaces the document's Info dictionary and XMP metadata with new ones holding exactly
 /// `info`, this program as Producer and the present time as creation and modification
 /// date. Nothing of what the document held before is kept.
-void WriteDocumentInformation(QPDF& result, const DocumentInformation& info);
+void WriteDocumentInformation(NewObjects& objects, const DocumentInformation& info);
 
 /// The Producer the program writes: its name and version.
 std::string ProducerName();

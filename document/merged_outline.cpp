@@ -7,6 +7,7 @@
 #include <set>
 
 #include "document/foreign_objects.h"
+#include "document/new_objects.h"
 #include "document/pdf_trees.h"
 
 namespace
@@ -82,7 +83,7 @@ std::map<std::string, QPDFObjectHandle> NamedDestinations(QPDF& pdf)
 }
 } // namespace
 
-QPDFObjectHandle MakeOutlineEntry(QPDF& pdf, const std::string& title, QPDFObjectHandle page)
+QPDFObjectHandle MakeOutlineEntry(NewObjects& objects, const std::string& title, QPDFObjectHandle page)
 {
     QPDFObjectHandle item = QPDFObjectHandle::newDictionary();
     item.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(title));
@@ -92,7 +93,7 @@ QPDFObjectHandle MakeOutlineEntry(QPDF& pdf, const std::string& title, QPDFObjec
                                                              QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull(),
                                                              QPDFObjectHandle::newNull()}));
     }
-    return pdf.makeIndirectObject(item);
+    return objects.Make(item);
 }
 
 void AppendOutlineChild(QPDFObjectHandle parent, QPDFObjectHandle item)
@@ -148,7 +149,8 @@ void MergedOutline::Add(QPDF& result, QPDFObjectHandle copiedRoot, const std::st
     QPDFObjectHandle parent = m_root;
     if (m_entryPerFile)
     {
-        parent = MakeOutlineEntry(result, title, firstPage);
+        NewObjects objects(result);
+        parent = MakeOutlineEntry(objects, title, firstPage);
         AppendOutlineChild(m_root, parent);
     }
     if (copiedRoot.isInitialized() && copiedRoot.isDictionary())
@@ -169,8 +171,9 @@ void MergedOutline::Write(QPDF& result)
     result.getRoot().replaceKey("/Outlines", m_root);
 }
 
-void GroupOutlineByFile(QPDF& result, const std::vector<FileOutlineEntry>& files)
+void GroupOutlineByFile(NewObjects& objects, const std::vector<FileOutlineEntry>& files)
 {
+    QPDF& result = objects.Pdf();
     std::vector<QPDFObjectHandle> pages;
     for (auto& page : result.getAllPages())
         pages.push_back(page);
@@ -186,13 +189,13 @@ void GroupOutlineByFile(QPDF& result, const std::vector<FileOutlineEntry>& files
 
     QPDFObjectHandle root = QPDFObjectHandle::newDictionary();
     root.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
-    root = result.makeIndirectObject(root);
+    root = objects.Make(root);
     std::vector<QPDFObjectHandle> entries;
     for (auto& file : files)
     {
         const bool hasPage = file.firstPage >= 0 && file.firstPage < static_cast<long long>(pages.size());
         QPDFObjectHandle entry =
-            MakeOutlineEntry(result, file.title,
+            MakeOutlineEntry(objects, file.title,
                              hasPage ? pages[static_cast<size_t>(file.firstPage)] : QPDFObjectHandle());
         AppendOutlineChild(root, entry);
         entries.push_back(entry);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class NewObjects;
 class QPDF;
 
 /// Builds the outline of a merged document from the inputs' outlines, in list order.
@@ -45,11 +46,11 @@ struct FileOutlineEntry
 /// pointing at the file's first page and closed. Every top-level entry of the old
 /// outline moves under the entry of the file whose pages hold its destination (explicit
 /// or named); an entry without one stays with the entry before it.
-void GroupOutlineByFile(QPDF& result, const std::vector<FileOutlineEntry>& files);
+void GroupOutlineByFile(NewObjects& objects, const std::vector<FileOutlineEntry>& files);
 
 /// A new outline entry with a title (UTF-8) pointing at a page, or at nothing when
 /// `page` is null.
-QPDFObjectHandle MakeOutlineEntry(QPDF& pdf, const std::string& title, QPDFObjectHandle page);
+QPDFObjectHandle MakeOutlineEntry(NewObjects& objects, const std::string& title, QPDFObjectHandle page);
 
 /// Hangs `item` under `parent` as its last child.
 void AppendOutlineChild(QPDFObjectHandle parent, QPDFObjectHandle item);

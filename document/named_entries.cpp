@@ -4,6 +4,7 @@
 #include <qpdf/QPDF.hh>
 
 #include "document/foreign_objects.h"
+#include "document/new_objects.h"
 
 namespace
 {
@@ -71,5 +72,6 @@ void NamedEntries::Write(QPDF& result)
     QPDFObjectHandle names = result.getRoot().getKey("/Names");
     if (!names.isDictionary())
         names = result.getRoot().replaceKeyAndGetNew("/Names", QPDFObjectHandle::newDictionary());
-    names.replaceKey(m_key, WriteNameTree(result, m_entries));
+    NewObjects objects(result);
+    names.replaceKey(m_key, WriteNameTree(objects, m_entries));
 }

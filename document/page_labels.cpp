@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "document/new_objects.h"
 #include "document/pdf_trees.h"
 
 namespace
@@ -64,11 +65,11 @@ void MergedPageLabels::Add(QPDF* input, long long firstPage, long long pages)
     }
 }
 
-void MergedPageLabels::Write(QPDF& result) const
+void MergedPageLabels::Write(NewObjects& objects) const
 {
     if (!m_anyLabels)
     {
-        result.getRoot().removeKey("/PageLabels");
+        objects.Pdf().getRoot().removeKey("/PageLabels");
         return;
     }
     // A range that merely continues the numbering of the one before is left out.
@@ -93,5 +94,5 @@ void MergedPageLabels::Write(QPDF& result) const
         previousIndex = range.first;
         previous = range.second;
     }
-    result.getRoot().replaceKey("/PageLabels", WriteNumberTree(result, entries));
+    objects.Pdf().getRoot().replaceKey("/PageLabels", WriteNumberTree(objects, entries));
 }

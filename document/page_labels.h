@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class NewObjects;
 class QPDF;
 
 /// Builds the page labels of a merged document from its inputs' labels. Each input's
@@ -25,7 +26,7 @@ public:
     /// True when some input had labels.
     bool HasLabels() const { return m_anyLabels; }
     /// Writes /PageLabels into the result, or removes it when no input had labels.
-    void Write(QPDF& result) const;
+    void Write(NewObjects& result) const;
 
 private:
     /// Number-tree pairs: page index, label dictionary (direct, owned by no file).

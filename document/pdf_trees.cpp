@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <set>
 
+#include "document/new_objects.h"
+
 namespace
 {
 // Leaves and intermediate nodes hold at most this many entries or kids.
@@ -78,7 +80,7 @@ Entries<Key> ReadTree(QPDFObjectHandle root, const char* leafKey)
 }
 
 template <typename Key>
-QPDFObjectHandle WriteTree(QPDF& pdf, Entries<Key> entries, const char* leafKey)
+QPDFObjectHandle WriteTree(NewObjects& objects, Entries<Key> entries, const char* leafKey)
 {
     std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     entries.erase(std::unique(entries.begin(), entries.end(),
@@ -95,7 +97,7 @@ QPDFObjectHandle WriteTree(QPDF& pdf, Entries<Key> entries, const char* leafKey)
         }
         QPDFObjectHandle root = QPDFObjectHandle::newDictionary();
         root.replaceKey(leafKey, items);
-        return pdf.makeIndirectObject(root);
+        return objects.Make(root);
     }
 
     // Each level is built from the one below it, with the key range of every node.
@@ -119,7 +121,7 @@ QPDFObjectHandle WriteTree(QPDF& pdf, Entries<Key> entries, const char* leafKey)
         leaf.replaceKey(leafKey, items);
         leaf.replaceKey("/Limits",
                         QPDFObjectHandle::newArray({MakeKey(entries[start].first), MakeKey(entries[end - 1].first)}));
-        level.push_back({pdf.makeIndirectObject(leaf), entries[start].first, entries[end - 1].first});
+        level.push_back({objects.Make(leaf), entries[start].first, entries[end - 1].first});
     }
     while (level.size() > NodeSize)
     {
@@ -134,7 +136,7 @@ QPDFObjectHandle WriteTree(QPDF& pdf, Entries<Key> entries, const char* leafKey)
             node.replaceKey("/Kids", kids);
             node.replaceKey("/Limits",
                             QPDFObjectHandle::newArray({MakeKey(level[start].first), MakeKey(level[end - 1].last)}));
-            upper.push_back({pdf.makeIndirectObject(node), level[start].first, level[end - 1].last});
+            upper.push_back({objects.Make(node), level[start].first, level[end - 1].last});
         }
         level.swap(upper);
     }
@@ -143,7 +145,7 @@ QPDFObjectHandle WriteTree(QPDF& pdf, Entries<Key> entries, const char* leafKey)
         kids.appendItem(node.object);
     QPDFObjectHandle root = QPDFObjectHandle::newDictionary();
     root.replaceKey("/Kids", kids);
-    return pdf.makeIndirectObject(root);
+    return objects.Make(root);
 }
 } // namespace
 
@@ -157,12 +159,12 @@ NumberTreeEntries ReadNumberTree(QPDFObjectHandle root)
     return ReadTree<long long>(root, "/Nums");
 }
 
-QPDFObjectHandle WriteNameTree(QPDF& pdf, NameTreeEntries entries)
+QPDFObjectHandle WriteNameTree(NewObjects& objects, NameTreeEntries entries)
 {
-    return WriteTree<std::string>(pdf, std::move(entries), "/Names");
+    return WriteTree<std::string>(objects, std::move(entries), "/Names");
 }
 
-QPDFObjectHandle WriteNumberTree(QPDF& pdf, NumberTreeEntries entries)
+QPDFObjectHandle WriteNumberTree(NewObjects& objects, NumberTreeEntries entries)
 {
-    return WriteTree<long long>(pdf, std::move(entries), "/Nums");
+    return WriteTree<long long>(objects, std::move(entries), "/Nums");
 }

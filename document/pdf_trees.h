@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-class QPDF;
+class NewObjects;
 
 /// Entries of a name tree, keys as the bytes stored in the file.
 using NameTreeEntries = std::vector<std::pair<std::string, QPDFObjectHandle>>;
@@ -28,7 +28,7 @@ NumberTreeEntries ReadNumberTree(QPDFObjectHandle root);
 
 /// A new name tree holding `entries` (sorted here by their bytes; a key given twice keeps
 /// its first value). Large trees get intermediate nodes so no array grows without bound.
-QPDFObjectHandle WriteNameTree(QPDF& pdf, NameTreeEntries entries);
+QPDFObjectHandle WriteNameTree(NewObjects& objects, NameTreeEntries entries);
 
 /// A new number tree holding `entries` (sorted here; a key given twice keeps its first value).
-QPDFObjectHandle WriteNumberTree(QPDF& pdf, NumberTreeEntries entries);
+QPDFObjectHandle WriteNumberTree(NewObjects& objects, NumberTreeEntries entries);

@@ -7,10 +7,15 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <cstring>
 #include <memory>
+#include <set>
 
 #include "document/document_info.h"
+#include "document/incremental_update.h"
+#include "document/mapped_file.h"
 #include "document/merged_outline.h"
+#include "document/new_objects.h"
 #include "document/page_labels.h"
 
 namespace
@@ -72,7 +77,7 @@ DocumentInformation FirstInputInformation(const std::vector<ResultInput>& inputs
     }
 }
 
-void WritePageLabels(QPDF& result, const std::vector<ResultInput>& inputs)
+void WritePageLabels(NewObjects& result, const std::vector<ResultInput>& inputs)
 {
     MergedPageLabels labels;
     for (const auto& input : inputs)
@@ -93,7 +98,7 @@ void WritePageLabels(QPDF& result, const std::vector<ResultInput>& inputs)
     labels.Write(result);
 }
 
-void GroupBookmarks(QPDF& result, const std::vector<ResultInput>& inputs)
+void GroupBookmarks(NewObjects& result, const std::vector<ResultInput>& inputs)
 {
     std::vector<FileOutlineEntry> files;
     for (const auto& input : inputs)
@@ -106,9 +111,28 @@ void GroupBookmarks(QPDF& result, const std::vector<ResultInput>& inputs)
     }
     GroupOutlineByFile(result, files);
 }
+
+/// The outline's items that were in the document before: joined to new ones, they changed.
+void AddOutlineItems(QPDFObjectHandle node, int firstNew, std::set<QPDFObjGen>& seen,
+                     std::vector<QPDFObjectHandle>& changed)
+{
+    for (QPDFObjectHandle item = node.getKey("/First"); item.isDictionary(); item = item.getKey("/Next"))
+    {
+        if (!item.isIndirect() || !seen.insert(item.getObjGen()).second)
+            break;
+        if (item.getObjectID() < firstNew)
+            changed.push_back(item);
+        AddOutlineItems(item, firstNew, seen, changed);
+    }
+}
+
+bool Contains(const MappedFile& file, const char* text)
+{
+    return memmem(file.Data(), file.Size(), text, std::strlen(text)) != nullptr;
+}
 } // namespace
 
-int RemoveBrokenAttachments(QPDF& pdf)
+int RemoveBrokenAttachments(QPDF& pdf, std::vector<QPDFObjectHandle>* changedPages)
 {
     int removed = 0;
     for (QPDFObjectHandle page : pdf.getAllPages())
@@ -125,7 +149,11 @@ int RemoveBrokenAttachments(QPDF& pdf)
                 kept.push_back(annotation);
         }
         if (kept.size() != static_cast<size_t>(annotations.getArrayNItems()))
+        {
             page.replaceKey("/Annots", QPDFObjectHandle::newArray(kept));
+            if (changedPages)
+                changedPages->push_back(page);
+        }
     }
     return removed;
 }
@@ -135,28 +163,52 @@ RewriteOutcome RewriteResult(const std::string& from, const std::string& to, con
 {
     try
     {
+        // Read in place: through a FILE* every object costs a seek and a read.
+        const MappedFile file(from);
         QPDF result;
         result.setSuppressWarnings(true);
-        result.processFile(from.c_str(), rewrite.password.c_str());
+        if (file.IsMapped())
+            result.processInputSource(file.Source(from), rewrite.password.c_str());
+        else
+            result.processFile(from.c_str(), rewrite.password.c_str());
 
-        WriteDocumentInformation(result, FirstInputInformation(rewrite.inputs));
+        // What changes is appended to Ghostscript's document as an update, unless the
+        // document gets an encryption of its own: then it is written whole.
+        const UpdateBase base = rewrite.encrypt ? UpdateBase() : ReadUpdateBase(result, file);
+        NewObjects objects = base.Usable() ? NewObjects(result, base.firstFree) : NewObjects(result);
+
+        WriteDocumentInformation(objects, FirstInputInformation(rewrite.inputs));
         if (cancelled)
             return RewriteOutcome::Cancelled;
-        WritePageLabels(result, rewrite.inputs);
+        WritePageLabels(objects, rewrite.inputs);
         if (cancelled)
             return RewriteOutcome::Cancelled;
         if (rewrite.entryPerFile)
-            GroupBookmarks(result, rewrite.inputs);
-        RemoveBrokenAttachments(result);
+            GroupBookmarks(objects, rewrite.inputs);
+        std::vector<QPDFObjectHandle> changed{result.getRoot()};
+        // Reading every page for an attachment costs a long document most of this work;
+        // names are stored in the clear, so a document without the word has none.
+        if (!base.Usable() || Contains(file, "FileAttachment") || Contains(file, "/ObjStm"))
+            RemoveBrokenAttachments(result, &changed);
         if (cancelled)
             return RewriteOutcome::Cancelled;
 
-        QPDFWriter writer(result, to.c_str());
-        // Streams go through as they are stored: nothing is decoded and compressed again.
-        writer.setDecodeLevel(qpdf_dl_none);
-        if (rewrite.encrypt && !rewrite.encrypt(writer))
-            return RewriteOutcome::NotEncrypted;
-        writer.write();
+        if (base.Usable())
+        {
+            std::set<QPDFObjGen> seen;
+            AddOutlineItems(result.getRoot().getKey("/Outlines"), base.firstFree, seen, changed);
+            if (!WriteUpdate(result, file, base, changed, objects, to))
+                return RewriteOutcome::Failed;
+        }
+        else
+        {
+            QPDFWriter writer(result, to.c_str());
+            // Streams go through as they are stored: nothing is decoded and compressed again.
+            writer.setDecodeLevel(qpdf_dl_none);
+            if (rewrite.encrypt && !rewrite.encrypt(writer))
+                return RewriteOutcome::NotEncrypted;
+            writer.write();
+        }
     }
     catch (const std::exception&)
     {

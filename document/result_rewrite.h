@@ -7,6 +7,7 @@
 #include <vector>
 
 class QPDF;
+class QPDFObjectHandle;
 class QPDFWriter;
 
 /// One input of a merge, as its pages landed in the result.
@@ -61,10 +62,13 @@ enum class RewriteOutcome
 ///   holding every bookmark whose destination lies in its pages;
 /// - file-attachment annotations whose file specification is none are removed
 ///   (pdfwrite can leave them pointing at unrelated objects).
-/// Pages and their content are copied as they are. `cancelled` is looked at between steps.
+/// Pages and their content are kept byte for byte: the changes follow Ghostscript's
+/// document as an incremental update, unless `encrypt` encrypts the document anew or its
+/// form rules an update out; then it is written whole. `cancelled` is looked at between steps.
 RewriteOutcome RewriteResult(const std::string& from, const std::string& to, const ResultRewrite& rewrite,
                              const std::atomic<bool>& cancelled);
 
 /// Removes file-attachment annotations whose /FS is not a file specification (a string,
-/// or a dictionary that names or embeds a file); returns how many went.
-int RemoveBrokenAttachments(QPDF& pdf);
+/// or a dictionary that names or embeds a file); returns how many went. The pages that
+/// lost one are added to `changedPages` when given.
+int RemoveBrokenAttachments(QPDF& pdf, std::vector<QPDFObjectHandle>* changedPages = nullptr);

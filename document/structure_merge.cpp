@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "document/foreign_objects.h"
+#include "document/new_objects.h"
 
 namespace
 {
@@ -308,7 +309,8 @@ void StructureMerge::Write(QPDF& result)
         kid.replaceKey("/P", document);
     document.replaceKey("/K", QPDFObjectHandle::newArray(m_kids));
     root.replaceKey("/K", document);
-    root.replaceKey("/ParentTree", WriteNumberTree(result, m_parentTree));
+    NewObjects objects(result);
+    root.replaceKey("/ParentTree", WriteNumberTree(objects, m_parentTree));
     root.replaceKey("/ParentTreeNextKey", QPDFObjectHandle::newInteger(m_nextKey));
     if (!m_roles.empty())
     {
@@ -325,7 +327,7 @@ void StructureMerge::Write(QPDF& result)
         root.replaceKey("/ClassMap", classes);
     }
     if (!m_ids.empty())
-        root.replaceKey("/IDTree", WriteNameTree(result, m_ids));
+        root.replaceKey("/IDTree", WriteNameTree(objects, m_ids));
     if (!m_namespaces.empty())
         root.replaceKey("/Namespaces", QPDFObjectHandle::newArray(m_namespaces));
     result.getRoot().replaceKey("/StructTreeRoot", root);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/document_info.h"
+#include "document/security.h"
 #include "support/fixtures.h"
 #include "support/merge_job_run.h"
 #include "support/temp_dir.h"
@@ -126,6 +127,55 @@ TEST(GhostscriptResult, DocumentInformationIsTheFirstInputsAndNoOneElses)
         EXPECT_NE(xmp.find("<pdf:Producer>" + ProducerName() + "</pdf:Producer>"), std::string::npos) << xmp;
         EXPECT_EQ(xmp.find("Second"), std::string::npos) << xmp;
         EXPECT_EQ(xmp.find("Ghostscript"), std::string::npos) << xmp;
+    }
+}
+
+TEST(GhostscriptResult, AnEncryptedResultTakesTheLabelsBookmarksAndInformationUnderItsOwnEncryption)
+{
+    ASSERT_FALSE(GhostscriptPath().empty()) << "Ghostscript is not installed";
+    TempDir dir;
+    PdfFixture roman;
+    for (int page = 1; page <= 3; ++page)
+        roman.AddPage("roman " + std::to_string(page));
+    roman.Pdf().getRoot().replaceKey("/PageLabels",
+                                     QPDFObjectHandle::parse("<< /Nums [0 << /S /r >> 2 << /S /D /P (A-) >>] >>"));
+    roman.AddBookmark("Third page", roman.PageDestination(2));
+    roman.Pdf().getTrailer().replaceKey("/Info", roman.Object("<< /Title (Caf\351 title) /Author (Ann) >>"));
+    roman.Save(dir / "roman.pdf");
+    const std::string plain = WriteLabelled(dir, "plain", 2, "");
+
+    const struct
+    {
+        int32_t level;
+        const char* revision;
+    } cases[] = {{SECURITY_40BIT, "R = 2"}, {SECURITY_128BIT, "R = 3"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.revision);
+        MergeJobRun run;
+        run.security.level = c.level;
+        run.security.openPassword = "open";
+        run.security.permissionsPassword = "owner";
+        run.security.permissions = -4;
+        run.security.switches = SecuritySwitches(c.level, "open", "owner", -4);
+        const std::string out = dir / "out.pdf";
+        ASSERT_TRUE(run.Run({dir / "roman.pdf", plain}, out, true));
+        ASSERT_EQ(run.result.end, MergeEnd::Completed) << run.result.report;
+
+        const std::string check = RunCapture("qpdf --check --password=open " + ShellQuote(out) + " 2>&1");
+        EXPECT_NE(check.find("No syntax or stream encoding errors found"), std::string::npos) << check;
+        EXPECT_NE(check.find(c.revision), std::string::npos) << check;
+        EXPECT_EQ(PdfPageCount(out), -1) << "opens without a password";
+
+        const JSON json = QpdfJson(out, "open");
+        EXPECT_EQ(PageLabels(json), (Labels{"i", "ii", "A-1", "4", "5"}));
+        EXPECT_EQ(Outlines(json), (Labels{"roman -> 1", "  Third page -> 3", "plain -> 4"}));
+        // Strings and the metadata stream are readable only if encrypted with the right keys.
+        const std::string info = RunCapture("pdfinfo -upw open " + ShellQuote(out));
+        EXPECT_EQ(InfoField(info, "Title"), "Caf\xc3\xa9 title") << info;
+        EXPECT_EQ(InfoField(info, "Producer"), ProducerName());
+        const std::string xmp = RunCapture("pdfinfo -meta -upw open " + ShellQuote(out));
+        EXPECT_NE(xmp.find("<pdf:Producer>" + ProducerName() + "</pdf:Producer>"), std::string::npos) << xmp;
     }
 }
 

@@ -29,12 +29,15 @@ public:
         request.destination = wxString::FromUTF8(destination);
         request.bookmarkEachFile = bookmarkEachFile;
         request.warnLossyRewrite = warn;
+        request.security = security;
         m_finished = false;
         if (!m_job.Start(request))
             return false;
         return WaitUntil([this] { return m_finished; }, 120000);
     }
 
+    /// The result's encryption.
+    SecuritySettings security;
     /// The answer to the question before a lossy rewrite, and whether it is asked.
     bool warn = false;
     LossyRewriteAnswer answer = LossyRewriteAnswer::RewriteAnyway;

@@ -5,6 +5,7 @@
 #include <qpdf/QPDF.hh>
 
 #include "document/merged_outline.h"
+#include "document/new_objects.h"
 
 namespace
 {
@@ -30,7 +31,8 @@ struct Document
 
     QPDFObjectHandle Add(const std::string& title, QPDFObjectHandle destination)
     {
-        QPDFObjectHandle item = MakeOutlineEntry(pdf, title, QPDFObjectHandle());
+        NewObjects objects(pdf);
+        QPDFObjectHandle item = MakeOutlineEntry(objects, title, QPDFObjectHandle());
         if (!destination.isNull())
             item.replaceKey("/Dest", destination);
         AppendOutlineChild(pdf.getRoot().getKey("/Outlines"), item);
@@ -64,10 +66,11 @@ TEST(MergedOutline, EntriesMoveUnderTheFileWhosePagesHoldTheirDestination)
     QPDFObjectHandle named = doc.Add("named", QPDFObjectHandle::newNull());
     named.replaceKey("/A", QPDFObjectHandle::parse("<< /S /GoTo /D (there) >>"));
     QPDFObjectHandle nested = doc.Add("three", doc.To(5));
-    AppendOutlineChild(nested, MakeOutlineEntry(doc.pdf, "three inside", doc.pages[5]));
+    NewObjects objects(doc.pdf);
+    AppendOutlineChild(nested, MakeOutlineEntry(objects, "three inside", doc.pages[5]));
     nested.replaceKey("/Count", QPDFObjectHandle::newInteger(1));
 
-    GroupOutlineByFile(doc.pdf, {{"one", 0}, {"two", 2}, {"three", 4}});
+    GroupOutlineByFile(objects, {{"one", 0}, {"two", 2}, {"three", 4}});
 
     QPDFObjectHandle root = doc.pdf.getRoot().getKey("/Outlines");
     auto files = OutlineChildren(root);
@@ -95,7 +98,8 @@ TEST(MergedOutline, FilesGetEntriesEvenWithoutAnOutlineAndAMissingPageGivesNoDes
 {
     Document doc(2);
     doc.pdf.getRoot().removeKey("/Outlines");
-    GroupOutlineByFile(doc.pdf, {{"one", 0}, {"lost", 2}});
+    NewObjects objects(doc.pdf);
+    GroupOutlineByFile(objects, {{"one", 0}, {"lost", 2}});
     auto files = OutlineChildren(doc.pdf.getRoot().getKey("/Outlines"));
     ASSERT_EQ(files.size(), 2u);
     EXPECT_TRUE(files[0].getKey("/Dest").isArray());

@@ -4,6 +4,7 @@
 #define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDF.hh>
 
+#include "document/new_objects.h"
 #include "document/page_labels.h"
 
 namespace
@@ -39,7 +40,8 @@ TEST(PageLabels, EachInputsRangesMoveToItsPagesAndTheRestCountsOn)
     labels.Add(&plain, 8, 2);    // pages 9 and 10 continue from 9
     QPDF result;
     result.emptyPDF();
-    labels.Write(result);
+    NewObjects objects(result);
+    labels.Write(objects);
     EXPECT_EQ(Unparsed(result), "[ 0 << /S /D /St 1 >> 3 << /S /r >> 5 << /S /D /St 6 >> 6 << /P (B-) /S /D /St 7 >> "
                                 "8 << /S /D /St 9 >> ]");
 }
@@ -54,7 +56,8 @@ TEST(PageLabels, NoInputWithLabelsLeavesTheResultWithout)
     QPDF result;
     result.emptyPDF();
     result.getRoot().replaceKey("/PageLabels", QPDFObjectHandle::parse("<< /Nums [0 << /S /r >>] >>"));
-    labels.Write(result);
+    NewObjects objects(result);
+    labels.Write(objects);
     EXPECT_FALSE(labels.HasLabels());
     EXPECT_EQ(Unparsed(result), "none");
 }
