@@ -219,6 +219,7 @@ int main(int argc, char** argv)
             preferences.leaveOpen = true;
             preferences.resetSourceList = false;
             preferences.openFile = false;
+            preferences.bookmarkEachFile = getenv("BOOKMARK_EACH_FILE") != nullptr;
             frame->AddSourceFiles(inputs);
             frame->GetDestinationFolderField()->ChangeValue(wxString::FromUTF8(work.string()));
             frame->GetDestinationFileField()->ChangeValue("merged");

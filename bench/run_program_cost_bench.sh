@@ -2,7 +2,8 @@
 # The program's own cost, side by side in one run, each figure against its goal:
 # - with a Ghostscript stand-in that takes a fixed 0.3 s, on lists of 100, 2,000 and
 #   20,000 one-page PDF files: Quorm to the start of Ghostscript, the work after its
-#   end, and the worst lateness of the event loop meanwhile;
+#   end, and the worst lateness of the event loop meanwhile; once as the program starts
+#   and once with a bookmark for each file;
 # - the page markers' share of the real Ghostscript's time on 2,000 one-page inputs
 #   (bench/run_marker_bench.sh);
 # - start-up to the first paint against wxWidgets' minimal frame, with a stored
@@ -58,6 +59,10 @@ echo "at 2,000; the event loop at most 50 ms late at 20,000. Measured when the w
 echo "Quorm to Ghostscript 64 / 515 / 6,500 ms, after it 7 / 86 / 1,100 ms, late by 10 / 79-108 / 800-1,100 ms"
 echo "at 100 / 2,000 / 20,000 inputs."
 run "$build/bench/program_cost_bench" "$work/merge" "$build/bench/standin_ghostscript" "$repetitions" $sizes
+echo "The same with a bookmark for each file (every page of the result is then read):"
+export BOOKMARK_EACH_FILE=1
+run "$build/bench/program_cost_bench" "$work/merge" "$build/bench/standin_ghostscript" "$repetitions" $sizes
+unset BOOKMARK_EACH_FILE
 echo
 echo "The page markers' share of Ghostscript's time on 2,000 one-page PDF inputs (goal: at most 3 %;"
 echo "measured when the work was planned: 9 to 12 %), real Ghostscript:"

@@ -87,7 +87,8 @@ QPDFObjectHandle MakeOutlineEntry(NewObjects& objects, const std::string& title,
 {
     QPDFObjectHandle item = QPDFObjectHandle::newDictionary();
     item.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(title));
-    if (page.isInitialized() && page.isDictionary())
+    // A page reference is taken as it is: looking inside would parse the page.
+    if (page.isInitialized() && (page.isIndirect() || page.isDictionary()))
     {
         item.replaceKey("/Dest", QPDFObjectHandle::newArray({page, QPDFObjectHandle::newName("/XYZ"),
                                                              QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull(),
@@ -171,12 +172,10 @@ void MergedOutline::Write(QPDF& result)
     result.getRoot().replaceKey("/Outlines", m_root);
 }
 
-void GroupOutlineByFile(NewObjects& objects, const std::vector<FileOutlineEntry>& files)
+void GroupOutlineByFile(NewObjects& objects, const std::vector<QPDFObjectHandle>& pages,
+                        const std::vector<FileOutlineEntry>& files)
 {
     QPDF& result = objects.Pdf();
-    std::vector<QPDFObjectHandle> pages;
-    for (auto& page : result.getAllPages())
-        pages.push_back(page);
     std::map<QPDFObjGen, long long> pageIndex;
     for (size_t i = 0; i < pages.size(); ++i)
         pageIndex.emplace(pages[i].getObjGen(), static_cast<long long>(i));

@@ -46,7 +46,8 @@ struct FileOutlineEntry
 /// pointing at the file's first page and closed. Every top-level entry of the old
 /// outline moves under the entry of the file whose pages hold its destination (explicit
 /// or named); an entry without one stays with the entry before it.
-void GroupOutlineByFile(NewObjects& objects, const std::vector<FileOutlineEntry>& files);
+void GroupOutlineByFile(NewObjects& objects, const std::vector<QPDFObjectHandle>& pages,
+                        const std::vector<FileOutlineEntry>& files);
 
 /// A new outline entry with a title (UTF-8) pointing at a page, or at nothing when
 /// `page` is null.

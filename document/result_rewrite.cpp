@@ -17,6 +17,7 @@
 #include "document/merged_outline.h"
 #include "document/new_objects.h"
 #include "document/page_labels.h"
+#include "document/page_references.h"
 
 namespace
 {
@@ -98,7 +99,8 @@ void WritePageLabels(NewObjects& result, const std::vector<ResultInput>& inputs)
     labels.Write(result);
 }
 
-void GroupBookmarks(NewObjects& result, const std::vector<ResultInput>& inputs)
+void GroupBookmarks(NewObjects& result, const std::vector<QPDFObjectHandle>& pages,
+                    const std::vector<ResultInput>& inputs)
 {
     std::vector<FileOutlineEntry> files;
     for (const auto& input : inputs)
@@ -109,7 +111,7 @@ void GroupBookmarks(NewObjects& result, const std::vector<ResultInput>& inputs)
         entry.firstPage = input.pages > 0 ? input.firstPage : -1;
         files.push_back(entry);
     }
-    GroupOutlineByFile(result, files);
+    GroupOutlineByFile(result, pages, files);
 }
 
 /// The outline's items that were in the document before: joined to new ones, they changed.
@@ -132,10 +134,10 @@ bool Contains(const MappedFile& file, const char* text)
 }
 } // namespace
 
-int RemoveBrokenAttachments(QPDF& pdf, std::vector<QPDFObjectHandle>* changedPages)
+int RemoveBrokenAttachments(const std::vector<QPDFObjectHandle>& pages, std::vector<QPDFObjectHandle>* changedPages)
 {
     int removed = 0;
-    for (QPDFObjectHandle page : pdf.getAllPages())
+    for (QPDFObjectHandle page : pages)
     {
         QPDFObjectHandle annotations = page.getKey("/Annots");
         if (!annotations.isArray())
@@ -174,7 +176,10 @@ RewriteOutcome RewriteResult(const std::string& from, const std::string& to, con
 
         // What changes is appended to Ghostscript's document as an update, unless the
         // document gets an encryption of its own: then it is written whole.
-        const UpdateBase base = rewrite.encrypt ? UpdateBase() : ReadUpdateBase(result, file);
+        bool plainTree = false;
+        const std::vector<QPDFObjectHandle> pages = PageReferences(result, file, &plainTree);
+        // A page tree libqpdf mended has changed where no update would show it.
+        const UpdateBase base = rewrite.encrypt || !plainTree ? UpdateBase() : ReadUpdateBase(result, file);
         NewObjects objects = base.Usable() ? NewObjects(result, base.firstFree) : NewObjects(result);
 
         WriteDocumentInformation(objects, FirstInputInformation(rewrite.inputs));
@@ -184,12 +189,12 @@ RewriteOutcome RewriteResult(const std::string& from, const std::string& to, con
         if (cancelled)
             return RewriteOutcome::Cancelled;
         if (rewrite.entryPerFile)
-            GroupBookmarks(objects, rewrite.inputs);
+            GroupBookmarks(objects, pages, rewrite.inputs);
         std::vector<QPDFObjectHandle> changed{result.getRoot()};
         // Reading every page for an attachment costs a long document most of this work;
         // names are stored in the clear, so a document without the word has none.
         if (!base.Usable() || Contains(file, "FileAttachment") || Contains(file, "/ObjStm"))
-            RemoveBrokenAttachments(result, &changed);
+            RemoveBrokenAttachments(pages, &changed);
         if (cancelled)
             return RewriteOutcome::Cancelled;
 

@@ -68,7 +68,8 @@ enum class RewriteOutcome
 RewriteOutcome RewriteResult(const std::string& from, const std::string& to, const ResultRewrite& rewrite,
                              const std::atomic<bool>& cancelled);
 
-/// Removes file-attachment annotations whose /FS is not a file specification (a string,
+/// Removes from `pages` file-attachment annotations whose /FS is not a file specification (a string,
 /// or a dictionary that names or embeds a file); returns how many went. The pages that
 /// lost one are added to `changedPages` when given.
-int RemoveBrokenAttachments(QPDF& pdf, std::vector<QPDFObjectHandle>* changedPages = nullptr);
+int RemoveBrokenAttachments(const std::vector<QPDFObjectHandle>& pages,
+                            std::vector<QPDFObjectHandle>* changedPages = nullptr);

@@ -70,7 +70,7 @@ TEST(MergedOutline, EntriesMoveUnderTheFileWhosePagesHoldTheirDestination)
     AppendOutlineChild(nested, MakeOutlineEntry(objects, "three inside", doc.pages[5]));
     nested.replaceKey("/Count", QPDFObjectHandle::newInteger(1));
 
-    GroupOutlineByFile(objects, {{"one", 0}, {"two", 2}, {"three", 4}});
+    GroupOutlineByFile(objects, doc.pdf.getAllPages(), {{"one", 0}, {"two", 2}, {"three", 4}});
 
     QPDFObjectHandle root = doc.pdf.getRoot().getKey("/Outlines");
     auto files = OutlineChildren(root);
@@ -99,7 +99,7 @@ TEST(MergedOutline, FilesGetEntriesEvenWithoutAnOutlineAndAMissingPageGivesNoDes
     Document doc(2);
     doc.pdf.getRoot().removeKey("/Outlines");
     NewObjects objects(doc.pdf);
-    GroupOutlineByFile(objects, {{"one", 0}, {"lost", 2}});
+    GroupOutlineByFile(objects, doc.pdf.getAllPages(), {{"one", 0}, {"lost", 2}});
     auto files = OutlineChildren(doc.pdf.getRoot().getKey("/Outlines"));
     ASSERT_EQ(files.size(), 2u);
     EXPECT_TRUE(files[0].getKey("/Dest").isArray());
