@@ -4,7 +4,10 @@
 # input list a run builds now. Prints medians of Ghostscript's processor time (user
 # and system, the steadier figure on a shared machine) and of the wall time, and each
 # marker variant's share against no markers. With "ps", the inputs are PostScript
-# files, which a run also encloses one by one.
+# files, which a run also encloses one by one. Time on a virtual or shared machine
+# varies by more than the markers cost; when valgrind is installed, the instructions
+# Ghostscript executes on the first hundred inputs are counted too, which come out the
+# same every run (about a minute and a half more).
 #
 #   bench/run_marker_bench.sh [build folder] [inputs] [repetitions] [pdf|ps]
 set -eu
@@ -34,4 +37,6 @@ else
     qpdf --split-pages "$work/all.pdf" "$work/in/p-%d.pdf"
 fi
 
-"$build/bench/marker_bench" "$(command -v gs)" "$work/in" "$work/out" "$repetitions"
+count=
+command -v valgrind >/dev/null && count=instructions
+"$build/bench/marker_bench" "$(command -v gs)" "$work/in" "$work/out" "$repetitions" $count
