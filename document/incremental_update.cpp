@@ -106,13 +106,14 @@ void Serialize(std::string& out, QPDFObjectHandle object, const ObjectKey& key, 
         break;
     case ::ot_dictionary:
         out += "<<";
-        for (const auto& name : object.getKeys())
+        for (auto item : object.ditems())
         {
-            QPDFObjectHandle value = object.getKey(name);
-            if (value.isNull())
+            if (item.second.isNull())
                 continue;
-            out += " " + QPDFObjectHandle::newName(name).unparse() + " ";
-            Serialize(out, value, key, false);
+            out += ' ';
+            out += QPDFObjectHandle::newName(item.first).unparse();
+            out += ' ';
+            Serialize(out, item.second, key, false);
         }
         out += " >>";
         break;
