@@ -235,6 +235,11 @@ void PDFQuormerFrame::KeepPanelWhole()
     if (corrected != minSize)
         SetMinSize(corrected);
     const wxSize size = GetSize();
+    // A window manager never makes a window smaller than its minimum: a size below it
+    // is GTK's passing one while the window is mapped, and growing from it would lose
+    // the size the window was given.
+    if (size.x < minSize.x || size.y < minSize.y)
+        return;
     if (size.x < corrected.x || size.y < corrected.y)
         SetSize(std::max(size.x, corrected.x), std::max(size.y, corrected.y));
 }

@@ -5,6 +5,7 @@
 #include <X11/X.h>
 #include <X11/keysym.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -269,4 +270,17 @@ TEST_F(MergeOnBus, FocusGoesToCancelDuringAMergeAndBackAfterItAndTheOutcomeIsAnn
         EXPECT_TRUE(WaitOnBus([&] { return Focus() == quorm; })) << "the focus is on \"" << Reads(Focus()) << "\"";
         EXPECT_EQ(FileExists(out + "/merged.pdf"), !c.escape);
     }
+}
+
+// Under a window manager the window is mapped through a passing size far below its
+// minimum; the stored size must survive that, and be stored again when the window closes.
+TEST_F(SourceListOnBus, TheWindowKeepsItsStoredSizeUnderAWindowManager)
+{
+    Start("w=700\nh=500\n", {});
+    ASSERT_TRUE(WaitOnBus([&] { return bool(Focus()); })) << "the window never took the focus";
+    ASSERT_EQ(kill(program->Pid(), SIGTERM), 0);
+    ASSERT_TRUE(program->EndsWithin(std::chrono::seconds(30))) << program->Output();
+    const std::string settings = ReadFileText(dir / "PDFQuormer.ini");
+    EXPECT_NE(settings.find("\nw=700\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("\nh=500\n"), std::string::npos) << settings;
 }
