@@ -8,6 +8,7 @@
 #include <wx/frame.h>
 #include <wx/modalhook.h>
 #include <wx/panel.h>
+#include <wx/stopwatch.h>
 #include <wx/testing.h>
 #include <wx/utils.h>
 
@@ -229,13 +230,20 @@ TEST_F(LinkLabelTest, KeyboardReachesAndOpensTheLinkAndSeesWhereTheFocusIs)
     panel->SetSizerAndFit(sizer);
     frame->Show();
     EXPECT_TRUE(label->AcceptsFocusFromKeyboard());
+    const auto focusOn = [&](wxWindow* window) {
+        // The library hands the focus over only once the window is on the screen.
+        for (wxStopWatch watch; watch.Time() < 10000; wxMilliSleep(5))
+        {
+            wxTheApp->Yield(true);
+            if (gtk_window_get_focus(GTK_WINDOW(frame->GetHandle())) == GTK_WIDGET(window->GetHandle()))
+                return true;
+        }
+        return false;
+    };
     before->SetFocus();
-    for (int i = 0; i < 10; ++i)
-        wxTheApp->Yield(true);
+    ASSERT_TRUE(focusOn(before)) << "the button before the link never took the focus";
     // What GTK does with Tab: move the focus to the next widget that can take it.
     gtk_widget_child_focus(GTK_WIDGET(frame->GetHandle()), GTK_DIR_TAB_FORWARD);
-    for (int i = 0; i < 10; ++i)
-        wxTheApp->Yield(true);
     GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(frame->GetHandle()));
     EXPECT_EQ(focus, GTK_WIDGET(label->GetHandle()))
         << "Tab does not reach the link; the focus is on " << (focus ? G_OBJECT_TYPE_NAME(focus) : "nothing");
