@@ -13,6 +13,7 @@
 #include <wx/utils.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -230,22 +231,31 @@ TEST_F(LinkLabelTest, KeyboardReachesAndOpensTheLinkAndSeesWhereTheFocusIs)
     panel->SetSizerAndFit(sizer);
     frame->Show();
     EXPECT_TRUE(label->AcceptsFocusFromKeyboard());
-    const auto focusOn = [&](wxWindow* window) {
-        // The library hands the focus over only once the window is on the screen.
+    const auto settles = [](const std::function<bool()>& done) {
         for (wxStopWatch watch; watch.Time() < 10000; wxMilliSleep(5))
         {
             wxTheApp->Yield(true);
-            if (gtk_window_get_focus(GTK_WINDOW(frame->GetHandle())) == GTK_WIDGET(window->GetHandle()))
+            if (done())
                 return true;
         }
         return false;
     };
+    GtkWidget* const beforeWidget = GTK_WIDGET(before->GetHandle());
+    GtkWidget* const labelWidget = GTK_WIDGET(label->GetHandle());
     before->SetFocus();
-    ASSERT_TRUE(focusOn(before)) << "the button before the link never took the focus";
+    // Tab follows the widgets' places on the screen, and the library hands the focus over
+    // only once the window is shown: both must have happened before Tab means anything.
+    ASSERT_TRUE(settles([&] {
+        GtkAllocation above, below;
+        gtk_widget_get_allocation(beforeWidget, &above);
+        gtk_widget_get_allocation(labelWidget, &below);
+        return gtk_widget_get_mapped(labelWidget) && below.y >= above.y + above.height
+               && gtk_window_get_focus(GTK_WINDOW(frame->GetHandle())) == beforeWidget;
+    })) << "the window never laid out its two widgets with the focus on the first";
     // What GTK does with Tab: move the focus to the next widget that can take it.
     gtk_widget_child_focus(GTK_WIDGET(frame->GetHandle()), GTK_DIR_TAB_FORWARD);
     GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(frame->GetHandle()));
-    EXPECT_EQ(focus, GTK_WIDGET(label->GetHandle()))
+    EXPECT_EQ(focus, labelWidget)
         << "Tab does not reach the link; the focus is on " << (focus ? G_OBJECT_TYPE_NAME(focus) : "nothing");
 
     // The focus ring needs room around the text.
