@@ -59,7 +59,7 @@ echo "at 2,000; the event loop at most 50 ms late at 20,000. Measured when the w
 echo "Quorm to Ghostscript 64 / 515 / 6,500 ms, after it 7 / 86 / 1,100 ms, late by 10 / 79-108 / 800-1,100 ms"
 echo "at 100 / 2,000 / 20,000 inputs."
 run "$build/bench/program_cost_bench" "$work/merge" "$build/bench/standin_ghostscript" "$repetitions" $sizes
-echo "The same with a bookmark for each file (every page of the result is then read):"
+echo "The same with a bookmark for each file (the result's page references are then found):"
 export BOOKMARK_EACH_FILE=1
 run "$build/bench/program_cost_bench" "$work/merge" "$build/bench/standin_ghostscript" "$repetitions" $sizes
 unset BOOKMARK_EACH_FILE
