@@ -197,6 +197,9 @@ void PDFQuormerFrame::OnMergeFinished(const MergeResult& result)
         ShowErrorBox(result.report, result.details);
         return;
     }
+    // Told before any box comes up: one over a status bar that still says the merge runs
+    // would read as a merge that stopped.
+    ShowOutcome(_("Quorming completed"));
     if (result.end == MergeEnd::CompletedWithReports)
         ShowWarningBox(result.report, result.details);
 
@@ -211,7 +214,6 @@ void PDFQuormerFrame::OnMergeFinished(const MergeResult& result)
             m_security.Reset();
             ShowSecurityStatus();
         }
-        ShowOutcome(_("Quorming completed"));
     }
     else
     {

@@ -437,6 +437,7 @@ TEST_F(MergeTest, DamagedPdfsAreLeftToGhostscriptAndWhatItRecoveredIsTold)
     EXPECT_EQ(Status(0), "Quorming completed");
     EXPECT_TRUE(warning.message.StartsWith("\"" + two + "\" was damaged: 3 pages recovered")) << warning.message;
     EXPECT_EQ(warning.style & wxICON_WARNING, wxICON_WARNING);
+    EXPECT_EQ(warning.status, "Quorming completed") << "the box stood over a status bar saying the merge runs";
 
     frame->GetSourceList()->RemoveAllFiles();
     AddSources({one, hopeless});

@@ -1,7 +1,10 @@
 // Answering a message box from a test and checking its text and caption.
 #pragma once
 
+#include <wx/app.h>
+#include <wx/frame.h>
 #include <wx/msgdlg.h>
+#include <wx/statusbr.h>
 #include <wx/testing.h>
 
 /// Answers a message box and checks its text and caption on the way.
@@ -35,6 +38,8 @@ struct SeenMessage
     wxString message;
     wxString caption;
     long style = 0;
+    /// What the main window's status bar said while the box was up.
+    wxString status;
 };
 
 /// Answers any message box (with OK unless told) and keeps its text for the test to check.
@@ -49,6 +54,8 @@ protected:
         m_seen->message = dialog->GetMessage();
         m_seen->caption = dialog->GetTitle();
         m_seen->style = dialog->GetMessageDialogStyle();
+        if (auto* frame = wxDynamicCast(wxTheApp->GetTopWindow(), wxFrame); frame && frame->GetStatusBar())
+            m_seen->status = frame->GetStatusBar()->GetStatusText(0);
         return m_answer;
     }
 
