@@ -8,12 +8,10 @@
 #include <wx/frame.h>
 #include <wx/modalhook.h>
 #include <wx/panel.h>
-#include <wx/stopwatch.h>
 #include <wx/testing.h>
 #include <wx/utils.h>
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +23,7 @@
 #include "controls/link_colours.h"
 #include "controls/link_label.h"
 #include "support/expect_message.h"
+#include "support/merge_wait.h"
 #include "support/own_desktop.h"
 #include "support/temp_dir.h"
 
@@ -231,30 +230,22 @@ TEST_F(LinkLabelTest, KeyboardReachesAndOpensTheLinkAndSeesWhereTheFocusIs)
     panel->SetSizerAndFit(sizer);
     frame->Show();
     EXPECT_TRUE(label->AcceptsFocusFromKeyboard());
-    const auto settles = [](const std::function<bool()>& done) {
-        for (wxStopWatch watch; watch.Time() < 10000; wxMilliSleep(5))
-        {
-            wxTheApp->Yield(true);
-            if (done())
-                return true;
-        }
-        return false;
-    };
     GtkWidget* const beforeWidget = GTK_WIDGET(before->GetHandle());
     GtkWidget* const labelWidget = GTK_WIDGET(label->GetHandle());
     before->SetFocus();
-    // Tab follows the widgets' places on the screen, and the library hands the focus over
-    // only once the window is shown: both must have happened before Tab means anything.
-    ASSERT_TRUE(settles([&] {
+    // Tab follows the widgets' places on the screen, and a window that becomes active puts
+    // the focus back where it last was: both must be over before Tab means anything.
+    GtkWindow* const window = GTK_WINDOW(frame->GetHandle());
+    ASSERT_TRUE(WaitUntil([&] {
         GtkAllocation above, below;
         gtk_widget_get_allocation(beforeWidget, &above);
         gtk_widget_get_allocation(labelWidget, &below);
-        return gtk_widget_get_mapped(labelWidget) && below.y >= above.y + above.height
-               && gtk_window_get_focus(GTK_WINDOW(frame->GetHandle())) == beforeWidget;
-    })) << "the window never laid out its two widgets with the focus on the first";
+        return gtk_window_is_active(window) && gtk_widget_get_mapped(labelWidget)
+               && below.y >= above.y + above.height && gtk_window_get_focus(window) == beforeWidget;
+    })) << "the window never became active with its two widgets laid out and the focus on the first";
     // What GTK does with Tab: move the focus to the next widget that can take it.
-    gtk_widget_child_focus(GTK_WIDGET(frame->GetHandle()), GTK_DIR_TAB_FORWARD);
-    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(frame->GetHandle()));
+    gtk_widget_child_focus(GTK_WIDGET(window), GTK_DIR_TAB_FORWARD);
+    GtkWidget* focus = gtk_window_get_focus(window);
     EXPECT_EQ(focus, labelWidget)
         << "Tab does not reach the link; the focus is on " << (focus ? G_OBJECT_TYPE_NAME(focus) : "nothing");
 
