@@ -7,7 +7,7 @@
 # - the page markers' share of the real Ghostscript's time on 2,000 one-page inputs
 #   (bench/run_marker_bench.sh);
 # - start-up to the first paint against wxWidgets' minimal frame, with a stored
-#   language whose catalog is loaded.
+#   language whose catalog is loaded, and what loading libqpdf alone adds to that frame.
 #
 #   bench/run_program_cost_bench.sh [build folder] [repetitions] [list lengths...]
 #
@@ -21,7 +21,7 @@ repetitions=${2:-5}
 [ $# -gt 2 ] && shift 2 || set --
 sizes=${*:-100 2000 20000}
 
-cmake --build "$build" --target program_cost_bench standin_ghostscript startup_probe minimal_frame \
+cmake --build "$build" --target program_cost_bench standin_ghostscript startup_probe minimal_frame minimal_frame_with_qpdf \
     startup_compare translations -j2 >/dev/null
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/program-cost-bench-XXXXXX")
@@ -71,4 +71,8 @@ echo
 echo "Start-up to the first paint (goal: within 1.2x the minimal frame; measured when the work was"
 echo "planned: 1.46x, 187 ms against 134 ms, 43.5 against 33.1 MiB)"
 run "$build/bench/startup_compare" "$build/bench/startup_probe" "$build/bench/minimal_frame" "$work/start" \
+    $((repetitions * 2 + 1))
+echo "Of that, loading libqpdf and the libraries it brings: the minimal frame linked with libqpdf"
+echo "(\"program\" below) against the minimal frame alone"
+run "$build/bench/startup_compare" "$build/bench/minimal_frame_with_qpdf" "$build/bench/minimal_frame" "$work/start" \
     $((repetitions * 2 + 1))
