@@ -8,6 +8,7 @@
 #include <wx/frame.h>
 #include <wx/modalhook.h>
 #include <wx/panel.h>
+#include <wx/stopwatch.h>
 #include <wx/testing.h>
 #include <wx/utils.h>
 
@@ -236,13 +237,25 @@ TEST_F(LinkLabelTest, KeyboardReachesAndOpensTheLinkAndSeesWhereTheFocusIs)
     // Tab follows the widgets' places on the screen, and a window that becomes active puts
     // the focus back where it last was: both must be over before Tab means anything.
     GtkWindow* const window = GTK_WINDOW(frame->GetHandle());
+    bool active = false, laidOut = false, focused = false;
+    // The display is shared with other tests' windows, and one shown later takes the
+    // keyboard from this one for good: bring it back to the front, as a click would.
+    wxStopWatch sincePresented;
     ASSERT_TRUE(WaitUntil([&] {
+        if (!gtk_window_is_active(window) && sincePresented.Time() > 100)
+        {
+            gtk_window_present(window);
+            sincePresented.Start();
+        }
         GtkAllocation above, below;
         gtk_widget_get_allocation(beforeWidget, &above);
         gtk_widget_get_allocation(labelWidget, &below);
-        return gtk_window_is_active(window) && gtk_widget_get_mapped(labelWidget)
-               && below.y >= above.y + above.height && gtk_window_get_focus(window) == beforeWidget;
-    })) << "the window never became active with its two widgets laid out and the focus on the first";
+        active = gtk_window_is_active(window);
+        laidOut = gtk_widget_get_mapped(labelWidget) && below.y >= above.y + above.height;
+        focused = gtk_window_get_focus(window) == beforeWidget;
+        return active && laidOut && focused;
+    })) << "the window never became active with its two widgets laid out and the focus on the first: active "
+        << active << ", laid out " << laidOut << ", focused " << focused;
     // What GTK does with Tab: move the focus to the next widget that can take it.
     gtk_widget_child_focus(GTK_WIDGET(window), GTK_DIR_TAB_FORWARD);
     GtkWidget* focus = gtk_window_get_focus(window);
