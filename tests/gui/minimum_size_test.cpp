@@ -188,7 +188,10 @@ TEST(MinimumSize, MoveDownKeepsItsHeightWhenTheWindowManagerAllowsLess)
     TempDir dir(true);
     PDFQuormerFrame* frame = StartIn(dir, "1");
     ASSERT_NE(frame, nullptr);
-    WaitUntil([frame] { return frame->IsShownOnScreen() && frame->GetSize() == frame->GetMinSize(); });
+    // Without a stored size the window opens at its minimum height (wxWidgets' default
+    // width is wider than the panel needs).
+    ASSERT_TRUE(WaitUntil([frame] { return frame->IsShownOnScreen() && frame->GetSize().y == frame->GetMinSize().y; }))
+        << "the window never settled at its minimum height";
     // What a window manager does with a minimum converted from guessed decoration sizes.
     const wxSize lower(frame->GetMinSize().x, frame->GetMinSize().y - 40);
     frame->SetMinSize(lower);
