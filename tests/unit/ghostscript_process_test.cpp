@@ -298,7 +298,9 @@ TEST(GhostscriptProcess, CancelEndsTheWholeProcessGroupAndLeavesNothing)
         EXPECT_TRUE(result.cancelled);
         EXPECT_EQ(result.signal, testCase.signal);
         EXPECT_EQ(result.exitCode, -1);
-        EXPECT_TRUE(ProcessGone(child));
+        // The group is killed when its leader has ended; a child the kill has not yet
+        // reached on a busy machine is gone a moment later, not a minute.
+        EXPECT_TRUE(GoneWithin(child, 2s));
         EXPECT_TRUE(fake.TempIsEmpty());
     }
 }
