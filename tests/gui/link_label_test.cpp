@@ -259,8 +259,8 @@ TEST_F(LinkLabelTest, KeyboardReachesAndOpensTheLinkAndSeesWhereTheFocusIs)
     // What GTK does with Tab: move the focus to the next widget that can take it.
     gtk_widget_child_focus(GTK_WIDGET(window), GTK_DIR_TAB_FORWARD);
     GtkWidget* focus = gtk_window_get_focus(window);
-    EXPECT_EQ(focus, labelWidget)
-        << "Tab does not reach the link; the focus is on " << (focus ? G_OBJECT_TYPE_NAME(focus) : "nothing");
+    EXPECT_EQ(focus, labelWidget) << "Tab does not reach the link; the focus is on "
+                                  << (focus ? G_OBJECT_TYPE_NAME(focus) : "nothing");
 
     // The focus ring needs room around the text.
     EXPECT_GE(label->GetBestSize().x, label->GetTextExtent(Label).x + 4);
