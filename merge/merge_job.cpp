@@ -53,6 +53,13 @@ wxString CouldNotCreate()
     return _("The merged document could not be created.");
 }
 
+/// A PDF that libqpdf cannot open is left for Ghostscript to repair in a rewrite; copying
+/// reads every page with libqpdf and cannot take it.
+bool CannotBeCopied(const InputInspection& inspection)
+{
+    return inspection.damaged;
+}
+
 } // namespace
 
 MergeRequest::MergeRequest(MergeRequest&& other)
@@ -144,7 +151,18 @@ void MergeJob::Prepare()
         result.end = MergeEnd::Cancelled;
         return FinishLater(result);
     }
-    result.report = InputProblemsReport(m_request.sources, m_inspections);
+    // A copy would stop at such a file halfway; it is named with the others instead.
+    if (m_request.method == MergeMethod::Copy
+        && std::any_of(m_inspections.begin(), m_inspections.end(), CannotBeCopied))
+    {
+        std::vector<InputInspection> forCopying = m_inspections;
+        for (auto& inspection : forCopying)
+            if (CannotBeCopied(inspection) && inspection.problem == InputProblem::None)
+                inspection.problem = InputProblem::Damaged;
+        result.report = InputProblemsReport(m_request.sources, forCopying);
+    }
+    else
+        result.report = InputProblemsReport(m_request.sources, m_inspections);
     if (!result.report.empty())
         return FinishLater(result);
 
@@ -172,8 +190,8 @@ void MergeJob::AskAboutLosses(const wxString& report)
     if (m_worker.joinable())
         m_worker.join();
     const unsigned run = m_run;
-    // The copy method takes every list that passed the inspection.
-    const LossyRewriteAnswer answer = m_listener.OnLossyRewrite(report, true);
+    const bool canCopy = std::none_of(m_inspections.begin(), m_inspections.end(), CannotBeCopied);
+    const LossyRewriteAnswer answer = m_listener.OnLossyRewrite(report, canCopy);
     // The question ran the event loop: the run may have been ended meanwhile.
     if (run != m_run || !m_running)
         return;

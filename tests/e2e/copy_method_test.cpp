@@ -16,6 +16,7 @@
 #include "frame/ids.h"
 #include "frame/main_frame.h"
 #include "support/answer_dialog.h"
+#include "support/expect_message.h"
 #include "support/fixtures.h"
 #include "support/merge_wait.h"
 #include "support/no_other_dialogs.h"
@@ -92,6 +93,34 @@ TEST(CopyMethod, MixedListMergesWithLandscapePostScriptTurnedAndTheStatusNamingT
     std::vector<std::string> entries = FolderEntries(dir.Path());
     entries.erase(std::remove(entries.begin(), entries.end(), "PDFQuormer.ini"), entries.end());
     EXPECT_EQ(entries, (std::vector<std::string>{"book.pdf", "card.ps", "merged.pdf"}));
+    Close(frame);
+}
+
+TEST(CopyMethod, APdfOnlyGhostscriptCouldRepairIsNamedBeforeAnythingIsWritten)
+{
+    TempDir dir(true);
+    NoOtherDialogs guard;
+    const std::string good = dir / "good.pdf", damaged = dir / "damaged.pdf";
+    ASSERT_TRUE(WritePdf(good, {"Good"}));
+    ASSERT_TRUE(WritePdf(dir / "whole.pdf", {"D1", "D2"}));
+    // Cut just before its cross-reference table: libqpdf gives up, Ghostscript does not.
+    const std::string whole = ReadFileText(dir / "whole.pdf");
+    WriteFileText(damaged, whole.substr(0, whole.rfind("\nxref\n") + 1));
+
+    auto* frame = CopyingFrame(dir);
+    wxArrayString sources;
+    sources.Add(wxString::FromUTF8(good));
+    sources.Add(wxString::FromUTF8(damaged));
+    frame->AddSourceFiles(sources);
+    SeenMessage error;
+    wxTEST_DIALOG(SendCommand(frame, wxEVT_MENU, ID_QUORM);
+                  EXPECT_TRUE(WaitForMerge(frame)), CaptureAnyMessage(&error));
+
+    const std::string message = error.message.utf8_string();
+    EXPECT_NE(message.find("\"" + damaged + "\" is damaged"), std::string::npos) << message;
+    EXPECT_EQ(message.find(good), std::string::npos) << message;
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Quorming failed");
+    EXPECT_FALSE(FileExists(dir / "merged.pdf"));
     Close(frame);
 }
 

@@ -21,6 +21,7 @@
 #include "frame/main_frame.h"
 #include "frame/source_list.h"
 #include "support/answer_dialog.h"
+#include "support/expect_message.h"
 #include "support/fixtures.h"
 #include "support/frame_with_ghostscript.h"
 #include "support/merge_wait.h"
@@ -150,4 +151,25 @@ TEST_F(RewriteWarningTest, CopyPagesUnchangedRunsThisMergeByCopyingAndKeepsTheFi
     // Only this run: the chosen method and the question stay as they were.
     EXPECT_EQ(frame->GetPreferences().mergeMethod, MergeMethod::Ghostscript);
     EXPECT_TRUE(frame->GetPreferences().warnLossyRewrite);
+}
+
+TEST_F(RewriteWarningTest, CopyingIsNotOfferedForAListWithAPdfOnlyGhostscriptCanRepair)
+{
+    ASSERT_TRUE(WritePdf(dir / "whole.pdf", {"D1", "D2"}));
+    // Cut just before its cross-reference table: libqpdf gives up, Ghostscript does not.
+    const std::string whole = ReadFileText(dir / "whole.pdf");
+    const std::string damaged = dir / "damaged.pdf";
+    WriteFileText(damaged, whole.substr(0, whole.rfind("\nxref\n") + 1));
+
+    Seen seen;
+    SeenMessage recovered;
+    wxTEST_DIALOG(Quorm({form, damaged}), Answer(&seen, RewriteWarningDialog::ID_REWRITE_ANYWAY),
+                  CaptureAnyMessage(&recovered));
+
+    EXPECT_TRUE(seen.asked);
+    EXPECT_FALSE(seen.copyOffered);
+    EXPECT_EQ(Status(), "Quorming completed");
+    EXPECT_EQ(PdfPageCount(dir / "merged.pdf"), 3);
+    EXPECT_TRUE(recovered.message.StartsWith("\"" + damaged + "\" was damaged: 2 pages recovered"))
+        << recovered.message;
 }
