@@ -18,6 +18,7 @@
 #include "frame/main_frame.h"
 #include "frame/source_files.h"
 #include "process/private_folder.h"
+#include "core/posix_io.h"
 
 wxIMPLEMENT_APP_NO_MAIN(PDFQuormerApp);
 
@@ -73,7 +74,7 @@ bool PDFQuormerApp::OnInit()
     // a settings write its temporary file; the window need not wait for the sweep.
     AfterFirstPaint(frame, [] {
         SweepStalePrivateFolders();
-        SweepStaleIniTemps(std::string(SettingsFilePath().fn_str()));
+        SweepStaleIniTemps(FileNameBytes(SettingsFilePath()));
     });
     // Handled on the event loop, which GLib wakes for the signal.
     for (int signal : {SIGTERM, SIGHUP, SIGINT})

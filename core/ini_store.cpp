@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "core/claimed_files.h"
+#include "core/posix_io.h"
 
 namespace
 {
@@ -172,21 +173,6 @@ bool ReadAll(int fd, std::string* text)
         done += static_cast<size_t>(got);
     }
     text->resize(done);
-    return true;
-}
-
-bool WriteAll(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size())
-    {
-        const ssize_t put = pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        done += static_cast<size_t>(put);
-    }
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include <wx/log.h>
 #include <wx/strconv.h>
 
+#include "core/posix_io.h"
+
 namespace
 {
 
@@ -29,7 +31,7 @@ std::string ToStored(const wxString& text)
 
 std::string CurrentPath()
 {
-    return std::string(SettingsFilePath().fn_str());
+    return FileNameBytes(SettingsFilePath());
 }
 
 } // namespace

@@ -32,6 +32,7 @@
 #include "document/page_labels.h"
 #include "document/structure_merge.h"
 #include "process/descriptors.h"
+#include "core/posix_io.h"
 
 namespace
 {
@@ -72,17 +73,10 @@ private:
     {
         if (m_cancel)
             throw Cancelled();
-        size_t done = 0;
-        while (done < m_buffer.size())
-        {
-            const ssize_t n = ::write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                throw std::runtime_error(std::string("cannot write the merged document: ")
-                                         + std::strerror(errno ? errno : EIO));
-            done += static_cast<size_t>(n);
-        }
+        errno = 0;
+        if (!WriteAll(m_fd, m_buffer))
+            throw std::runtime_error(std::string("cannot write the merged document: ")
+                                     + std::strerror(errno ? errno : EIO));
         m_buffer.clear();
     }
 
@@ -209,12 +203,6 @@ PDFVersion InputVersion(QPDF& input)
     return version;
 }
 
-std::string PathBytes(const wxString& path)
-{
-    const wxCharBuffer buffer = path.fn_str();
-    return buffer.data() ? std::string(buffer.data(), buffer.length()) : std::string();
-}
-
 /// The whole merge; throws Cancelled, or anything libqpdf throws, with `result->failedInput`
 /// naming the input being read at the time.
 void Merge(const std::vector<CopyMergeInput>& inputs, const CopyMergeOptions& options, int outputFd,
@@ -247,7 +235,7 @@ void Merge(const std::vector<CopyMergeInput>& inputs, const CopyMergeOptions& op
         result->failedInput = index;
         step.input = index;
         step.page = 0;
-        const std::string name = PathBytes(inputs[index].path);
+        const std::string name = FileNameBytes(inputs[index].path);
         // Closed between reads, so thousands of inputs do not hold thousands of descriptors.
         auto source = std::make_shared<ClosedFileInputSource>(name.c_str());
         source->stayOpen(true);
@@ -383,7 +371,7 @@ CopyMergeResult CopyMergeDocuments(const std::vector<CopyMergeInput>& inputs, co
                                    const wxString& outputPath, const CopyMergeCallback& progress,
                                    const std::atomic<bool>& cancel)
 {
-    const int fd = open(PathBytes(outputPath).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = open(FileNameBytes(outputPath).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
     {
         CopyMergeResult result;

@@ -11,6 +11,7 @@
 
 #include "document/passwords.h"
 #include "document/security.h"
+#include "core/posix_io.h"
 
 namespace
 {
@@ -19,11 +20,6 @@ bool Allows(int32_t permissions, int32_t bit)
     return (permissions & bit) != 0;
 }
 
-std::string FileBytes(const wxString& path)
-{
-    const wxCharBuffer buffer = path.fn_str();
-    return buffer.data() ? std::string(buffer.data(), buffer.length()) : std::string();
-}
 } // namespace
 
 bool SetWriterEncryption(QPDFWriter& writer, int32_t level, const wxString& openPassword,
@@ -60,8 +56,8 @@ bool SetWriterEncryption(QPDFWriter& writer, int32_t level, const wxString& open
 bool EncryptDocument(const wxString& inputPath, const wxString& outputPath, int32_t level, const wxString& openPassword,
                      const wxString& permissionsPassword, int32_t permissions)
 {
-    const std::string input = FileBytes(inputPath);
-    const std::string output = FileBytes(outputPath);
+    const std::string input = FileNameBytes(inputPath);
+    const std::string output = FileNameBytes(outputPath);
     if (input.empty() || output.empty())
         return false;
     try

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "document/mapped_file.h"
+#include "core/posix_io.h"
 
 namespace
 {
@@ -160,20 +161,6 @@ std::string ObjectText(QPDFObjectHandle object, const std::string* data, const O
     return out + "\nendobj\n";
 }
 
-bool WriteAll(int fd, const char* data, size_t size)
-{
-    while (size > 0)
-    {
-        const ssize_t written = write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
 } // namespace
 
 UpdateBase ReadUpdateBase(QPDF& pdf, const MappedFile& file)

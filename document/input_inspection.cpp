@@ -21,6 +21,7 @@
 
 #include "document/rewrite_losses.h"
 #include "process/descriptors.h"
+#include "core/posix_io.h"
 
 namespace
 {
@@ -163,8 +164,7 @@ int CountPdfPages(QPDF& pdf)
 InputInspection InspectInput(const wxString& path, bool findRewriteLosses)
 {
     InputInspection result;
-    const wxCharBuffer buffer = path.fn_str();
-    const std::string name = buffer.data() ? std::string(buffer.data(), buffer.length()) : std::string();
+    const std::string name = FileNameBytes(path);
     if (name.empty())
     {
         result.problem = path.empty() ? InputProblem::Missing : InputProblem::Unreadable;

@@ -15,6 +15,7 @@
 #include "document/mapped_file.h"
 #include "document/passwords.h"
 #include "document/security.h"
+#include "core/posix_io.h"
 
 namespace
 {
@@ -121,8 +122,7 @@ OutputProblem CheckSecurity(QPDF& pdf, const MappedFile& file, const std::string
 OutputCheck CheckOutput(const wxString& path, const SecuritySettings& security)
 {
     OutputCheck check;
-    const wxCharBuffer buffer = path.fn_str();
-    const std::string name = buffer.data() ? std::string(buffer.data(), buffer.length()) : std::string();
+    const std::string name = FileNameBytes(path);
     // Read from a mapping: libqpdf seeks for every object, a system call each through a
     // FILE*. Ghostscript has ended, so the file no longer changes.
     const MappedFile file(name);

@@ -18,6 +18,7 @@
 #include "merge/argument_file.h"
 #include "merge/ghostscript_switches.h"
 #include "process/descriptors.h"
+#include "core/posix_io.h"
 
 extern char** environ;
 

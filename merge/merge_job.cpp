@@ -29,6 +29,7 @@
 #include "merge/read_position.h"
 #include "merge/result_inputs.h"
 #include "merge/run_outcome.h"
+#include "core/posix_io.h"
 
 namespace
 {
@@ -40,12 +41,6 @@ std::string RealPath(const wxString& path)
     if (!realpath(path.fn_str(), resolved))
         return std::string();
     return resolved;
-}
-
-std::string FileBytes(const wxString& path)
-{
-    const wxCharBuffer bytes = path.fn_str();
-    return bytes.data() ? std::string(bytes.data(), bytes.length()) : std::string();
 }
 
 wxString CouldNotCreate()
@@ -215,7 +210,7 @@ void MergeJob::Launch()
     // written encrypted from the start.
     const bool encryptAfter = m_request.security.level == SECURITY_AES256 && m_request.method != MergeMethod::Copy;
     // What a killed run left beside this destination goes first.
-    SweepStaleHiddenFiles(std::string(wxFileName(m_request.destination).GetPathWithSep().fn_str()));
+    SweepStaleHiddenFiles(FileNameBytes(wxFileName(m_request.destination).GetPathWithSep()));
     m_output = std::make_unique<PendingOutput>(m_request.destination,
                                                encryptAfter ? PendingFileKind::Scratch : PendingFileKind::Unnamed);
     if (!m_output->IsCreated())
@@ -523,8 +518,8 @@ MergeResult MergeJob::Judge(const ProcessResult& run)
             return SetWriterEncryption(writer, security.level, security.openPassword, security.permissionsPassword,
                                        security.permissions);
         };
-    switch (
-        RewriteResult(FileBytes(m_output->ReadablePath()), FileBytes(finished.ReadablePath()), rewrite, m_cancelled))
+    switch (RewriteResult(FileNameBytes(m_output->ReadablePath()), FileNameBytes(finished.ReadablePath()), rewrite,
+                          m_cancelled))
     {
     case RewriteOutcome::Done:
         break;

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "core/claimed_files.h"
+#include "core/posix_io.h"
 
 namespace
 {
@@ -119,7 +120,7 @@ PendingOutput::PendingOutput(const wxString& destination, PendingFileKind kind)
 
 void PendingOutput::Make(PendingFileKind kind)
 {
-    m_folder = std::string(wxFileName(m_destination).GetPathWithSep().fn_str());
+    m_folder = FileNameBytes(wxFileName(m_destination).GetPathWithSep());
     if (kind == PendingFileKind::Unnamed || m_scratch)
     {
         m_fd = open(m_folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, UsualNewFileMode);
@@ -204,7 +205,7 @@ bool PendingOutput::Prepare()
         return false;
     if (!m_prepared.empty())
         return true;
-    const std::string destination(m_destination.fn_str());
+    const std::string destination = FileNameBytes(m_destination);
     struct stat replaced;
     const mode_t mode = stat(destination.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)
                             ? (replaced.st_mode & 07777)
@@ -239,7 +240,7 @@ bool PendingOutput::Replace()
 {
     if (m_prepared.empty() || m_committed)
         return false;
-    const std::string destination(m_destination.fn_str());
+    const std::string destination = FileNameBytes(m_destination);
     // rename() replaces the destination atomically: there is never a moment without one.
     if (rename(m_prepared.c_str(), destination.c_str()) != 0)
         return false;

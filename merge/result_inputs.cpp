@@ -3,6 +3,8 @@
 
 #include <wx/filename.h>
 
+#include "core/posix_io.h"
+
 wxString FileBookmarkTitle(const wxString& path)
 {
     return wxFileName(path).GetName();
@@ -16,8 +18,7 @@ std::vector<ResultInput> ResultInputs(const wxArrayString& sources, const std::v
     for (size_t i = 0; i < sources.size(); ++i)
     {
         ResultInput input;
-        const wxCharBuffer path = sources[i].fn_str();
-        input.path = path.data() ? std::string(path.data(), path.length()) : std::string();
+        input.path = FileNameBytes(sources[i]);
         input.title = FileBookmarkTitle(sources[i]).utf8_string();
         const InputInspection* inspection = i < inspections.size() ? &inspections[i] : nullptr;
         input.pdf = inspection && inspection->kind == InputKind::Pdf;

@@ -24,21 +24,6 @@ void CloseFd(int& fd)
     fd = -1;
 }
 
-bool WriteAll(int fd, const std::string& data)
-{
-    size_t written = 0;
-    while (written < data.size())
-    {
-        const ssize_t n = write(fd, data.data() + written, data.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += size_t(n);
-    }
-    return true;
-}
-
 bool MakePipe(Pipe& pipe)
 {
     int fds[2];

@@ -12,9 +12,6 @@ int AboveStandardStreams(int fd);
 /// Closes a descriptor that may be -1 and sets it to -1.
 void CloseFd(int& fd);
 
-/// Writes all of `data`, going on after interruptions; false on an error.
-bool WriteAll(int fd, const std::string& data);
-
 /// Both ends of a pipe, close-on-exec and above the standard streams.
 struct Pipe
 {

@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/posix_io.h"
+
 namespace
 {
 
@@ -23,7 +25,7 @@ const char FolderPrefix[] = "pdfquormer-";
 
 std::string TempFolder()
 {
-    return std::string(wxFileName::GetTempDir().fn_str());
+    return FileNameBytes(wxFileName::GetTempDir());
 }
 
 void RemoveTree(const std::string& path)
