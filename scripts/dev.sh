@@ -2,7 +2,8 @@
 # Sets up a Debian 12 machine for ZAD Uzodave (packages only when missing), builds it,
 # and then either launches the program or runs the whole test suite.
 #   bash scripts/dev.sh run     build and start the program
-#   bash scripts/dev.sh test    build and run every test (starts its own Xvfb)
+#   bash scripts/dev.sh test    build and run every test (starts its own Xvfb); in CI
+#                               (CI=true) or with PDFQ_PACKAGE_CHECK=1 also the package check
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -18,8 +19,10 @@ RUN_PACKAGES=(build-essential cmake pkg-config libwxgtk3.2-dev libgtk-3-dev libq
 # reads the program through: a session bus (dbus-daemon), the accessibility bus and its
 # registry (at-spi2-core), libatspi to read it with, and a window manager (openbox) that
 # gives windows the keyboard focus as a desktop does.
+# CI also builds the Debian package, checks it with lintian and installs it
+# (scripts/package-check.sh; dpkg-shlibdeps comes with build-essential's dpkg-dev).
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev qpdf poppler-utils xvfb xauth x11-utils imagemagick
-               fonts-dejavu-core dbus-daemon at-spi2-core libatspi2.0-dev openbox)
+               fonts-dejavu-core dbus-daemon at-spi2-core libatspi2.0-dev openbox lintian desktop-file-utils man-db)
 
 install_missing() {
     local missing=()
@@ -57,8 +60,12 @@ test)
     # Tests must never reach a user's desktop or viewer, and need a display of their own.
     unset DISPLAY WAYLAND_DISPLAY
     # -noreset: a test starting just as the last one disconnects would find the server resetting.
-    exec xvfb-run -a -s "-noreset -screen 0 1280x1024x24" \
+    xvfb-run -a -s "-noreset -screen 0 1280x1024x24" \
         ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)" --timeout 300
+    # Installing a package changes the whole machine: only in CI, or when asked for.
+    if [ "${CI:-}" = true ] || [ "${PDFQ_PACKAGE_CHECK:-}" = 1 ]; then
+        bash "$ROOT/scripts/package-check.sh" "$BUILD"
+    fi
     ;;
 *)
     echo "usage: $0 run|test" >&2

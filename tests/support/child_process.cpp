@@ -56,10 +56,10 @@ pid_t StartChild(const std::vector<std::string>& argv, const std::string& log, i
 }
 
 ProgramRun::ProgramRun(const std::string& folder, const std::vector<std::string>& arguments,
-                       const std::vector<std::string>& environment)
+                       const std::vector<std::string>& environment, const std::string& program)
     : m_log(folder + "/program.log")
 {
-    std::vector<std::string> argv{std::string(PDFQ_BINARY_DIR) + "/pdfquormer"};
+    std::vector<std::string> argv{program.empty() ? std::string(PDFQ_BINARY_DIR) + "/pdfquormer" : program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     m_pid = StartChild(argv, m_log, -1, folder, environment);
 }

@@ -19,8 +19,9 @@ pid_t StartChild(const std::vector<std::string>& argv, const std::string& log, i
 class ProgramRun
 {
 public:
+    /// Starts the program of the build folder, or `program` when given, in `folder`.
     ProgramRun(const std::string& folder, const std::vector<std::string>& arguments,
-               const std::vector<std::string>& environment = {});
+               const std::vector<std::string>& environment = {}, const std::string& program = "");
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;

@@ -22,10 +22,10 @@ protected:
     /// added to the environment); the test stops
     /// when it does not show on the bus.
     void Start(const std::string& settings, const std::vector<std::string>& files,
-               const std::vector<std::string>& environment = {})
+               const std::vector<std::string>& environment = {}, const std::string& programPath = "")
     {
         WriteFileText(dir / "PDFQuormer.ini", "[MainFrame]\nLangID=0\n" + settings);
-        program = std::make_unique<ProgramRun>(dir.Path(), files, environment);
+        program = std::make_unique<ProgramRun>(dir.Path(), files, environment, programPath);
         application = WaitForApplication(program->Pid());
         ASSERT_TRUE(application) << "the program never showed on the bus: " << program->Output();
         mainWindow = Windows(application).front();
