@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package in a build folder, checks it with lintian, installs it with
 # apt-get, tries the installed program as a user of the desktop would, and removes it.
-# Needs root and a build folder configured with the tests:
+# Needs root (or sudo) and a build folder configured with the tests:
 #   package-check.sh [BUILD]
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,9 +14,10 @@ DEB=$(ls "$BUILD"/pdfquormer_*.deb)
 echo "Built $DEB"
 lintian --fail-on error "$DEB"
 
-export DEBIAN_FRONTEND=noninteractive
-apt-get install -y -qq "$DEB" >/dev/null
-trap 'apt-get remove -y -qq pdfquormer >/dev/null' EXIT
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO=sudo
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$DEB" >/dev/null
+trap '$SUDO apt-get remove -y -qq pdfquormer >/dev/null' EXIT
 dpkg -s pdfquormer | grep -E '^(Version|Depends):'
 man -w pdfquormer >/dev/null
 desktop-file-validate /usr/share/applications/pdfquormer.desktop
