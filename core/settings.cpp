@@ -5,6 +5,7 @@
 #include <wx/log.h>
 #include <wx/strconv.h>
 
+#include "core/ini_file_update.h"
 #include "core/posix_io.h"
 
 namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ini_store.h"
+#include "core/ini_snapshot.h"
 
 /// Names of the settings file, its groups and keys.
 namespace SettingsKeys

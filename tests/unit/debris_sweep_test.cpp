@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/claimed_files.h"
-#include "core/ini_store.h"
+#include "core/ini_temp_sweep.h"
 #include "merge/pending_output.h"
 #include "support/temp_dir.h"
 
