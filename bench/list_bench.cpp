@@ -22,7 +22,7 @@
 #include "app/app.h"
 #include "bench/bench_support.h"
 #include "frame/main_frame.h"
-#include "frame/source_files.h"
+#include "merge/source_files.h"
 #include "frame/source_list.h"
 
 namespace
@@ -80,7 +80,7 @@ int main(int argc, char** argv)
     for (int r = 0; r < repetitions; ++r)
     {
         commandLine.push_back(TimeAdding(
-            [&](PDFQuormerFrame* frame) { frame->AddSourceFiles(CommandLineSources(arguments, wxFileName::GetCwd())); },
+            [&](PDFQuormerFrame* frame) { frame->AddOfferedFiles(CommandLineFiles(arguments, wxFileName::GetCwd())); },
             expected));
         drop.push_back(TimeAdding(
             [&](PDFQuormerFrame* frame) {

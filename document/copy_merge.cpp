@@ -1,8 +1,6 @@
 // The copy merge: the inputs' pages copied unchanged into one PDF, document structure merged.
 #include "document/copy_merge.h"
 
-// Only the shared_ptr interface is used; this silences the old PointerHolder notice.
-#define POINTERHOLDER_TRANSITION 4
 #include <qpdf/ClosedFileInputSource.hh>
 #include <qpdf/PDFVersion.hh>
 #include <qpdf/Pipeline.hh>

@@ -1,8 +1,6 @@
 // The merged document's information (Info dictionary and XMP metadata), taken from one input.
 #include "document/document_info.h"
 
-// Only the shared_ptr interface is used; this silences the old PointerHolder notice.
-#define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 

@@ -1,10 +1,6 @@
 // Bringing objects of one open PDF into another, and walking every dictionary of a PDF.
 #pragma once
 
-#ifndef POINTERHOLDER_TRANSITION
-// Only the shared_ptr interface is used; this silences the old PointerHolder notice.
-#define POINTERHOLDER_TRANSITION 4
-#endif
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <functional>

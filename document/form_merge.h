@@ -1,10 +1,6 @@
 // Fillable form fields of several inputs in one document, each input's fields independent.
 #pragma once
 
-#ifndef POINTERHOLDER_TRANSITION
-// Only the shared_ptr interface is used; this silences the old PointerHolder notice.
-#define POINTERHOLDER_TRANSITION 4
-#endif
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <map>

@@ -1,8 +1,6 @@
 // A file read through a memory mapping, as an input source for libqpdf.
 #include "document/mapped_file.h"
 
-// Only the shared_ptr interface is used; this silences the old PointerHolder notice.
-#define POINTERHOLDER_TRANSITION 4
 #include <qpdf/Buffer.hh>
 #include <qpdf/BufferInputSource.hh>
 

@@ -1,10 +1,6 @@
 // The bookmarks (outline) of a merged document: every input's tree, or one entry per input.
 #pragma once
 
-#ifndef POINTERHOLDER_TRANSITION
-// Only the shared_ptr interface is used; this silences the old PointerHolder notice.
-#define POINTERHOLDER_TRANSITION 4
-#endif
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <string>

@@ -1,10 +1,6 @@
 // One name tree of the /Names dictionary (document scripts, attachments) merged by name.
 #pragma once
 
-#ifndef POINTERHOLDER_TRANSITION
-// Only the shared_ptr interface is used; this silences the old PointerHolder notice.
-#define POINTERHOLDER_TRANSITION 4
-#endif
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <set>

@@ -1,8 +1,6 @@
 // A document's pages in order, found without parsing every page.
 #pragma once
 
-// Only the shared_ptr interface is used; this silences the old PointerHolder notice.
-#define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <vector>

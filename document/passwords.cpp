@@ -5,8 +5,6 @@
 
 #include <glib.h>
 
-// Only the shared_ptr interface is used; this silences the old PointerHolder notice.
-#define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QUtil.hh>
 
 #include <algorithm>

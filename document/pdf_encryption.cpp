@@ -1,8 +1,6 @@
 // Encryption written by libqpdf: level, passwords and permission flags onto a writer.
 #include "document/pdf_encryption.h"
 
-// Only the shared_ptr interface is used; this silences the old PointerHolder notice.
-#define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDFWriter.hh>
 
 #include "document/encryption.h"

@@ -1,10 +1,6 @@
 // Name trees and number trees read whole and written anew, keys kept byte for byte.
 #pragma once
 
-#ifndef POINTERHOLDER_TRANSITION
-// Only the shared_ptr interface is used; this silences the old PointerHolder notice.
-#define POINTERHOLDER_TRANSITION 4
-#endif
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <string>

@@ -1,8 +1,6 @@
 // What the program writes into Ghostscript's merged document itself before it is checked.
 #include "document/result_rewrite.h"
 
-// Only the shared_ptr interface is used; this silences the old PointerHolder notice.
-#define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFWriter.hh>

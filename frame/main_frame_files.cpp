@@ -9,8 +9,8 @@
 
 #include "controls/accessible.h"
 #include "core/settings.h"
-#include "frame/destination.h"
-#include "frame/source_files.h"
+#include "merge/destination.h"
+#include "merge/source_files.h"
 #include "frame/source_list.h"
 
 void PDFQuormerFrame::AddSourceFiles(const wxArrayString& paths)

@@ -15,7 +15,7 @@
 #include "core/settings.h"
 #include "dialogs/rewrite_warning_dialog.h"
 #include "frame/commands.h"
-#include "frame/destination.h"
+#include "merge/destination.h"
 #include "frame/ids.h"
 #include "frame/merge_progress.h"
 #include "frame/source_list.h"

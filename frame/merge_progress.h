@@ -23,7 +23,6 @@ public:
     /// The destination has been replaced: Cancel could change nothing any more.
     void CancelOff();
 
-    wxGauge* GetGauge() const { return m_gauge; }
     wxStaticText* GetStatusLabel() const { return m_label; }
 
 private:

@@ -9,8 +9,8 @@
 #include <unordered_map>
 
 #include "frame/drop_target.h"
-#include "frame/page_counter.h"
-#include "frame/source_files.h"
+#include "merge/page_counter.h"
+#include "merge/source_files.h"
 
 /// What the native list asks for: the cells of the entries, by row.
 class SourceListModel : public wxDataViewVirtualListModel
@@ -117,11 +117,6 @@ wxDataViewItem PDFQuormerListBox::ItemAt(size_t row) const
     return m_model->GetItem(static_cast<unsigned>(row));
 }
 
-size_t PDFQuormerListBox::RowOf(const wxDataViewItem& item) const
-{
-    return m_model->GetRow(item);
-}
-
 wxString PDFQuormerListBox::GetCellText(size_t index, Column column) const
 {
     if (index >= m_entries.size())
@@ -139,11 +134,6 @@ wxString PDFQuormerListBox::GetCellText(size_t index, Column column) const
         break;
     }
     return wxString();
-}
-
-void PDFQuormerListBox::AddFile(const wxString& path)
-{
-    InsertFiles(m_entries.size(), wxArrayString(1, &path));
 }
 
 void PDFQuormerListBox::InsertFiles(size_t at, const wxArrayString& paths)

@@ -37,7 +37,6 @@ public:
     PDFQuormerListBox(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size);
     ~PDFQuormerListBox() override;
 
-    void AddFile(const wxString& path);
     /// Inserts files before entry `at` (at the end when `at` is past it); the selection stays
     /// with the files it was on.
     void InsertFiles(size_t at, const wxArrayString& paths);
@@ -52,9 +51,8 @@ public:
     wxArrayString GetFilePaths() const;
     unsigned int GetCount() const { return static_cast<unsigned int>(m_entries.size()); }
 
-    /// The native list's item of a row, and the row of an item.
+    /// The native list's item of a row.
     wxDataViewItem ItemAt(size_t row) const;
-    size_t RowOf(const wxDataViewItem& item) const;
 
     /// The text the list shows in one cell.
     wxString GetCellText(size_t index, Column column) const;

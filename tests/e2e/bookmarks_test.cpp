@@ -2,7 +2,7 @@
 // and read back with qpdf.
 #include <gtest/gtest.h>
 
-#include "pdf_fixture.h"
+#include "support/pdf_fixture.h"
 
 #include <string>
 #include <vector>

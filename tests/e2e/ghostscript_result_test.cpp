@@ -2,7 +2,7 @@
 // information and attachments, on fixtures made here, each result read with qpdf and pdfinfo.
 #include <gtest/gtest.h>
 
-#include "pdf_fixture.h"
+#include "support/pdf_fixture.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,5 @@
 // Images through the default argument template and the real Ghostscript, examined with
 // libqpdf: lossless images stay lossless, pixel for pixel, and a JPEG passes unchanged.
-#define POINTERHOLDER_TRANSITION 4
 #include <gtest/gtest.h>
 
 #include <qpdf/QPDF.hh>

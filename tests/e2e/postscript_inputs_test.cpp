@@ -12,7 +12,7 @@
 #include "document/security.h"
 #include "merge/command_line.h"
 #include "merge/page_markers.h"
-#include "pdf_fixture.h"
+#include "support/pdf_fixture.h"
 #include "support/fixtures.h"
 #include "support/ghostscript_run.h"
 #include "support/temp_dir.h"

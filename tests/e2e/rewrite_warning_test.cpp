@@ -2,7 +2,7 @@
 // names, what each answer does, and the box that stops it being asked.
 #include <gtest/gtest.h>
 
-#include "pdf_fixture.h"
+#include "support/pdf_fixture.h"
 
 #include <wx/app.h>
 #include <wx/checkbox.h>

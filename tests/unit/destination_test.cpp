@@ -3,7 +3,7 @@
 
 #include <wx/filename.h>
 
-#include "frame/destination.h"
+#include "merge/destination.h"
 
 namespace
 {

@@ -1,7 +1,6 @@
 // Files read through a memory mapping.
 #include <gtest/gtest.h>
 
-#define POINTERHOLDER_TRANSITION 4
 #include <qpdf/InputSource.hh>
 
 #include <string>

@@ -1,7 +1,6 @@
 // Per-file bookmarks built over an existing outline, and outline counts.
 #include <gtest/gtest.h>
 
-#define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDF.hh>
 
 #include "document/merged_outline.h"

@@ -1,7 +1,6 @@
 // Page labels of several inputs shifted to where their pages land.
 #include <gtest/gtest.h>
 
-#define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDF.hh>
 
 #include "document/new_objects.h"

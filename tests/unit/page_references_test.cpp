@@ -1,7 +1,6 @@
 // A document's pages found without parsing each one, against libqpdf's own reading.
 #include <gtest/gtest.h>
 
-#define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 

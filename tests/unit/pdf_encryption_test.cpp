@@ -1,7 +1,6 @@
 // The permission value libqpdf writes, predicted for every restriction the dialog offers.
 #include <gtest/gtest.h>
 
-#define POINTERHOLDER_TRANSITION 4
 #include <qpdf/Buffer.hh>
 #include <qpdf/BufferInputSource.hh>
 #include <qpdf/QPDF.hh>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/source_files.h"
+#include "merge/source_files.h"
 #include "support/file_name_conversion.h"
 
 TEST(SourceFiles, DropFilterTakesPdfAndPsInAnyLetterCase)
@@ -34,10 +34,10 @@ TEST(SourceFiles, CommandLineFilesAreMadeAbsoluteAndFilteredLikeADrop)
     wxArrayString arguments;
     for (const char* a : {"pdfquormer", "b.pdf", "/abs/A.PS", "notes.txt", "sub/c.Pdf", "--help", "noext"})
         arguments.Add(a);
-    const wxArrayString sources = CommandLineSources(arguments, "/work dir");
+    const wxArrayString sources = DroppableSources(CommandLineFiles(arguments, "/work dir"));
     const std::vector<wxString> expected = {"/work dir/b.pdf", "/abs/A.PS", "/work dir/sub/c.Pdf"};
     EXPECT_EQ(std::vector<wxString>(sources.begin(), sources.end()), expected);
-    EXPECT_TRUE(CommandLineSources(wxArrayString(1, "pdfquormer"), "/w").empty());
+    EXPECT_TRUE(CommandLineFiles(wxArrayString(1, "pdfquormer"), "/w").empty());
     // The skipped ones, in their order, for the word about them.
     const wxArrayString skipped = SkippedSources(CommandLineFiles(arguments, "/work dir"));
     const std::vector<wxString> expectedSkipped = {"/work dir/notes.txt", "/work dir/--help", "/work dir/noext"};
@@ -108,23 +108,6 @@ TEST(SourceFiles, NaturalOrderIsStableForEqualNames)
     const std::vector<wxString> names = {"b10.pdf", "A.pdf", "b2.pdf", "a.PDF", "B2.pdf", "a.pdf"};
     EXPECT_EQ(NaturalOrder(names), (std::vector<size_t>{1, 3, 5, 2, 4, 0}));
     EXPECT_TRUE(NaturalOrder({}).empty());
-}
-
-TEST(SourceFiles, DropIndexFromTheRowUnderThePointer)
-{
-    struct Case
-    {
-        long row;
-        bool lowerHalf;
-        size_t count;
-        size_t expected;
-    };
-    const Case cases[] = {
-        {0, false, 3, 0},  {0, true, 3, 1},  {2, false, 3, 2}, {2, true, 3, 3},
-        {-1, false, 3, 3}, {3, false, 3, 3}, {7, true, 3, 3},  {-1, false, 0, 0},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(DropIndex(c.row, c.lowerHalf, c.count), c.expected) << c.row << " " << c.lowerHalf;
 }
 
 TEST(SourceFiles, StepMovesKeepTheBlockAndStopAtTheEdges)

@@ -30,19 +30,12 @@ wxArrayString ArgumentsAsFileNames(const std::vector<std::string>& arguments);
 /// The files named on the command line (argument 0 is the program), made absolute
 /// against `workingFolder`.
 wxArrayString CommandLineFiles(const wxArrayString& arguments, const wxString& workingFolder);
-/// The same, filtered like a drop.
-wxArrayString CommandLineSources(const wxArrayString& arguments, const wxString& workingFolder);
 
 /// Compares two names the way people read them: letter case ignored and runs of digits
 /// by their value ("a2" before "a10"). Negative, zero or positive like strcmp.
 int CompareNatural(const wxString& a, const wxString& b);
 /// The order of `names` sorted naturally; equal names keep their order.
 std::vector<size_t> NaturalOrder(const std::vector<wxString>& names);
-
-/// Where dropped files go in a list of `count` entries: before the row under the pointer,
-/// after it when the pointer is on its lower half, at the end when no row is under it
-/// (`row` negative or past the end).
-size_t DropIndex(long row, bool lowerHalf, size_t count);
 
 /// A new order of the list: `order[i]` is the old index of the entry now at i;
 /// `selected` the new indices of the entries that were selected, ascending.

@@ -1,5 +1,5 @@
 // The destination: the folder and file fields composed into the one path that is written.
-#include "frame/destination.h"
+#include "merge/destination.h"
 
 #include <climits>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // The source files without a window: which names join the list, how they show and sort.
-#include "frame/source_files.h"
+#include "merge/source_files.h"
 
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -86,11 +86,6 @@ wxArrayString CommandLineFiles(const wxArrayString& arguments, const wxString& w
     return named;
 }
 
-wxArrayString CommandLineSources(const wxArrayString& arguments, const wxString& workingFolder)
-{
-    return DroppableSources(CommandLineFiles(arguments, workingFolder));
-}
-
 namespace
 {
 bool IsDigit(wxUniChar c)
@@ -147,13 +142,6 @@ std::vector<size_t> NaturalOrder(const std::vector<wxString>& names)
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t l, size_t r) { return CompareNatural(names[l], names[r]) < 0; });
     return order;
-}
-
-size_t DropIndex(long row, bool lowerHalf, size_t count)
-{
-    if (row < 0 || static_cast<size_t>(row) >= count)
-        return count;
-    return static_cast<size_t>(row) + (lowerHalf ? 1 : 0);
 }
 
 namespace

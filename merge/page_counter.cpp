@@ -1,5 +1,5 @@
 // Page counts of the listed files, found on a thread of their own.
-#include "frame/page_counter.h"
+#include "merge/page_counter.h"
 
 #include <chrono>
 
