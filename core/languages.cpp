@@ -82,20 +82,6 @@ int LanguageFromStoredCode(long storedCode)
     return wxLANGUAGE_UNKNOWN;
 }
 
-long StoredCodeFromLanguage(int language)
-{
-    for (const auto& m : BuiltInMappings)
-    {
-        if (m.language == language)
-            return m.stored;
-    }
-    if (language == NerdyEnglishLanguage())
-        return NerdyEnglishCode;
-    if (language == DeveloperLanguage())
-        return DeveloperCode;
-    return language;
-}
-
 bool StoreLanguage(long storedCode)
 {
     Settings settings(SettingsKeys::MainFrameGroup);

@@ -25,12 +25,10 @@ extern const size_t LanguageTableSize;
 inline constexpr long NerdyEnglishCode = 230;
 inline constexpr long DeveloperCode = 231;
 
-/// The settings file keeps the language numbers of an older library release;
-/// these translate between those numbers and this library's identifiers.
+/// The settings file keeps the language numbers of an older library release; this
+/// translates one of those numbers to this library's identifier.
 /// An unknown stored number maps to wxLANGUAGE_UNKNOWN.
 int LanguageFromStoredCode(long storedCode);
-/// Inverse of LanguageFromStoredCode; numbers without an entry pass through unchanged.
-long StoredCodeFromLanguage(int language);
 
 /// Identifiers this run gave to the two program-defined languages
 /// (valid after RegisterCustomLanguages).

@@ -425,21 +425,16 @@ TEST(AssertLog, AFailedCheckIsLoggedAndTheProgramGoesOn)
     EXPECT_NE(logged.find("settings_test.cpp"), std::string::npos) << logged;
 }
 
-TEST(Languages, StoredCodesMapToLibraryLanguagesAndBack)
+TEST(Languages, StoredCodesMapToLibraryLanguages)
 {
     const std::pair<long, int> builtIn[] = {
         {0, wxLANGUAGE_DEFAULT},   {53, wxLANGUAGE_DANISH},   {87, wxLANGUAGE_GERMAN},
         {108, wxLANGUAGE_ITALIAN}, {175, wxLANGUAGE_SPANISH},
     };
     for (const auto& [stored, language] : builtIn)
-    {
         EXPECT_EQ(LanguageFromStoredCode(stored), language) << stored;
-        EXPECT_EQ(StoredCodeFromLanguage(language), stored) << stored;
-    }
     EXPECT_EQ(LanguageFromStoredCode(230), NerdyEnglishLanguage());
     EXPECT_EQ(LanguageFromStoredCode(231), DeveloperLanguage());
-    EXPECT_EQ(StoredCodeFromLanguage(NerdyEnglishLanguage()), 230);
-    EXPECT_EQ(StoredCodeFromLanguage(DeveloperLanguage()), 231);
     EXPECT_GT(NerdyEnglishLanguage(), wxLANGUAGE_USER_DEFINED);
     EXPECT_NE(NerdyEnglishLanguage(), DeveloperLanguage());
     // 1 is reserved for an undetermined language; other unknown numbers run untranslated too.
