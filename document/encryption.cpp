@@ -1,17 +1,10 @@
 // Encryption written by libqpdf.
 #include "document/encryption.h"
 
-// Only the shared_ptr interface is used; this silences the old PointerHolder notice.
-#define POINTERHOLDER_TRANSITION 4
-#include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
-
-#include <exception>
-#include <string>
 
 #include "document/passwords.h"
 #include "document/security.h"
-#include "core/posix_io.h"
 
 namespace
 {
@@ -50,29 +43,5 @@ bool SetWriterEncryption(QPDFWriter& writer, int32_t level, const wxString& open
     else
         writer.setR6EncryptionParameters(open.bytes.c_str(), owner.bytes.c_str(), accessibility, extract, assemble,
                                          annotate, fillForms, modify, printing, true);
-    return true;
-}
-
-bool EncryptDocument(const wxString& inputPath, const wxString& outputPath, int32_t level, const wxString& openPassword,
-                     const wxString& permissionsPassword, int32_t permissions)
-{
-    const std::string input = FileNameBytes(inputPath);
-    const std::string output = FileNameBytes(outputPath);
-    if (input.empty() || output.empty())
-        return false;
-    try
-    {
-        QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        pdf.processFile(input.c_str());
-        QPDFWriter writer(pdf, output.c_str());
-        if (!SetWriterEncryption(writer, level, openPassword, permissionsPassword, permissions))
-            return false;
-        writer.write();
-    }
-    catch (const std::exception&)
-    {
-        return false;
-    }
     return true;
 }

@@ -1,4 +1,4 @@
-// Encryption written by libqpdf: the writer's settings for a security choice, and a finished document encrypted.
+// Encryption written by libqpdf: the writer's settings for a security choice.
 #pragma once
 
 #include <wx/string.h>
@@ -14,9 +14,3 @@ class QPDFWriter;
 /// writer as it was, at level none or when a password cannot be encoded for the level.
 bool SetWriterEncryption(QPDFWriter& writer, int32_t level, const wxString& openPassword,
                          const wxString& permissionsPassword, int32_t permissions);
-
-/// Writes the unencrypted PDF at `inputPath` to `outputPath` (a path or
-/// "/proc/self/fd/N"), encrypted as SetWriterEncryption says and otherwise unchanged.
-/// Returns false when it cannot be read, encrypted or written.
-bool EncryptDocument(const wxString& inputPath, const wxString& outputPath, int32_t level, const wxString& openPassword,
-                     const wxString& permissionsPassword, int32_t permissions);

@@ -1,7 +1,7 @@
 // The copy merge on fixtures made here with libqpdf, each result read back with qpdf and poppler.
 #include <gtest/gtest.h>
 
-#include "pdf_fixture.h"
+#include "support/pdf_fixture.h"
 
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -507,7 +507,7 @@ TEST(CopyMerge, InputLockedOnlyByAnOwnerPasswordIsCopiedWithoutItsRestrictions)
     locked.AddPage("Locked words");
     locked.Pdf().getTrailer().replaceKey("/Info", locked.Object("<< /Title (Locked title) >>"));
     locked.Save(dir / "locked.pdf", "", "owner secret");
-    ASSERT_NE(RunCapture("qpdf --show-encryption " + ShellQuote(dir / "locked.pdf")).find("R = 3"), std::string::npos);
+    ASSERT_NE(ShowEncryption(dir / "locked.pdf").find("R = 3"), std::string::npos);
     PdfFixture open;
     open.AddPage("Open words");
     open.Save(dir / "open.pdf");
@@ -515,7 +515,7 @@ TEST(CopyMerge, InputLockedOnlyByAnOwnerPasswordIsCopiedWithoutItsRestrictions)
     const CopyMergeResult result = Merge(dir, {"locked.pdf", "open.pdf"}, "out.pdf");
     ASSERT_EQ(result.end, CopyMergeEnd::Completed) << result.error;
     const std::string out = dir / "out.pdf";
-    EXPECT_NE(RunCapture("qpdf --show-encryption " + ShellQuote(out)).find("File is not encrypted"), std::string::npos);
+    EXPECT_NE(ShowEncryption(out).find("File is not encrypted"), std::string::npos);
     EXPECT_NE(PageText(out, 1).find("Locked words"), std::string::npos);
     EXPECT_NE(PageText(out, 2).find("Open words"), std::string::npos);
     EXPECT_EQ(InfoField(RunCapture("pdfinfo " + ShellQuote(out)), "Title"), "Locked title");
@@ -548,13 +548,11 @@ TEST(CopyMerge, EncryptionAtEachLevelOpensWithEachPassword)
         ASSERT_EQ(result.end, CopyMergeEnd::Completed) << result.error;
         const std::string out = dir / "out.pdf";
         const std::string expectedP = "P = " + std::to_string(WrittenPermissions(c.method, c.permissions)) + "\n";
-        const std::string asOwner =
-            RunCapture("qpdf --show-encryption --password='owner pw' " + ShellQuote(out) + " 2>&1");
+        const std::string asOwner = ShowEncryption(out, "owner pw");
         EXPECT_NE(asOwner.find(c.revision), std::string::npos) << asOwner;
         EXPECT_NE(asOwner.find(expectedP), std::string::npos) << asOwner;
         EXPECT_NE(asOwner.find("Supplied password is owner password"), std::string::npos) << asOwner;
-        const std::string asUser =
-            RunCapture("qpdf --show-encryption --password='open pw' " + ShellQuote(out) + " 2>&1");
+        const std::string asUser = ShowEncryption(out, "open pw");
         EXPECT_NE(asUser.find("Supplied password is user password"), std::string::npos) << asUser;
         EXPECT_NE(asUser.find("extract for any purpose: not allowed"), std::string::npos) << asUser;
         EXPECT_NE(PageText(out, 1, "open pw").find("Sealed words"), std::string::npos);

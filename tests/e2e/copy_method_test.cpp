@@ -150,13 +150,11 @@ TEST(CopyMethod, SecurityChosenInTheDialogIsWrittenByTheCopyAndChecked)
         EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Quorming completed") << revision;
 
         const std::string result = dir / "merged.pdf";
-        const std::string owner =
-            RunCapture("qpdf --show-encryption --password='owner pw' " + ShellQuote(result) + " 2>&1");
+        const std::string owner = ShowEncryption(result, "owner pw");
         EXPECT_NE(owner.find(revision), std::string::npos) << owner;
         EXPECT_NE(owner.find("Supplied password is owner password"), std::string::npos) << owner;
         EXPECT_NE(owner.find("print low resolution: not allowed"), std::string::npos) << owner;
-        const std::string user =
-            RunCapture("qpdf --show-encryption --password='open pw' " + ShellQuote(result) + " 2>&1");
+        const std::string user = ShowEncryption(result, "open pw");
         EXPECT_NE(user.find("Supplied password is user password"), std::string::npos) << user;
         EXPECT_NE(PdfText(result, "open pw").find("Sealed"), std::string::npos);
         Close(frame);

@@ -96,10 +96,7 @@ TEST(GhostscriptProcess, EncryptsWithEveryPasswordExactlyAsTyped)
         ASSERT_TRUE(result.started);
         ASSERT_EQ(result.exitCode, 0) << result.output;
 
-        const auto show = [&](const std::string& pw) {
-            return RunCapture("qpdf --show-encryption --password-mode=bytes --password=" + ShellQuote(pw) + " "
-                              + ShellQuote(output) + " 2>&1");
-        };
+        const auto show = [&](const std::string& pw) { return ShowEncryption(output, pw); };
         const std::string asUser = show(password);
         EXPECT_NE(asUser.find("R = 3\n"), std::string::npos) << asUser;
         EXPECT_NE(asUser.find("Supplied password is user password"), std::string::npos) << asUser;

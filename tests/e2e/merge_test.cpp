@@ -269,8 +269,7 @@ TEST_F(MergeTest, EncryptsAt40And128BitsWithBothPasswordsOpening)
         Quorm();
 
         const std::string result = dir / name;
-        const std::string asOwner = RunCapture("qpdf --show-encryption --password=" + ShellQuote("owner \"pw\"") + " "
-                                               + ShellQuote(result) + " 2>&1");
+        const std::string asOwner = ShowEncryption(result, "owner \"pw\"");
         EXPECT_NE(asOwner.find(c.revision), std::string::npos) << asOwner;
         EXPECT_NE(asOwner.find("P = " + std::to_string(c.permissions)), std::string::npos) << asOwner;
         EXPECT_NE(asOwner.find("User password = open pw"), std::string::npos) << asOwner;
@@ -757,10 +756,11 @@ TEST_F(MergeTest, ALongMergeCancelledLeavesNothingAndTheNextOneCompletes)
     ASSERT_TRUE(frame->IsMerging());
     // Cancelled once Ghostscript is well under way (its first file done), the window answering meanwhile.
     const wxStaticText* progress = frame->GetProgressPanel()->GetStatusLabel();
-    WaitUntil([&] { return !frame->IsMerging() || progress->GetLabel().StartsWith("File 2 of 4"); }, 60000);
+    WaitUntil([&] { return !frame->IsMerging() || progress->GetLabel().StartsWith("File 2 of 4"); },
+              std::chrono::minutes(1));
     ASSERT_TRUE(frame->IsMerging()) << "the merge ended before it could be cancelled";
     SendCommand(frame, wxEVT_BUTTON, ID_CANCEL_MERGE);
-    ASSERT_TRUE(WaitForMerge(frame, 3000)) << "Ghostscript did not end within a few seconds";
+    ASSERT_TRUE(WaitForMerge(frame, std::chrono::seconds(3))) << "Ghostscript did not end within a few seconds";
     EXPECT_EQ(Status(0), "Quorming cancelled");
     EXPECT_EQ(ReadFileText(destination), "old content");
     std::vector<std::string> expected{"merged.pdf"};

@@ -72,12 +72,6 @@ void Close(PDFQuormerFrame* frame)
         wxTheApp->ProcessIdle();
 }
 
-std::string ShowEncryption(const std::string& pdf, const std::string& passwordBytes)
-{
-    return RunCapture("qpdf --show-encryption --password-mode=bytes --password=" + ShellQuote(passwordBytes) + " "
-                      + ShellQuote(pdf) + " 2>&1");
-}
-
 /// Every name that appears in a folder while it is watched: made, or renamed into it.
 class NamesAppearing
 {
@@ -152,9 +146,7 @@ TEST(SecuredMerge, PasswordsAndRestrictionsChosenInTheDialogReachTheDocumentExac
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Quorming completed");
 
     const std::string result = dir / "locked.pdf";
-    const std::string owner =
-        RunCapture("qpdf --show-encryption --password-mode=bytes --password=" + ShellQuote(ownerPassword.utf8_string())
-                   + " " + ShellQuote(result) + " 2>&1");
+    const std::string owner = ShowEncryption(result, ownerPassword.utf8_string());
     EXPECT_NE(owner.find("R = 3"), std::string::npos) << owner;
     EXPECT_NE(owner.find("P = " + std::to_string(-4 - 16 - 2048)), std::string::npos) << owner;
     EXPECT_NE(owner.find("Supplied password is owner password"), std::string::npos) << owner;

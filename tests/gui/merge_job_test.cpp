@@ -59,7 +59,7 @@ TEST(MergeJobInspection, OnlyInputsChangedSinceTheyWereInspectedAreReadAgain)
         return InspectInput(path);
     });
     ASSERT_TRUE(job.Start(request));
-    ASSERT_TRUE(WaitUntil([&] { return listener.finished; }, 60000));
+    ASSERT_TRUE(WaitUntil([&] { return listener.finished; }, std::chrono::minutes(1)));
 
     EXPECT_EQ(read, std::vector<wxString>{request.sources[1]});
     EXPECT_EQ(listener.result.reinspected, std::vector<size_t>{1});
@@ -76,7 +76,7 @@ TEST(MergeJobInspection, OnlyInputsChangedSinceTheyWereInspectedAreReadAgain)
     read.clear();
     listener.finished = false;
     ASSERT_TRUE(job.Start(request));
-    ASSERT_TRUE(WaitUntil([&] { return listener.finished; }, 60000));
+    ASSERT_TRUE(WaitUntil([&] { return listener.finished; }, std::chrono::minutes(1)));
     EXPECT_EQ(read, std::vector<wxString>{request.sources[1]});
     EXPECT_EQ(listener.result.reinspected, std::vector<size_t>{1});
     EXPECT_EQ(listener.result.end, MergeEnd::Completed) << listener.result.report;

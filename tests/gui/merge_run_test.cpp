@@ -182,7 +182,7 @@ TEST_F(MergeRunTest, CancelEndsGhostscriptAndLeavesEverythingAsItWas)
         {
             PressButton(frame->FindWindow(ID_CANCEL_MERGE));
         }
-        ASSERT_TRUE(WaitForMerge(frame, 3000)) << "the merge did not end within a few seconds";
+        ASSERT_TRUE(WaitForMerge(frame, std::chrono::seconds(3))) << "the merge did not end within a few seconds";
         EXPECT_FALSE(ProcessAlive(pidFile));
         EXPECT_EQ(Status(), "Quorming cancelled");
         EXPECT_EQ(ReadFileText(out + "/merged.pdf"), "the old result");
@@ -260,7 +260,8 @@ TEST_F(MergeRunTest, CancelHoldsUntilTheDestinationIsReplacedAndIsOffAfterIt)
         CommitGate gate(c.afterRename);
         frame->GetMergeJob().SetCommitObserver(gate.Observer());
         StartQuorm();
-        ASSERT_TRUE(WaitUntil([&] { return gate.Held(); }, 60000)) << "the merge never reached its commit";
+        ASSERT_TRUE(WaitUntil([&] { return gate.Held(); }, std::chrono::minutes(1)))
+            << "the merge never reached its commit";
         wxWindow* cancel = frame->FindWindow(ID_CANCEL_MERGE);
         if (c.afterRename)
             EXPECT_TRUE(WaitUntil([&] { return !cancel->IsEnabled(); })) << "Cancel is still on after the rename";

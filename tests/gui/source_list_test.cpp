@@ -150,7 +150,7 @@ TEST_F(SourceListTest, NameAndFolderShareTheWidthTheWindowGivesTheList)
             return allocation.width;
         }();
         auto width = [&](PDFQuormerListBox::Column column) { return list->GetColumn(column)->GetWidth(); };
-        ASSERT_TRUE(WaitFor([&] {
+        ASSERT_TRUE(WaitUntil([&] {
             const int sum = width(PDFQuormerListBox::NameColumn) + width(PDFQuormerListBox::PagesColumn)
                             + width(PDFQuormerListBox::FolderColumn);
             return sum == rowsWidth && rowsWidth > size.x / 2;

@@ -17,6 +17,7 @@
 
 #include "support/child_process.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 namespace
 {
@@ -76,18 +77,6 @@ bool Idle(pid_t pid)
     return milliseconds < 0 || milliseconds >= 1000;
 }
 
-bool WaitFor(const std::function<bool()>& done)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 } // namespace
 
 TEST(StopRequest, EndsAnIdleWindowAtOnceAndKeepsItsGeometry)
@@ -98,7 +87,9 @@ TEST(StopRequest, EndsAnIdleWindowAtOnceAndKeepsItsGeometry)
         TempDir dir;
         WriteFileText(dir / "PDFQuormer.ini", "[MainFrame]\nLangID=0\n");
         ProgramRun program(dir.Path(), {});
-        ASSERT_TRUE(WaitFor([&] { return WindowShown(program.Pid()) && Idle(program.Pid()); })) << program.Output();
+        ASSERT_TRUE(
+            WaitUntil([&] { return WindowShown(program.Pid()) && Idle(program.Pid()); }, std::chrono::seconds(20)))
+            << program.Output();
         kill(program.Pid(), signal);
         int status = 0;
         EXPECT_TRUE(program.EndsWithin(std::chrono::seconds(1), &status));

@@ -6,6 +6,7 @@
 #include <X11/keysym.h>
 
 #include <utility>
+#include "support/wait_until.h"
 
 namespace
 {
@@ -303,18 +304,12 @@ std::function<bool(const BusObject&)> WithRoleAndName(AtspiRole role, const std:
 
 bool WaitOnBus(const std::function<bool()>& done, std::chrono::milliseconds limit)
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        // Delivers the events that came in, then waits a little for more.
+    // Between two looks, the events that came in are delivered.
+    return WaitUntil(done, limit, [] {
         while (g_main_context_iteration(nullptr, FALSE))
         {
         }
-        g_usleep(10000);
-    }
-    return true;
+    });
 }
 
 BusObject WaitForApplication(pid_t pid)

@@ -1,7 +1,8 @@
-// Documents made by the tests themselves with Ghostscript.
-#include "fixtures.h"
+// Documents made by the tests themselves, and what pdfinfo and pdftotext read in them.
+#include "support/fixtures.h"
 
-#include "temp_dir.h"
+#include "support/pdf_fixture.h"
+#include "support/temp_dir.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,16 +26,22 @@ void WritePostScript(const std::string& path, const std::vector<std::string>& pa
     out << "%%EOF\n";
 }
 
-bool WritePdf(const std::string& path, const std::vector<std::string>& pageLabels)
+bool WritePdf(const std::string& path, const std::vector<std::string>& pageLabels, const std::string& userPassword,
+              const std::string& ownerPassword)
 {
-    const std::string ps = path + ".src.ps";
-    WritePostScript(ps, pageLabels);
-    int status = 0;
-    RunCapture("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o " + ShellQuote(path) + " " + ShellQuote(ps)
-                   + " 2>&1",
-               &status);
-    std::remove(ps.c_str());
-    return status == 0;
+    try
+    {
+        PdfFixture pdf;
+        // A4, as the PostScript fixtures' pages.
+        for (const auto& label : pageLabels)
+            pdf.AddPage(label).replaceKey("/MediaBox", QPDFObjectHandle::parse("[0 0 595 842]"));
+        pdf.Save(path, userPassword, ownerPassword);
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
 }
 
 int PdfPageCount(const std::string& path, const std::string& password)
@@ -54,6 +61,12 @@ std::string PdfText(const std::string& path, const std::string& password)
 {
     const std::string pw = password.empty() ? "" : "-upw " + ShellQuote(password) + " ";
     return RunCapture("pdftotext " + pw + ShellQuote(path) + " - 2>/dev/null");
+}
+
+std::string ShowEncryption(const std::string& path, const std::string& passwordBytes)
+{
+    return RunCapture("qpdf --show-encryption --password-mode=bytes --password=" + ShellQuote(passwordBytes) + " "
+                      + ShellQuote(path) + " 2>&1");
 }
 
 std::string ShownPageSize(const std::string& path, int page)

@@ -6,14 +6,19 @@
 
 /// Writes a PostScript document with one page per label, each page showing its label.
 void WritePostScript(const std::string& path, const std::vector<std::string>& pageLabels);
-/// Writes a PDF with one page per label by running Ghostscript on a PostScript fixture.
-/// Returns false when Ghostscript failed.
-bool WritePdf(const std::string& path, const std::vector<std::string>& pageLabels);
+/// Writes a PDF with libqpdf, one A4 page per label, each page showing its label; with an
+/// owner password it is encrypted (128 bits, copying and changes restricted). Returns
+/// false when it could not be written.
+bool WritePdf(const std::string& path, const std::vector<std::string>& pageLabels, const std::string& userPassword = "",
+              const std::string& ownerPassword = "");
 /// Number of pages of a PDF according to pdfinfo (-1 when it cannot tell);
 /// `password` opens an encrypted one.
 int PdfPageCount(const std::string& path, const std::string& password = "");
 /// Text of a PDF according to pdftotext, pages in order.
 std::string PdfText(const std::string& path, const std::string& password = "");
+/// What `qpdf --show-encryption` says of a PDF, its messages included; `passwordBytes`
+/// opens it, taken byte for byte.
+std::string ShowEncryption(const std::string& path, const std::string& passwordBytes = "");
 /// Width and height of a PDF's page (from 1) as a viewer shows it, its box turned by its
 /// /Rotate, as pdfinfo reads them ("842x595"); empty when pdfinfo cannot tell.
 std::string ShownPageSize(const std::string& path, int page);

@@ -33,7 +33,7 @@ public:
         m_finished = false;
         if (!m_job.Start(request))
             return false;
-        return WaitUntil([this] { return m_finished; }, 120000);
+        return WaitUntil([this] { return m_finished; }, std::chrono::minutes(2));
     }
 
     /// The result's encryption.

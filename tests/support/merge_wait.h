@@ -1,41 +1,20 @@
-// Waiting, by condition, for a merge or anything else the event loop brings.
+// Waiting, by condition, for a merge to end.
 #pragma once
 
 #include <wx/app.h>
-#include <wx/stopwatch.h>
-#include <wx/utils.h>
 #include <wx/weakref.h>
 
 #include "frame/main_frame.h"
+#include "support/wait_until.h"
 
 /// Turns the event loop until the frame's merge has ended (boxes it shows on the way
 /// are answered by the test's expectations) or the frame is gone; false when it is still
-/// running after `timeoutMs`.
-inline bool WaitForMerge(PDFQuormerFrame* frame, long timeoutMs = 120000)
+/// running after `limit`.
+inline bool WaitForMerge(PDFQuormerFrame* frame, std::chrono::milliseconds limit = std::chrono::minutes(2))
 {
     // A merge that closes the window ends with the frame deleted while the loop turns.
     const wxWeakRef<PDFQuormerFrame> alive(frame);
-    wxStopWatch clock;
-    while (alive && frame->IsMerging())
-    {
-        if (clock.Time() > timeoutMs)
-            return false;
-        wxTheApp->Yield(true);
-        wxMilliSleep(2);
-    }
+    const bool ended = WaitUntil([&] { return !alive || !frame->IsMerging(); }, limit);
     wxTheApp->Yield(true);
-    return true;
-}
-
-/// Turns the event loop until `done` holds or `timeoutMs` pass; returns `done()`.
-template <class Condition>
-bool WaitUntil(Condition done, long timeoutMs = 10000)
-{
-    wxStopWatch clock;
-    while (!done() && clock.Time() < timeoutMs)
-    {
-        wxTheApp->Yield(true);
-        wxMilliSleep(2);
-    }
-    return done();
+    return ended;
 }

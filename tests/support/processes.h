@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 /// True once `pid` no longer runs (gone, or a zombie nobody reaped yet).
 inline bool ProcessGone(pid_t pid)
@@ -24,12 +24,5 @@ inline bool ProcessGone(pid_t pid)
 /// Waits up to `limit` for `pid` to be gone; true when it is.
 inline bool GoneWithin(pid_t pid, std::chrono::milliseconds limit)
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!ProcessGone(pid))
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return WaitUntil([pid] { return ProcessGone(pid); }, limit, nullptr);
 }

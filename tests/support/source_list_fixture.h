@@ -25,11 +25,12 @@
 #include "frame/drop_target.h"
 #include "frame/ids.h"
 #include "frame/main_frame.h"
-#include "frame/source_files.h"
+#include "merge/source_files.h"
 #include "frame/source_list.h"
 #include "support/answer_dialog.h"
 #include "support/temp_dir.h"
 #include "support/string_lists.h"
+#include "support/wait_until.h"
 
 using Names = std::vector<std::string>;
 using Rows = std::vector<size_t>;
@@ -53,18 +54,6 @@ inline Names Paths(const PDFQuormerListBox* list)
     for (const auto& p : list->GetFilePaths())
         paths.push_back(p.utf8_string());
     return paths;
-}
-
-/// Lets the toolkit deliver what is pending until `done` holds or a second has passed.
-inline bool WaitFor(const std::function<bool()>& done)
-{
-    wxStopWatch watch;
-    while (!done() && watch.Time() < 1000)
-    {
-        wxYield();
-        wxMilliSleep(5);
-    }
-    return done();
 }
 
 inline void Settle()
@@ -123,10 +112,10 @@ protected:
     {
         frame->Show();
         frame->Raise();
-        ASSERT_TRUE(WaitFor([&] { return frame->IsShownOnScreen(); }));
+        ASSERT_TRUE(WaitUntil([&] { return frame->IsShownOnScreen(); }));
         Settle();
         window->SetFocus();
-        ASSERT_TRUE(WaitFor([&] {
+        ASSERT_TRUE(WaitUntil([&] {
             const wxWindow* focus = wxWindow::FindFocus();
             return focus && (focus == window || focus->GetParent() == window);
         })) << "no focus";

@@ -1,7 +1,6 @@
-// Encryption written by libqpdf: every level with every set of restrictions, and a finished document encrypted.
+// Encryption written by libqpdf: every level with every set of restrictions.
 #include <gtest/gtest.h>
 
-#define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -13,7 +12,6 @@
 #include "document/encryption.h"
 #include "document/passwords.h"
 #include "document/security.h"
-#include "support/temp_dir.h"
 
 namespace
 {
@@ -122,28 +120,4 @@ TEST(SetWriterEncryption, RefusesWhatItCannotWrite)
     EXPECT_FALSE(SetWriterEncryption(writer, SECURITY_NONE, "u", "o", NoRestrictions));
     EXPECT_FALSE(SetWriterEncryption(writer, SECURITY_128BIT, wxString::FromUTF8("\xE4\xB8\xAD"), "o", NoRestrictions));
     EXPECT_FALSE(SetWriterEncryption(writer, SECURITY_AES256, "u", "o\x01", NoRestrictions));
-}
-
-TEST(EncryptDocument, EncryptsAFinishedDocumentIntoAnotherFile)
-{
-    TempDir dir;
-    const std::string plain = dir / "plain.pdf";
-    const std::string locked = dir / "locked.pdf";
-    {
-        std::shared_ptr<QPDF> pdf = OnePage();
-        QPDFWriter writer(*pdf, plain.c_str());
-        writer.write();
-    }
-    ASSERT_TRUE(EncryptDocument(plain, locked, SECURITY_AES256, "open", "owner", -4 - 16));
-    const Opened opened = Open(ReadFileText(locked), "open");
-    EXPECT_EQ(opened.revision, 6);
-    EXPECT_TRUE(opened.user);
-    EXPECT_EQ(opened.permissions, -4 - 16);
-    EXPECT_TRUE(Open(ReadFileText(locked), "owner").owner);
-
-    // Nothing to read, or nowhere to write.
-    EXPECT_FALSE(EncryptDocument(dir / "missing.pdf", dir / "out.pdf", SECURITY_AES256, "o", "", -4));
-    EXPECT_FALSE(EncryptDocument(plain, dir / "no folder/out.pdf", SECURITY_AES256, "o", "", -4));
-    WriteFileText(dir / "not.pdf", "not a PDF");
-    EXPECT_FALSE(EncryptDocument(dir / "not.pdf", dir / "out.pdf", SECURITY_AES256, "o", "", -4));
 }

@@ -21,20 +21,7 @@
 
 namespace
 {
-/// Runs Ghostscript's pdfwrite on a PostScript fixture with extra switches.
-bool WritePdfWith(const std::string& path, const std::string& switches, const std::vector<std::string>& pages)
-{
-    const std::string ps = path + ".src.ps";
-    WritePostScript(ps, pages);
-    int status = 0;
-    RunCapture("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -dCompatibilityLevel=1.4 " + switches + " -o "
-                   + ShellQuote(path) + " " + ShellQuote(ps) + " 2>&1",
-               &status);
-    std::remove(ps.c_str());
-    return status == 0;
-}
-
-/// Byte position of the cross-reference table of a Ghostscript PDF.
+/// Byte position of the cross-reference table of a fixture PDF.
 size_t XrefStart(const std::string& pdf)
 {
     return pdf.rfind("\nxref\n") + 1;
@@ -69,8 +56,8 @@ protected:
         const TempDir& d = *s_dir;
         ASSERT_TRUE(WritePdf(d / "good.pdf", {"A", "B", "C"}));
         WritePostScript(d / "pages.ps", {"A", "B"});
-        ASSERT_TRUE(WritePdfWith(d / "user password.pdf", "-sUserPassword=open -sOwnerPassword=owner", {"A"}));
-        ASSERT_TRUE(WritePdfWith(d / "owner password only.pdf", "-sOwnerPassword=owner -dPermissions=-64", {"A", "B"}));
+        ASSERT_TRUE(WritePdf(d / "user password.pdf", {"A"}, "open", "owner"));
+        ASSERT_TRUE(WritePdf(d / "owner password only.pdf", {"A", "B"}, "", "owner"));
         WriteFileText(d / "garbage.pdf", "%PDF-1.4\n" + std::string(3000, 'x') + "\n%%EOF\n");
 
         // Repairable damage: every offset in the cross-reference table wrong, or the table
@@ -244,9 +231,7 @@ TEST_F(InputInspectionTest, FindsAFileWhoseNameIsNotUtf8)
 {
     // Latin-1 "café.pdf": bytes a file manager may hand over unchanged.
     const std::string bytes = *s_dir / "caf\xE9.pdf";
-    // Ghostscript itself cannot write to such a name, so the fixture is renamed to it.
-    ASSERT_TRUE(WritePdf(*s_dir / "cafe.pdf", {"A", "B"}));
-    ASSERT_EQ(rename((*s_dir / "cafe.pdf").c_str(), bytes.c_str()), 0);
+    ASSERT_TRUE(WritePdf(bytes, {"A", "B"}));
     const ApplicationFileNames fileNames;
     const wxString path = Path(bytes);
     ASSERT_FALSE(path.empty());

@@ -1,7 +1,6 @@
 // The check of a finished document.
 #include <gtest/gtest.h>
 
-#define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 
@@ -11,11 +10,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "core/command_split.h"
 #include "document/encryption.h"
 #include "document/output_check.h"
 #include "document/security.h"
 #include "support/fixtures.h"
+#include "support/pdf_fixture.h"
 #include "support/temp_dir.h"
 
 namespace
@@ -31,28 +30,21 @@ SecuritySettings Security(int32_t level, const char* open, const char* permissio
     return security;
 }
 
-/// A three-page document written as the program writes it: by Ghostscript with the
-/// switches it would be given, and at 256-bit AES encrypted by libqpdf afterwards.
+/// A three-page document written by libqpdf with the security chosen: plain at level
+/// none, otherwise encrypted as the copy merge encrypts.
 bool WriteSecuredPdf(const std::string& path, const SecuritySettings& security)
 {
-    const std::string ps = path + ".src.ps";
-    WritePostScript(ps, {"A", "B", "C"});
-    const bool after = security.level == SECURITY_AES256;
-    const std::string written = after ? path + ".plain.pdf" : path;
-    std::string switches;
-    for (const wxString& argument : SplitCommandLine(security.switches))
-        switches += " " + ShellQuote(argument.utf8_string());
-    int status = 0;
-    RunCapture("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -dCompatibilityLevel=1.4" + switches + " -o "
-                   + ShellQuote(written) + " " + ShellQuote(ps) + " 2>&1",
-               &status);
-    std::remove(ps.c_str());
-    if (status != 0 || !after)
-        return status == 0;
-    const bool encrypted = EncryptDocument(written, path, security.level, security.openPassword,
-                                           security.permissionsPassword, security.permissions);
-    std::remove(written.c_str());
-    return encrypted;
+    PdfFixture pdf;
+    for (const char* label : {"A", "B", "C"})
+        pdf.AddPage(label);
+    QPDFWriter writer(pdf.Pdf(), path.c_str());
+    writer.setStaticID(true);
+    if (security.level != SECURITY_NONE
+        && !SetWriterEncryption(writer, security.level, security.openPassword, security.permissionsPassword,
+                                security.permissions))
+        return false;
+    writer.write();
+    return true;
 }
 
 const char* ProblemName(OutputProblem problem)
@@ -163,7 +155,7 @@ TEST(OutputCheck, SecuredDocumentMustCarryExactlyTheChosenSecurity)
     const SecuritySettings strong = Security(SECURITY_128BIT, "open", "perm", -3904);
     const SecuritySettings aes = Security(SECURITY_AES256, "caf\xC3\xA9", "\xE4\xB8\xAD", -4 - 16 - 2048);
     const SecuritySettings aesPlain = Security(SECURITY_AES256, "open", "perm", -3392);
-    // Non-ASCII passwords reach Ghostscript in PDFDocEncoding; the permissions password repeats the open one.
+    // Non-ASCII passwords are written in PDFDocEncoding; the permissions password repeats the open one.
     const SecuritySettings sameOwner = Security(SECURITY_128BIT, "p\xC3\xA4sswort", "", -2052);
     const SecuritySettings noOpenPassword = Security(SECURITY_128BIT, "", "perm", -4);
     // Revisions 2 and 3 use 32 bytes: these two are one password to every reader.
@@ -172,9 +164,8 @@ TEST(OutputCheck, SecuredDocumentMustCarryExactlyTheChosenSecurity)
     // Printing restricted: high-quality printing is written as restricted too.
     const SecuritySettings noPrinting = Security(SECURITY_128BIT, "open", "perm", -8);
     // How the program passed a password before: the UTF-8 bytes, which some readers refuse.
-    SecuritySettings asUtf8 = sameOwner;
-    asUtf8.switches = wxString::FromUTF8("-dEncryptionR=3 -dKeyLength=128 -sUserPassword=p\xC3\xA4sswort "
-                                         "-sOwnerPassword=p\xC3\xA4sswort -dPermissions=-2052");
+    // Written as the characters whose PDFDocEncoding bytes those are ("p\u00C3\u00A4sswort").
+    const SecuritySettings asUtf8 = Security(SECURITY_128BIT, "p\xC3\x83\xC2\xA4sswort", "", -2052);
     const struct
     {
         const char* what;

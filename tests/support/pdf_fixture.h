@@ -1,7 +1,6 @@
-// Small PDFs made by the merge tests with libqpdf, and qpdf's and pdfinfo's view of a result.
+// Small PDFs made by the tests with libqpdf, and qpdf's and pdfinfo's view of a result.
 #pragma once
 
-#define POINTERHOLDER_TRANSITION 4
 #include <qpdf/JSON.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>

@@ -1,5 +1,5 @@
-// Small PDFs made by the merge tests with libqpdf, and qpdf's and pdfinfo's view of a result.
-#include "pdf_fixture.h"
+// Small PDFs made by the tests with libqpdf, and qpdf's and pdfinfo's view of a result.
+#include "support/pdf_fixture.h"
 
 #include <qpdf/QPDFWriter.hh>
 
