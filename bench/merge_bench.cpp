@@ -33,53 +33,10 @@
 #include "core/command_split.h"
 
 #include "bench/bench_support.h"
+#include "bench/merge_probes.h"
 
 namespace
 {
-/// A message box during a timed run means the merge did not happen as it should.
-class FailOnDialog : public wxModalDialogHook
-{
-public:
-    bool seen = false;
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        const auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
-        fprintf(stderr, "unexpected dialog: %s\n", (box ? box->GetMessage() : dialog->GetTitle()).utf8_str().data());
-        seen = true;
-        return wxID_CANCEL;
-    }
-    void Exit(wxDialog*) override {}
-};
-
-/// Measures how late a 10 ms timer fires while the merge runs, which is how long the
-/// event loop was kept from answering the user, and ends the loop once the merge is over.
-class LatencyProbe : public wxTimer
-{
-public:
-    LatencyProbe(PDFQuormerFrame* frame, wxEventLoopBase* loop) : m_frame(frame), m_loop(loop) {}
-    static constexpr int PeriodMs = 10;
-    double worst = 0;
-
-    void Notify() override
-    {
-        const auto now = Clock::now();
-        if (m_ticked)
-            worst = std::max(worst, std::chrono::duration<double>(now - m_last).count() - PeriodMs / 1000.0);
-        m_last = now;
-        m_ticked = true;
-        if (!m_frame->IsMerging())
-            m_loop->Exit();
-    }
-
-private:
-    PDFQuormerFrame* m_frame;
-    wxEventLoopBase* m_loop;
-    Clock::time_point m_last;
-    bool m_ticked = false;
-};
-
 double ThroughProgram(const wxString& gs, const wxArrayString& inputs, const wxString& folder, double* latency)
 {
     auto* frame = new PDFQuormerFrame("ZAD Uzodave", wxPoint(50, 50), wxSize(-1, -1));

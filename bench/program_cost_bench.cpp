@@ -28,28 +28,13 @@
 #include "frame/ids.h"
 #include "frame/main_frame.h"
 #include "frame/source_list.h"
-#include "tests/support/merge_wait.h"
+#include "support/wait_until.h"
 
 #include "bench/bench_support.h"
+#include "bench/merge_probes.h"
 
 namespace
 {
-class FailOnDialog : public wxModalDialogHook
-{
-public:
-    bool seen = false;
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        const auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
-        fprintf(stderr, "unexpected dialog: %s\n", (box ? box->GetMessage() : dialog->GetTitle()).utf8_str().data());
-        seen = true;
-        return wxID_CANCEL;
-    }
-    void Exit(wxDialog*) override {}
-};
-
 /// Notes the moment the merge's last message has been handled: the job reports its end
 /// through a call queued on the event loop, which this runs itself to see when it returns.
 class EndWatch : public wxEventFilter
@@ -77,33 +62,6 @@ private:
     PDFQuormerFrame* m_frame;
 };
 
-/// How late a 10 ms timer fires from before Quorm until the merge is over; ends the loop then.
-class LatencyProbe : public wxTimer
-{
-public:
-    LatencyProbe(PDFQuormerFrame* frame, wxEventLoopBase* loop) : m_frame(frame), m_loop(loop) {}
-    static constexpr int PeriodMs = 10;
-    double worst = 0;
-    bool started = false;
-
-    void Notify() override
-    {
-        const auto now = Clock::now();
-        if (m_ticked)
-            worst = std::max(worst, std::chrono::duration<double>(now - m_last).count() - PeriodMs / 1000.0);
-        m_last = now;
-        m_ticked = true;
-        if (started && !m_frame->IsMerging())
-            m_loop->Exit();
-    }
-
-private:
-    PDFQuormerFrame* m_frame;
-    wxEventLoopBase* m_loop;
-    Clock::time_point m_last;
-    bool m_ticked = false;
-};
-
 struct RunTimes
 {
     double toStart = 0;
@@ -125,6 +83,7 @@ RunTimes OneRun(PDFQuormerFrame* frame, const std::string& timesFile, const wxSt
 
     wxEventLoop loop;
     LatencyProbe probe(frame, &loop);
+    probe.started = false;
     EndWatch watch(frame);
     Clock::time_point quorm;
     // Quorm is handled inside the loop, so its own time counts as lateness too.
@@ -223,7 +182,7 @@ int main(int argc, char** argv)
             frame->AddSourceFiles(inputs);
             frame->GetDestinationFolderField()->ChangeValue(wxString::FromUTF8(work.string()));
             frame->GetDestinationFileField()->ChangeValue("merged");
-            if (!WaitUntil([&] { return AllCounted(frame); }, 600000))
+            if (!WaitUntil([&] { return AllCounted(frame); }, std::chrono::minutes(10)))
                 fprintf(stderr, "the list did not count its pages\n");
 
             std::vector<double> toStart, after, latency;
