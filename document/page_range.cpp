@@ -4,8 +4,6 @@
 #include <wx/intl.h>
 #include <wx/tokenzr.h>
 
-// Only the shared_ptr interface is used; this silences the old PointerHolder notice.
-#define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QUtil.hh>
 
 #include <climits>
