@@ -39,6 +39,9 @@ void SetLabelFor(wxWindow* label, wxWindow* target)
         return;
     atk_object_add_relationship(labelAccessible, ATK_RELATION_LABEL_FOR, targetAccessible);
     atk_object_add_relationship(targetAccessible, ATK_RELATION_LABELLED_BY, labelAccessible);
+    const char* name = atk_object_get_name(targetAccessible);
+    if (!name || !*name)
+        atk_object_set_name(targetAccessible, NameFromLabel(label->GetLabel()).utf8_str());
 }
 
 void Announce(wxWindow* window, const wxString& text)
@@ -54,7 +57,12 @@ wxString NameFromLabel(const wxString& label)
 {
     wxString name = wxControl::RemoveMnemonics(label);
     name.Trim();
-    if (name.EndsWith(":"))
-        name.RemoveLast();
+    if (!name.EndsWith(":", &name) && !name.EndsWith("...", &name))
+        name.EndsWith(wxString::FromUTF8("\u2026"), &name);
     return name.Trim();
+}
+
+wxString NameWithContext(const wxString& label, const wxString& context)
+{
+    return NameFromLabel(label) + ", " + NameFromLabel(context);
 }

@@ -12,11 +12,16 @@ class wxWindow;
 void SetAccessibleName(wxWindow* window, const wxString& name);
 
 /// Declares `label` the label of `target` (and `target` labelled by it), so a screen
-/// reader need not guess which control a text belongs to.
+/// reader need not guess which control a text belongs to. A target without a name of its
+/// own (a text field) is named by the label.
 void SetLabelFor(wxWindow* label, wxWindow* target);
 
-/// A label's text as a name: mnemonics and a closing colon removed.
+/// A label's text as a name: mnemonics and a closing colon or ellipsis removed.
 wxString NameFromLabel(const wxString& label);
+
+/// A name that begins with what the control shows, so that voice control finds it by
+/// that text, followed by what tells it from another control showing the same text.
+wxString NameWithContext(const wxString& label, const wxString& context);
 
 /// Asks screen readers to speak `text` now, as they do when a status changes; `window`
 /// is where it comes from (the status bar).

@@ -90,6 +90,13 @@ void ExposeBoxesToScreenReaders()
     g_signal_add_emission_hook(g_signal_lookup("show", GTK_TYPE_WIDGET), 0, OnWidgetShown, nullptr, nullptr);
 }
 
+void AnswerNo(wxMessageDialog& question)
+{
+    // The native box runs GTK's own loop, which only its response ends.
+    if (GtkWidget* box = question.GetHandle(); box && GTK_IS_DIALOG(box))
+        gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_NO);
+}
+
 void ShowErrorBox(const wxString& message)
 {
     ShowBox(message, wxString(), wxOK | wxICON_ERROR);

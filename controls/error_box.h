@@ -1,4 +1,4 @@
-// The box that tells the user something failed, with its details behind an expander.
+// The program's message boxes: errors and warnings with their details behind an expander, and questions.
 #pragma once
 
 #include <wx/string.h>
@@ -15,6 +15,12 @@ void ShowWarningBox(const wxString& message);
 /// stays small whatever they hold; without details, the plain box.
 void ShowErrorBox(const wxString& message, const wxString& details);
 void ShowWarningBox(const wxString& message, const wxString& details);
+
+class wxMessageDialog;
+
+/// Closes a question while it is shown, as if the user had answered No; a question not
+/// shown (yet) is left alone.
+void AnswerNo(wxMessageDialog& question);
 
 /// From now on every message box reaches a screen reader as an alert named by its
 /// caption, with the keyboard focus on its default button, and every dialog as a dialog.

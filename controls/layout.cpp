@@ -6,12 +6,20 @@
 #include <wx/intl.h>
 #include <wx/sizer.h>
 
+void SetMinSizeAtLeast(wxWindow* window, const wxSize& designed)
+{
+    // Where the content needs more than the design, the minimum is left to the content, so
+    // that it follows the size GTK gives it once the window is styled and shown.
+    const wxSize best = window->GetBestSize();
+    window->SetMinSize(
+        wxSize(designed.x > best.x ? designed.x : wxDefaultCoord, designed.y > best.y ? designed.y : wxDefaultCoord));
+}
+
 wxButton* MakeButton(wxWindow* parent, wxWindowID id, const wxString& label)
 {
     auto* button = new wxButton(parent, id, label);
     // GTK's button padding makes some labels wider than the classic 76 pixels.
-    const wxSize best = button->GetBestSize();
-    button->SetMinSize(wxSize(std::max(ButtonMinSize.x, best.x), std::max(ButtonMinSize.y, best.y)));
+    SetMinSizeAtLeast(button, ButtonMinSize);
     return button;
 }
 

@@ -10,8 +10,12 @@ class wxSizer;
 
 /// Smallest size of the program's buttons.
 inline const wxSize ButtonMinSize(76, 23);
-/// Initial, and smallest, size of the program's single-line text fields.
+/// Smallest size of the program's single-line text fields.
 inline const wxSize FieldSize(220, 22);
+
+/// Gives a control the larger of `designed` and what its content needs as its smallest
+/// size, so that a larger font or a longer translation grows it instead of cutting it.
+void SetMinSizeAtLeast(wxWindow* window, const wxSize& designed);
 
 /// A button at least ButtonMinSize, grown where the theme or a translation needs more room.
 wxButton* MakeButton(wxWindow* parent, wxWindowID id, const wxString& label);

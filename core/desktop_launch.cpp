@@ -1,4 +1,4 @@
-// Starting the desktop's applications through GIO: the viewer of a file, the browser of a web address.
+// Starting the desktop's applications through GIO: a file's viewer or folder, a web address's browser.
 #include "core/desktop_launch.h"
 
 #include <wx/utils.h>
@@ -6,6 +6,8 @@
 #include <gio/gio.h>
 
 #include <cerrno>
+#include <memory>
+#include <string>
 
 namespace
 {
@@ -61,6 +63,33 @@ LaunchResult StartBrowserVariable(const char* uri)
     return StartOn(browser, uri);
 }
 
+constexpr char FileManagerName[] = "org.freedesktop.FileManager1";
+constexpr char FileManagerPath[] = "/org/freedesktop/FileManager1";
+/// A file manager that is not up in this time (it may be started for the call) is taken as none.
+constexpr int FileManagerLimitMs = 10000;
+
+/// What ShowInFileManager waits on: the file's folder for the fallback, and who to tell.
+struct FolderRequest
+{
+    std::string folderUri;
+    std::function<void(const LaunchResult&)> done;
+};
+
+LaunchResult OpenFolder(const std::string& uri)
+{
+    g_autoptr(GError) error = nullptr;
+    if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error))
+        return Failure(error);
+    return {LaunchOutcome::Started, wxString()};
+}
+
+void OnItemsShown(GObject* bus, GAsyncResult* result, gpointer data)
+{
+    std::unique_ptr<FolderRequest> request(static_cast<FolderRequest*>(data));
+    g_autoptr(GVariant) reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, nullptr);
+    request->done(reply ? LaunchResult{LaunchOutcome::Started, wxString()} : OpenFolder(request->folderUri));
+}
+
 } // namespace
 
 LaunchResult OpenInDefaultApplication(const wxString& path)
@@ -92,4 +121,38 @@ LaunchResult OpenWebAddress(const wxString& address)
         return registered;
     const LaunchResult fallback = StartBrowserVariable(uri);
     return fallback.outcome == LaunchOutcome::NoApplication ? registered : fallback;
+}
+
+bool SessionBusKnown()
+{
+    const gchar* address = g_getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address && *address)
+        return true;
+    const gchar* runtime = g_getenv("XDG_RUNTIME_DIR");
+    if (!runtime || !*runtime)
+        return false;
+    g_autofree gchar* socket = g_build_filename(runtime, "bus", nullptr);
+    return g_file_test(socket, G_FILE_TEST_EXISTS);
+}
+
+void ShowInFileManager(const wxString& path, std::function<void(const LaunchResult&)> done)
+{
+    const wxCharBuffer name = path.fn_str();
+    g_autoptr(GFile) file = g_file_new_for_path(name);
+    g_autoptr(GFile) folder = g_file_get_parent(file);
+    g_autofree char* fileUri = g_file_get_uri(file);
+    g_autofree char* folderUri = g_file_get_uri(folder ? folder : file);
+    g_autoptr(GDBusConnection) bus = nullptr;
+    if (SessionBusKnown())
+        bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!bus)
+    {
+        done(OpenFolder(folderUri));
+        return;
+    }
+    const char* items[] = {fileUri, nullptr};
+    auto* request = new FolderRequest{folderUri, std::move(done)};
+    g_dbus_connection_call(bus, FileManagerName, FileManagerPath, FileManagerName, "ShowItems",
+                           g_variant_new("(^ass)", items, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, FileManagerLimitMs,
+                           nullptr, OnItemsShown, request);
 }

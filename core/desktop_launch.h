@@ -1,7 +1,9 @@
-// Starting the desktop's applications through GIO: the viewer of a file, the browser of a web address.
+// Starting the desktop's applications through GIO: a file's viewer or folder, a web address's browser.
 #pragma once
 
 #include <wx/string.h>
+
+#include <functional>
 
 /// How a request to start an application ended.
 enum class LaunchOutcome
@@ -31,3 +33,12 @@ LaunchResult OpenInDefaultApplication(const wxString& path);
 /// there is none, or it cannot start, the first command the BROWSER environment variable
 /// lists, where "%s" (or "%1") stands for the address, which otherwise comes last.
 LaunchResult OpenWebAddress(const wxString& address);
+
+/// Whether the desktop told where its session bus is. Without that GIO would start a bus
+/// of its own (dbus-launch) that no service listens on and that outlives the program.
+bool SessionBusKnown();
+
+/// Shows the file selected in its folder: through the desktop's file manager service
+/// (org.freedesktop.FileManager1) where one answers, otherwise by opening the folder in the
+/// application the desktop chose for folders. `done` hears how it went, on the event loop.
+void ShowInFileManager(const wxString& path, std::function<void(const LaunchResult&)> done);

@@ -82,15 +82,15 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, const Preferences& values
     auto* ghostscriptGroup = new wxStaticBoxSizer(new GroupBox(this, wxID_ANY, _("Ghostscript")), wxVERTICAL);
     wxStaticBox* box = ghostscriptGroup->GetStaticBox();
     top->Add(ghostscriptGroup, 0, wxEXPAND | wxALL, 5);
-    auto* pathLabel = new wxStaticText(box, ID_PATH_LABEL, _("Path to Ghostscript:"));
+    auto* pathLabel = new wxStaticText(box, ID_PATH_LABEL, _("&Path to Ghostscript:"));
     AddRow(ghostscriptGroup)->Add(pathLabel, 0, wxALL, 5);
     wxBoxSizer* row = AddRow(ghostscriptGroup);
-    m_pathField = new wxTextCtrl(box, wxID_ANY, wxEmptyString, wxDefaultPosition, FieldSize);
+    m_pathField = new wxTextCtrl(box, wxID_ANY, wxEmptyString);
+    SetMinSizeAtLeast(m_pathField, FieldSize);
     row->Add(m_pathField, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
-    // "Browse..." and "Defaults" read the same in every language.
-    row->Add(MakeButton(box, ID_BROWSE_GHOSTSCRIPT, "Browse..."), 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    row->Add(MakeButton(box, ID_BROWSE_GHOSTSCRIPT, _("&Browse...")), 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     auto* argumentsLabel =
-        new wxStaticText(box, ID_ARGUMENTS_LABEL, _("Arguments:  Note: %OUTFILE% and %INFILES% required."));
+        new wxStaticText(box, ID_ARGUMENTS_LABEL, _("&Arguments:  Note: %OUTFILE% and %INFILES% required."));
     AddRow(ghostscriptGroup)->Add(argumentsLabel, 0, wxALL, 5);
     row = AddRow(ghostscriptGroup);
     // The whole template shows, wrapped; to Ghostscript it stays one line.
@@ -98,7 +98,7 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, const Preferences& values
         new wxTextCtrl(box, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE | wxTE_BESTWRAP);
     m_argumentsField->SetMinSize(ArgumentsFieldSize(m_argumentsField));
     row->Add(m_argumentsField, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
-    row->Add(MakeButton(box, ID_DEFAULTS, "Defaults"), 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    row->Add(MakeButton(box, ID_DEFAULTS, _("&Defaults")), 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     SetLabelFor(pathLabel, m_pathField);
     SetLabelFor(argumentsLabel, m_argumentsField);
 
@@ -106,9 +106,9 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, const Preferences& values
     box = methodGroup->GetStaticBox();
     top->Add(methodGroup, 0, wxEXPAND | wxALL, 5);
     m_ghostscriptMethod =
-        new wxRadioButton(box, wxID_ANY, _("Rewrite with Ghostscript"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+        new wxRadioButton(box, wxID_ANY, _("Re&write with Ghostscript"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     AddRow(methodGroup)->Add(m_ghostscriptMethod, 0, wxALL, 5);
-    m_copyMethod = new wxRadioButton(box, wxID_ANY, _("Copy pages unchanged"));
+    m_copyMethod = new wxRadioButton(box, wxID_ANY, _("Cop&y pages unchanged"));
     AddRow(methodGroup)->Add(m_copyMethod, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     for (wxRadioButton* method : {m_ghostscriptMethod, m_copyMethod})
         SetLabelFor(box, method);
@@ -116,10 +116,10 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, const Preferences& values
     auto* optionsGroup = new wxStaticBoxSizer(new GroupBox(this, wxID_ANY, _("Options")), wxVERTICAL);
     box = optionsGroup->GetStaticBox();
     top->Add(optionsGroup, 0, wxEXPAND | wxALL, 5);
-    m_leaveOpen = new wxCheckBox(box, ID_LEAVE_OPEN, _("Leave ZAD Uzodave open after quorming"));
+    m_leaveOpen = new wxCheckBox(box, ID_LEAVE_OPEN, _("&Leave ZAD Uzodave open after quorming"));
     AddRow(optionsGroup)->Add(m_leaveOpen, 0, wxALL, 5);
-    m_resetSourceList = new wxCheckBox(box, wxID_ANY, _("Reset source list"));
-    m_resetSecurity = new wxCheckBox(box, wxID_ANY, _("Reset security"));
+    m_resetSourceList = new wxCheckBox(box, wxID_ANY, _("&Reset source list"));
+    m_resetSecurity = new wxCheckBox(box, wxID_ANY, _("Reset s&ecurity"));
     for (wxCheckBox* resetBox : {m_resetSourceList, m_resetSecurity})
     {
         row = AddRow(optionsGroup);
@@ -127,12 +127,15 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, const Preferences& values
         row->Add(resetBox, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     }
     EnableResetBoxes(false);
-    m_openFile = new wxCheckBox(box, wxID_ANY, _("When complete, open quormed document in default viewer"));
+    m_openFile = new wxCheckBox(box, wxID_ANY, _("When complete, &open quormed document in default viewer"));
     AddRow(optionsGroup)->Add(m_openFile, 0, wxALL, 5);
-    m_bookmarkEachFile = new wxCheckBox(box, wxID_ANY, _("Give each source file a bookmark in the quormed document"));
+    m_bookmarkEachFile = new wxCheckBox(box, wxID_ANY, _("Give each source file a boo&kmark in the quormed document"));
     AddRow(optionsGroup)->Add(m_bookmarkEachFile, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    m_warnLossyRewrite = new wxCheckBox(box, wxID_ANY, _("Ask before a rewrite that loses co&ntent"));
+    AddRow(optionsGroup)->Add(m_warnLossyRewrite, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     // The group title belongs to its check boxes, not to the Save button below it.
-    for (wxCheckBox* option : {m_leaveOpen, m_resetSourceList, m_resetSecurity, m_openFile, m_bookmarkEachFile})
+    for (wxCheckBox* option :
+         {m_leaveOpen, m_resetSourceList, m_resetSecurity, m_openFile, m_bookmarkEachFile, m_warnLossyRewrite})
         SetLabelFor(box, option);
 
     AddSaveCancelRow(this, top);
@@ -153,6 +156,7 @@ bool PreferencesDialog::TransferDataToWindow()
     m_resetSecurity->SetValue(m_values.resetSecurity);
     m_openFile->SetValue(m_values.openFile);
     m_bookmarkEachFile->SetValue(m_values.bookmarkEachFile);
+    m_warnLossyRewrite->SetValue(m_values.warnLossyRewrite);
     m_ghostscriptMethod->SetValue(m_values.mergeMethod == MergeMethod::Ghostscript);
     m_copyMethod->SetValue(m_values.mergeMethod == MergeMethod::Copy);
     return true;
@@ -184,6 +188,7 @@ bool PreferencesDialog::TransferDataFromWindow()
     m_values.resetSecurity = m_resetSecurity->IsChecked();
     m_values.openFile = m_openFile->IsChecked();
     m_values.bookmarkEachFile = m_bookmarkEachFile->IsChecked();
+    m_values.warnLossyRewrite = m_warnLossyRewrite->IsChecked();
     m_values.mergeMethod = m_copyMethod->GetValue() ? MergeMethod::Copy : MergeMethod::Ghostscript;
     return true;
 }

@@ -1,4 +1,4 @@
-// The Preferences dialog: Ghostscript's path and argument template, the merge method and the five options.
+// The Preferences dialog: Ghostscript's path and argument template, the merge method and the six options.
 #pragma once
 
 #include <wx/dialog.h>
@@ -10,7 +10,7 @@ class wxRadioButton;
 class wxTextCtrl;
 
 /// Edits the Ghostscript executable, the argument template, the merge method and the
-/// five options.
+/// six options.
 /// It never touches the settings file: the frame stores what a Save hands back.
 class PreferencesDialog : public wxDialog
 {
@@ -38,6 +38,7 @@ public:
     wxCheckBox* GetResetSecurityBox() const { return m_resetSecurity; }
     wxCheckBox* GetOpenFileBox() const { return m_openFile; }
     wxCheckBox* GetBookmarkEachFileBox() const { return m_bookmarkEachFile; }
+    wxCheckBox* GetWarnLossyRewriteBox() const { return m_warnLossyRewrite; }
     wxRadioButton* GetGhostscriptMethodButton() const { return m_ghostscriptMethod; }
     wxRadioButton* GetCopyMethodButton() const { return m_copyMethod; }
 
@@ -56,6 +57,7 @@ private:
     wxCheckBox* m_resetSecurity = nullptr;
     wxCheckBox* m_openFile = nullptr;
     wxCheckBox* m_bookmarkEachFile = nullptr;
+    wxCheckBox* m_warnLossyRewrite = nullptr;
     wxRadioButton* m_ghostscriptMethod = nullptr;
     wxRadioButton* m_copyMethod = nullptr;
 

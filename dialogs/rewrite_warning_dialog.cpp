@@ -15,8 +15,11 @@
 
 namespace
 {
+// The size the report was designed with; a larger font makes it wider.
 const wxSize ReportSize(520, 120);
-}
+/// Characters a line of the report holds at least.
+constexpr int ReportLineChars = 70;
+} // namespace
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(RewriteWarningDialog, wxDialog)
@@ -37,18 +40,21 @@ RewriteWarningDialog::RewriteWarningDialog(wxWindow* parent, const wxString& rep
     auto* intro = new wxStaticText(this, wxID_ANY,
                                    _("Ghostscript writes every page anew, and these files would lose part of what "
                                      "they hold:"));
-    intro->Wrap(ReportSize.x);
+    const int width = std::max(ReportSize.x, ReportLineChars * intro->GetCharWidth());
+    intro->Wrap(width);
     column->Add(intro, 0, wxBOTTOM, 5);
-    // A read-only text field: a long list scrolls, and a screen reader reads it line by line.
-    m_report = new wxTextCtrl(this, wxID_ANY, report, wxDefaultPosition, ReportSize,
-                              wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
+    // A read-only text field: a long list scrolls, and a screen reader reads it line by
+    // line; a long line wraps at the field's width instead of running off to the side.
+    m_report = new wxTextCtrl(this, wxID_ANY, report, wxDefaultPosition, wxDefaultSize,
+                              wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP);
+    m_report->SetMinSize(wxSize(width, std::max(ReportSize.y, 6 * m_report->GetCharHeight())));
     SetLabelFor(intro, m_report);
     column->Add(m_report, 1, wxEXPAND | wxBOTTOM, 5);
 
     auto* question =
         new wxStaticText(this, wxID_ANY,
                          canCopy ? _("Copying the pages unchanged keeps all of it.") : _("Rewrite the files anyway?"));
-    question->Wrap(ReportSize.x);
+    question->Wrap(width);
     column->Add(question, 0, wxBOTTOM, 5);
     m_doNotAsk = new wxCheckBox(this, wxID_ANY, _("Do not ask again"));
     column->Add(m_doNotAsk, 0, wxTOP, 5);

@@ -15,6 +15,7 @@
 #include "controls/error_box.h"
 #include "controls/group_box.h"
 #include "controls/layout.h"
+#include "controls/password_field.h"
 #include "document/passwords.h"
 
 namespace
@@ -24,9 +25,11 @@ enum
     ID_LEVEL_CHOICE = 1,
     ID_SECURITY_GROUP = 2,
     ID_OPEN_GROUP = 2,
-    ID_PERMISSIONS_GROUP = 3
+    ID_PERMISSIONS_GROUP = 3,
+    ID_SHOW_PASSWORDS = 4
 };
 
+// The widths the dialog was designed with; a larger font widens them.
 const wxSize LabelSize(80, -1);
 const wxSize PasswordSize(120, -1);
 
@@ -43,15 +46,30 @@ wxFlexGridSizer* AddGroup(wxWindow* dialog, wxSizer* top, int id, const wxString
 
 wxStaticText* AddLabel(wxStaticBox* box, wxFlexGridSizer* grid, const wxString& text)
 {
-    auto* label = new wxStaticText(box, wxID_ANY, text, wxDefaultPosition, LabelSize);
+    auto* label = new wxStaticText(box, wxID_ANY, text);
+    SetMinSizeAtLeast(label, LabelSize);
     grid->Add(label, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
     return label;
+}
+
+/// A password field of the dialog, named for a screen reader by its label and its group.
+wxTextCtrl* AddPasswordField(wxStaticBox* box, wxFlexGridSizer* grid, const wxString& labelText, int rightBorder)
+{
+    wxStaticText* label = AddLabel(box, grid, labelText);
+    auto* field = new wxTextCtrl(box, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PASSWORD);
+    SetMinSizeAtLeast(field, wxSize(std::max(PasswordSize.x, PasswordFieldWidth(field)), PasswordSize.y));
+    grid->Add(field, 0, wxRIGHT, rightBorder);
+    SetLabelFor(label, field);
+    // Both fields read "Password:": a screen reader also hears the group.
+    SetAccessibleName(field, NameWithContext(labelText, box->GetLabel()));
+    return field;
 }
 } // namespace
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(SecurityDialog, wxDialog)
     EVT_CHOICE(ID_LEVEL_CHOICE, SecurityDialog::OnLevelSelected)
+    EVT_CHECKBOX(ID_SHOW_PASSWORDS, SecurityDialog::OnShowPasswords)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -62,7 +80,7 @@ SecurityDialog::SecurityDialog(wxWindow* parent, const SecuritySettings& values,
     wxStaticBox* box = nullptr;
 
     wxFlexGridSizer* grid = AddGroup(this, top, ID_SECURITY_GROUP, _("Security"), &box);
-    wxStaticText* label = AddLabel(box, grid, _("Select:"));
+    wxStaticText* label = AddLabel(box, grid, _("Se&lect:"));
     wxArrayString levels;
     levels.Add(_("None"));
     levels.Add(_("40-bit (Acrobat 3.x or greater)"));
@@ -72,23 +90,18 @@ SecurityDialog::SecurityDialog(wxWindow* parent, const SecuritySettings& values,
     grid->Add(m_levelChoice, 0, wxRIGHT, 5);
     SetLabelFor(label, m_levelChoice);
     // "Select" says nothing of what is chosen; the group does.
-    SetAccessibleName(m_levelChoice, NameFromLabel(box->GetLabel()));
+    SetAccessibleName(m_levelChoice, NameWithContext(label->GetLabel(), box->GetLabel()));
 
     grid = AddGroup(this, top, ID_OPEN_GROUP, _("Open"), &box);
-    label = AddLabel(box, grid, _("Password:"));
-    m_openPassword = new wxTextCtrl(box, wxID_ANY, wxEmptyString, wxDefaultPosition, PasswordSize, wxTE_PASSWORD);
-    grid->Add(m_openPassword, 0, wxRIGHT, 5);
-    SetLabelFor(label, m_openPassword);
-    // Both fields read "Password:": a screen reader names them after their group.
-    SetAccessibleName(m_openPassword, NameFromLabel(box->GetLabel()));
+    // The two labels read the same, each with its own key.
+    m_openPassword = AddPasswordField(box, grid, _("&Password:"), 5);
 
     grid = AddGroup(this, top, ID_PERMISSIONS_GROUP, _("Permissions"), &box);
-    label = AddLabel(box, grid, _("Password:"));
-    m_permissionsPassword =
-        new wxTextCtrl(box, wxID_ANY, wxEmptyString, wxDefaultPosition, PasswordSize, wxTE_PASSWORD);
-    grid->Add(m_permissionsPassword, 0, wxRIGHT, 40);
-    SetLabelFor(label, m_permissionsPassword);
-    SetAccessibleName(m_permissionsPassword, NameFromLabel(box->GetLabel()));
+    m_permissionsPassword = AddPasswordField(box, grid, _("P&assword:"), 40);
+    // One mistyped letter would lock the user out of the document.
+    m_showPasswords = new wxCheckBox(box, ID_SHOW_PASSWORDS, _("Sho&w passwords"));
+    grid->Add(0, 0);
+    grid->Add(m_showPasswords, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 40);
     grid->Add(0, 0);
     grid->Add(new wxStaticText(box, wxID_ANY, _("Open Password cannot:")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     for (size_t i = 0; i < PermissionCount; ++i)
@@ -195,6 +208,7 @@ void SecurityDialog::UpdateControlStates(int32_t level)
     const bool encrypted = IsEncryptedLevel(level);
     m_openPassword->Enable(encrypted);
     m_permissionsPassword->Enable(encrypted);
+    m_showPasswords->Enable(encrypted);
     for (size_t i = 0; i < PermissionCount; ++i)
         m_permissionBoxes[i]->Enable(encrypted && PermissionCounts(i, level));
 }
@@ -210,4 +224,10 @@ PermissionTicks SecurityDialog::GetTicks() const
 void SecurityDialog::OnLevelSelected(wxCommandEvent& event)
 {
     UpdateControlStates(event.GetSelection());
+}
+
+void SecurityDialog::OnShowPasswords(wxCommandEvent&)
+{
+    for (wxTextCtrl* field : {m_openPassword, m_permissionsPassword})
+        ShowPassword(field, m_showPasswords->IsChecked());
 }

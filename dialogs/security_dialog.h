@@ -54,9 +54,11 @@ public:
     wxTextCtrl* GetOpenPasswordField() const { return m_openPassword; }
     wxTextCtrl* GetPermissionsPasswordField() const { return m_permissionsPassword; }
     wxCheckBox* GetPermissionBox(size_t index) const { return m_permissionBoxes[index]; }
+    wxCheckBox* GetShowPasswordsBox() const { return m_showPasswords; }
 
 private:
     void OnLevelSelected(wxCommandEvent& event);
+    void OnShowPasswords(wxCommandEvent& event);
 
     PermissionTicks GetTicks() const;
 
@@ -64,6 +66,7 @@ private:
     wxChoice* m_levelChoice = nullptr;
     wxTextCtrl* m_openPassword = nullptr;
     wxTextCtrl* m_permissionsPassword = nullptr;
+    wxCheckBox* m_showPasswords = nullptr;
     std::array<wxCheckBox*, PermissionCount> m_permissionBoxes{};
 
     wxDECLARE_EVENT_TABLE();

@@ -23,16 +23,16 @@ constexpr int32_t HighQualityPrintBit = 2048;
 
 // clang-format off
 const std::array<Permission, PermissionCount> Permissions = {{
-    {wxTRANSLATE("Print Document"), PrintBit, At40 | At128 | AtAes},
-    {wxTRANSLATE("Modify Document Contents"), 8, At40 | At128 | AtAes},
-    {wxTRANSLATE("Copy Text and Graphics"), 16, At40 | At128 | AtAes},
-    {wxTRANSLATE("Modify Form Fields/Annotations"), 32, At40 | At128 | AtAes},
-    {wxTRANSLATE("Change Fill-In Form Fields or Signing"), 256, At128 | AtAes},
+    {wxTRANSLATE("P&rint Document"), PrintBit, At40 | At128 | AtAes},
+    {wxTRANSLATE("&Modify Document Contents"), 8, At40 | At128 | AtAes},
+    {wxTRANSLATE("C&opy Text and Graphics"), 16, At40 | At128 | AtAes},
+    {wxTRANSLATE("Modify &Form Fields/Annotations"), 32, At40 | At128 | AtAes},
+    {wxTRANSLATE("Change Fill-&In Form Fields or Signing"), 256, At128 | AtAes},
     // PDF 2.0 always grants it: libqpdf keeps the bit set at 256-bit AES.
-    {wxTRANSLATE("Content Access for Visually Impaired"), 512, At128},
-    {wxTRANSLATE("Change Document Assembly"), 1024, At128 | AtAes},
+    {wxTRANSLATE("Content Access for &Visually Impaired"), 512, At128},
+    {wxTRANSLATE("Change &Document Assembly"), 1024, At128 | AtAes},
     // Clears the bit that permits high-quality printing, so only low resolution remains.
-    {wxTRANSLATE("Low Resolution Printing"), HighQualityPrintBit, At128 | AtAes},
+    {wxTRANSLATE("&High Resolution Printing"), HighQualityPrintBit, At128 | AtAes},
 }};
 // clang-format on
 

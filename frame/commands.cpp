@@ -17,12 +17,11 @@ namespace
 /// Menu titles in the order of CommandMenu.
 const char* const MenuTitles[] = {wxTRANSLATE("&File"), wxTRANSLATE("&Edit"), wxTRANSLATE("&Help")};
 
-/// The key of a command's accelerator, from the untranslated label; false when it has none.
-bool CommandKey(const Command& command, int* modifiers, int* keyCode)
+/// The key of an accelerator ("Ctrl+Q"); false for an empty text.
+bool KeyOf(const wxString& accelerator, int* modifiers, int* keyCode)
 {
-    const wxString label(command.label);
     wxAcceleratorEntry entry;
-    if (!label.Contains('\t') || !entry.FromString(label))
+    if (accelerator.empty() || !entry.FromString(accelerator))
         return false;
     *modifiers = entry.GetFlags();
     *keyCode = entry.GetKeyCode();
@@ -63,18 +62,46 @@ wxMenuBar* MakeMenuBar()
     return menuBar;
 }
 
-int ShortcutCommand(int modifiers, int keyCode, bool listHasFocus)
+bool IsUndoKey(int modifiers, int keyCode)
+{
+    return PlainKey(keyCode) == 'Z' && (modifiers == wxMOD_CONTROL || modifiers == (wxMOD_CONTROL | wxMOD_SHIFT));
+}
+
+namespace
+{
+/// The keys a text field edits with, which it keeps whatever the menu says.
+bool IsTextEditingKey(int modifiers, int key)
+{
+    if (key == WXK_HOME || key == WXK_END)
+        return (modifiers & ~(wxMOD_SHIFT | wxMOD_CONTROL)) == 0;
+    if (IsUndoKey(modifiers, key))
+        return true;
+    return modifiers == wxMOD_CONTROL && (key == 'A' || key == 'C' || key == 'X' || key == 'V');
+}
+
+bool Matches(int modifiers, int key, int commandModifiers, int commandKey)
+{
+    return modifiers == commandModifiers && key == PlainKey(commandKey);
+}
+} // namespace
+
+int ShortcutCommand(int modifiers, int keyCode, KeyFocus focus)
 {
     const int key = PlainKey(keyCode);
-    if (modifiers == wxMOD_NONE && key == WXK_DELETE && listHasFocus)
+    if (modifiers == wxMOD_NONE && key == WXK_DELETE && focus == KeyFocus::List)
         return ID_REMOVE;
+    if (focus == KeyFocus::TextField && IsTextEditingKey(modifiers, key))
+        return wxID_NONE;
     for (const Command& command : Commands)
     {
         int commandModifiers = 0;
         int commandKey = 0;
-        // Closing stays the window manager's: the key hook leaves Alt+F4 alone.
-        if (command.id != ID_EXIT && CommandKey(command, &commandModifiers, &commandKey)
-            && modifiers == commandModifiers && key == PlainKey(commandKey))
+        // Alt+F4 stays the window manager's: the key hook leaves it alone.
+        if (command.id != ID_EXIT && KeyOf(wxString(command.label).AfterFirst('\t'), &commandModifiers, &commandKey)
+            && Matches(modifiers, key, commandModifiers, commandKey))
+            return command.id;
+        if (command.extraKey && KeyOf(command.extraKey, &commandModifiers, &commandKey)
+            && Matches(modifiers, key, commandModifiers, commandKey))
             return command.id;
     }
     return wxID_NONE;

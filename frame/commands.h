@@ -28,6 +28,8 @@ struct Command
     const char* help;
     /// Off while a merge runs: the commands that change what a merge does, or start one.
     bool offWhileMerging;
+    /// A second key for the command, not shown in the menu.
+    const char* extraKey = nullptr;
 };
 
 // clang-format off
@@ -42,13 +44,19 @@ inline constexpr Command Commands[] = {
      wxTRANSLATE("Browse Destination Filename"), true},
     {ID_SECURITY, CommandMenu::File, true, wxTRANSLATE("Document &Security\tCtrl+S"),
      wxTRANSLATE("Edit Document Security"), true},
-    {ID_PREFERENCES, CommandMenu::File, false, wxTRANSLATE("Preferences\tAlt+ENTER"),
+    {ID_PREFERENCES, CommandMenu::File, false, wxTRANSLATE("&Preferences\tAlt+ENTER"),
      wxTRANSLATE("ZAD Uzodave Preferences"), true},
-    {ID_SELECT_LANGUAGE, CommandMenu::File, false, wxTRANSLATE("Select Language"), wxTRANSLATE("Select Language"), true},
-    // The window manager's close key; closing asks first while a merge runs.
-    {ID_EXIT, CommandMenu::File, true, wxTRANSLATE("E&xit\tAlt+F4"), wxTRANSLATE("Exit ZAD Uzodave"), false},
-    {ID_REMOVE, CommandMenu::Edit, false, wxTRANSLATE("&Remove\tCtrl+R"), wxTRANSLATE("Remove Selected File"), true},
-    {ID_REMOVE_ALL, CommandMenu::Edit, false, wxTRANSLATE("Remove All"), wxTRANSLATE("Remove All Files"), true},
+    {ID_SELECT_LANGUAGE, CommandMenu::File, false, wxTRANSLATE("Select &Language"), wxTRANSLATE("Select Language"),
+     true},
+    // Alt+F4 is the window manager's close key; Ctrl+Q the desktop's quit key. Closing
+    // asks first while a merge runs.
+    {ID_EXIT, CommandMenu::File, true, wxTRANSLATE("E&xit\tAlt+F4"), wxTRANSLATE("Exit ZAD Uzodave"), false, "Ctrl+Q"},
+    {ID_UNDO, CommandMenu::Edit, false, wxTRANSLATE("Und&o\tCtrl+Z"), wxTRANSLATE("Undo the last change to the list"),
+     true},
+    {ID_REDO, CommandMenu::Edit, false, wxTRANSLATE("R&edo\tCtrl+Shift+Z"),
+     wxTRANSLATE("Make the undone change to the list again"), true},
+    {ID_REMOVE, CommandMenu::Edit, true, wxTRANSLATE("&Remove\tCtrl+R"), wxTRANSLATE("Remove Selected File"), true},
+    {ID_REMOVE_ALL, CommandMenu::Edit, false, wxTRANSLATE("Remove &All"), wxTRANSLATE("Remove All Files"), true},
     {ID_MOVE_UP, CommandMenu::Edit, true, wxTRANSLATE("Move &Up\tCtrl+U"), wxTRANSLATE("Move Selected File Up"), true},
     {ID_MOVE_DOWN, CommandMenu::Edit, false, wxTRANSLATE("Move &Down\tCtrl+D"), wxTRANSLATE("Move Selected File Down"),
      true},
@@ -60,8 +68,20 @@ inline constexpr Command Commands[] = {
 /// The menu bar, its items made from the command table in the user's language.
 wxMenuBar* MakeMenuBar();
 
+/// Where the keyboard focus is when a key is pressed.
+enum class KeyFocus
+{
+    List,
+    TextField,
+    Elsewhere
+};
+
 /// The command a key press stands for wherever the focus is in the main window, or
 /// wxID_NONE when the key belongs to the focused control. The menu's shortcuts win over
-/// the text fields' and the list's own uses of the same keys; Delete removes files only
-/// while the list has the focus and edits text everywhere else.
-int ShortcutCommand(int modifiers, int keyCode, bool listHasFocus);
+/// the list's own uses of the same keys; in a text field the editing keys (select all,
+/// the clipboard, undo, Home and End) stay the field's. Delete removes files only while
+/// the list has the focus and edits text everywhere else.
+int ShortcutCommand(int modifiers, int keyCode, KeyFocus focus);
+
+/// Whether a key undoes or redoes an edit (Ctrl+Z, Ctrl+Shift+Z).
+bool IsUndoKey(int modifiers, int keyCode);

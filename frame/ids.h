@@ -19,6 +19,8 @@ enum CommandId
     ID_ABOUT = 14,
     ID_SOURCE_LIST = 15,
     ID_SORT_BY_NAME = 16,
+    ID_UNDO = 17,
+    ID_REDO = 18,
     /// The Cancel button shown while a merge runs.
     ID_CANCEL_MERGE = 40
 };

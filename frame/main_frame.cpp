@@ -18,6 +18,7 @@
 #include "controls/group_box.h"
 #include "controls/layout.h"
 #include "controls/plain_text.h"
+#include "core/desktop_notification.h"
 #include "core/settings.h"
 #include "document/argument_template.h"
 #include "frame/commands.h"
@@ -45,6 +46,8 @@ wxBEGIN_EVENT_TABLE(PDFQuormerFrame, wxFrame)
     EVT_MENU(ID_MOVE_DOWN, PDFQuormerFrame::OnMoveDown)
     EVT_MENU(ID_ABOUT, PDFQuormerFrame::OnAbout)
     EVT_MENU(ID_SORT_BY_NAME, PDFQuormerFrame::OnSortByName)
+    EVT_MENU(ID_UNDO, PDFQuormerFrame::OnUndo)
+    EVT_MENU(ID_REDO, PDFQuormerFrame::OnRedo)
     EVT_BUTTON(ID_PREFERENCES, PDFQuormerFrame::OnPreferences)
     EVT_BUTTON(ID_ADD_FILES, PDFQuormerFrame::OnAddFiles)
     EVT_BUTTON(ID_REMOVE, PDFQuormerFrame::OnRemoveFile)
@@ -55,6 +58,7 @@ wxBEGIN_EVENT_TABLE(PDFQuormerFrame, wxFrame)
     EVT_BUTTON(ID_QUORM, PDFQuormerFrame::OnQuorm)
     EVT_BUTTON(ID_CANCEL_MERGE, PDFQuormerFrame::OnCancelMerge)
     EVT_COMMAND(wxID_ANY, EVT_SOURCE_FILES_SKIPPED, PDFQuormerFrame::OnSourceFilesSkipped)
+    EVT_COMMAND(wxID_ANY, EVT_SOURCE_LIST_CHANGED, PDFQuormerFrame::OnSourceListChanged)
     EVT_CLOSE(PDFQuormerFrame::OnClose)
     EVT_CHAR_HOOK(PDFQuormerFrame::OnCharHook)
     EVT_SIZE(PDFQuormerFrame::OnSize)
@@ -64,7 +68,8 @@ wxEND_EVENT_TABLE()
 
 namespace
 {
-const wxSize LabelSize(220, 16);
+/// Rows the list shows when the window opens without a stored size.
+const int OpeningRows = 8;
 
 /// The path of Ghostscript on the search path, or empty when there is none.
 wxString FindGhostscriptOnPath()
@@ -107,12 +112,18 @@ PDFQuormerFrame::PDFQuormerFrame(const wxString& title, const wxPoint& pos, cons
     BuildPanel();
     // The panel set the minimum size; the status texts may need more width.
     statusBar->FitTexts();
+    // Without a stored size the window opens showing its list; the library's own default
+    // size would show a few rows of cut names.
+    const wxSize opening = FirstOpeningSize();
+    SetSize(size.x == wxDefaultCoord ? opening.x : GetSize().x, size.y == wxDefaultCoord ? opening.y : GetSize().y);
 
     settings.SetGroup(SettingsKeys::DestinationGroup);
     m_destinationFolder->ChangeValue(settings.ReadText(SettingsKeys::Folder));
     m_destinationFile->ChangeValue(settings.ReadText(SettingsKeys::File));
 
     m_merge = std::make_unique<MergeJob>(*this);
+    m_notifier = std::make_unique<DesktopNotifier>([this](const wxString& key) { OnNoticeAction(key); });
+    EnableCommands();
 
     SetDropTarget(new PDFQuormerDropTarget(this));
     // Text fields are drop sites of their own in GTK and would take a dropped file's
@@ -155,10 +166,10 @@ void PDFQuormerFrame::BuildPanel()
 
     auto* buttonColumn = new wxBoxSizer(wxVERTICAL);
     const std::pair<int, wxString> sourceButtons[] = {
-        {ID_ADD_FILES, _("Add Files...")},
-        {ID_REMOVE, _("Remove File")},
-        {ID_MOVE_UP, _("Move Up")},
-        {ID_MOVE_DOWN, _("Move Down")},
+        {ID_ADD_FILES, _("&Add Files...")},
+        {ID_REMOVE, _("&Remove File")},
+        {ID_MOVE_UP, _("Move &Up")},
+        {ID_MOVE_DOWN, _("Move &Down")},
     };
     for (const auto& [id, label] : sourceButtons)
         // Stretched to the widest, so the column reads as one block whatever the language.
@@ -168,31 +179,36 @@ void PDFQuormerFrame::BuildPanel()
     top->Add(sourceBox, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
 
     auto* destinationBox = new wxStaticBoxSizer(new GroupBox(panel, wxID_ANY, _("Destination")), wxVERTICAL);
-    auto addFieldRows = [&](const wxString& label, int browseId) {
+    auto addFieldRows = [&](const wxString& label, int browseId, const wxString& browseLabel) {
         auto* labelRow = new wxBoxSizer(wxHORIZONTAL);
-        auto* text = new wxStaticText(panel, wxID_ANY, label, wxDefaultPosition, LabelSize, 0);
+        auto* text = new wxStaticText(panel, wxID_ANY, label);
         labelRow->Add(text, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
         destinationBox->Add(labelRow, 0, wxEXPAND, 0);
 
         auto* fieldRow = new wxBoxSizer(wxHORIZONTAL);
-        auto* field = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, FieldSize, 0);
+        auto* field = new wxTextCtrl(panel, wxID_ANY, wxEmptyString);
+        SetMinSizeAtLeast(field, FieldSize);
         fieldRow->Add(field, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
-        wxButton* browse = MakeButton(panel, browseId, _("Browse..."));
+        wxButton* browse = MakeButton(panel, browseId, browseLabel);
         fieldRow->Add(browse, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
         SetLabelFor(text, field);
-        // Both buttons read "Browse...": a screen reader names them after their row.
-        SetAccessibleName(browse, NameFromLabel(label));
+        // Both buttons read "Browse...": a screen reader also hears the row.
+        SetAccessibleName(browse, NameWithContext(browseLabel, label));
         destinationBox->Add(fieldRow, 0, wxEXPAND, 0);
         return field;
     };
-    m_destinationFolder = addFieldRows(_("Destination Directory:"), ID_DEST_DIRECTORY);
-    m_destinationFile = addFieldRows(_("Destination Filename:"), ID_DEST_FILENAME);
+    // One text on both buttons, but each its own key.
+    m_destinationFolder = addFieldRows(_("Destination D&irectory:"), ID_DEST_DIRECTORY, _("&Browse..."));
+    m_destinationFile = addFieldRows(_("Destination File&name:"), ID_DEST_FILENAME, _("Bro&wse..."));
     top->Add(destinationBox, 0, wxEXPAND | wxALL, 5);
 
     auto* commandRow = new wxBoxSizer(wxHORIZONTAL);
-    commandRow->Add(MakeButton(panel, ID_QUORM, _("Quorm")), 0, 0, 0);
+    wxButton* quorm = MakeButton(panel, ID_QUORM, _("&Quorm"));
+    // Enter in a destination field starts the merge.
+    quorm->SetDefault();
+    commandRow->Add(quorm, 0, 0, 0);
     commandRow->Add(0, 0, 1, wxEXPAND);
-    commandRow->Add(MakeButton(panel, ID_PREFERENCES, _("Preferences")), 0, 0, 0);
+    commandRow->Add(MakeButton(panel, ID_PREFERENCES, _("&Preferences")), 0, 0, 0);
     top->Add(commandRow, 0, wxEXPAND | wxALL, 5);
 
     m_progress = new MergeProgressPanel(panel);
@@ -206,6 +222,15 @@ void PDFQuormerFrame::BuildPanel()
     // The frame's minimum size is what shows the whole panel; the stored size then applies on top.
     top->SetSizeHints(this);
     SetSize(remembered);
+}
+
+wxSize PDFQuormerFrame::FirstOpeningSize() const
+{
+    // What the list wants beyond the minimum it was laid out with, added to the whole window's minimum.
+    const wxSize wanted = m_sourceList->SizeForRows(OpeningRows);
+    const wxSize laidOut = m_sourceList->GetMinSize();
+    const wxSize minimum = GetMinSize();
+    return wxSize(minimum.x + std::max(0, wanted.x - laidOut.x), minimum.y + std::max(0, wanted.y - laidOut.y));
 }
 
 void PDFQuormerFrame::OnSize(wxSizeEvent& event)
@@ -267,16 +292,31 @@ void PDFQuormerFrame::OnCharHook(wxKeyEvent& event)
         m_merge->Cancel();
         return;
     }
-    const wxWindow* focus = FindFocus();
-    const bool listHasFocus = focus && (focus == m_sourceList || focus->GetParent() == m_sourceList);
-    const int command = ShortcutCommand(event.GetModifiers(), event.GetKeyCode(), listHasFocus);
+    wxWindow* focus = FindFocus();
+    auto* field = dynamic_cast<wxTextCtrl*>(focus);
+    const KeyFocus where = field ? KeyFocus::TextField
+                           : focus && (focus == m_sourceList || focus->GetParent() == m_sourceList)
+                               ? KeyFocus::List
+                               : KeyFocus::Elsewhere;
+    if (field && IsUndoKey(event.GetModifiers(), event.GetKeyCode()))
+    {
+        // A single-line field of GTK has no undo of its own; the key must not reach the
+        // menu and undo a change of the list instead.
+        if (!event.ShiftDown() && field->CanUndo())
+            field->Undo();
+        else if (event.ShiftDown() && field->CanRedo())
+            field->Redo();
+        return;
+    }
+    const int command = ShortcutCommand(event.GetModifiers(), event.GetKeyCode(), where);
     if (command == wxID_NONE)
     {
         event.Skip();
         return;
     }
     // Taken here, before the focused control sees the key, so a field or the list
-    // cannot give the key a meaning of its own; a command that is off (a merge runs) stays off.
+    // cannot give the key a meaning of its own; a command that is off (a merge runs, or
+    // nothing to act on) stays off.
     if (const wxMenuBar* menus = GetMenuBar(); menus && menus->FindItem(command) && !menus->IsEnabled(command))
         return;
     wxCommandEvent commandEvent(wxEVT_MENU, command);

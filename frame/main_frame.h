@@ -11,7 +11,9 @@
 #include "document/security.h"
 #include "merge/merge_job.h"
 
+class wxMessageDialog;
 class wxTextCtrl;
+class DesktopNotifier;
 class MergeProgressPanel;
 class PDFQuormerListBox;
 
@@ -66,6 +68,9 @@ private:
     // Building and layout, keys and closing: main_frame.cpp.
     void BuildMenus();
     void BuildPanel();
+    /// The size the window opens with when none is stored: the list shows several rows
+    /// and names of ordinary length whole.
+    wxSize FirstOpeningSize() const;
     void OnSize(wxSizeEvent& event);
     void OnShow(wxShowEvent& event);
     /// Raises the minimum size, and the size, to what shows the whole panel.
@@ -81,6 +86,15 @@ private:
     void OnMoveUp(wxCommandEvent& event);
     void OnMoveDown(wxCommandEvent& event);
     void OnSortByName(wxCommandEvent& event);
+    void OnUndo(wxCommandEvent& event);
+    void OnRedo(wxCommandEvent& event);
+    void OnSourceListChanged(wxCommandEvent& event);
+    /// Shows, and announces to screen readers, how many files a removal took.
+    void TellRemoved(size_t count);
+    /// Whether a command has something to act on now (a selection to remove, room to move it).
+    bool CommandApplies(int id) const;
+    /// Enables each command that can act now; all that change the list are off while a merge runs.
+    void EnableCommands();
     void OnSourceFilesSkipped(wxCommandEvent& event);
     /// Shows, and announces to screen readers, how many files were skipped and the first one's name.
     void TellSkippedFiles(size_t count, const wxString& firstPath);
@@ -100,12 +114,18 @@ private:
     void OnMergeFinished(const MergeResult& result) override;
     void OnMergeReplaced() override;
     LossyRewriteAnswer OnLossyRewrite(const wxString& report, bool canCopy) override;
-    void EnableJobCommands(bool enable);
     void ShowProgressRow(bool show);
     /// Asks whether to stop a running merge; true when there is none or the user agrees.
     bool MayStopMerge();
     /// Shows how a merge ended in the status bar and announces it to screen readers.
     void ShowOutcome(const wxString& text);
+    /// Tells the desktop, and the status bar's description, which document a merge made.
+    void TellResult(int pages);
+    /// A button of the completion notice: "open" the document or "folder" to show it there.
+    void OnNoticeAction(const wxString& key);
+
+    // The viewer and the file manager: main_frame_viewer.cpp.
+    void ShowInFolder(const wxString& path);
 
     Preferences m_preferences;
     SecuritySettings m_security;
@@ -115,6 +135,11 @@ private:
     wxTextCtrl* m_destinationFile = nullptr;
     MergeProgressPanel* m_progress = nullptr;
     std::unique_ptr<MergeJob> m_merge;
+    std::unique_ptr<DesktopNotifier> m_notifier;
+    /// The document the newest completion notice names.
+    wxString m_noticeResult;
+    /// The question whether to stop a running merge, while it is shown.
+    wxMessageDialog* m_stopQuestion = nullptr;
     /// The destination of the running merge, as typed (remembered) and as resolved (written).
     wxFileName m_mergeTyped;
     wxString m_mergeDestination;

@@ -4,11 +4,13 @@
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include "controls/accessible.h"
 #include "core/settings.h"
+#include "frame/commands.h"
 #include "merge/destination.h"
 #include "merge/source_files.h"
 #include "frame/source_list.h"
@@ -79,12 +81,89 @@ void PDFQuormerFrame::AddChosenFiles(const wxArrayString& paths)
 
 void PDFQuormerFrame::OnRemoveFile(wxCommandEvent&)
 {
-    m_sourceList->RemoveSelectedFiles();
+    TellRemoved(m_sourceList->RemoveSelectedFiles());
 }
 
 void PDFQuormerFrame::OnRemoveAll(wxCommandEvent&)
 {
+    // Undo brings them back, so there is nothing to ask.
+    const size_t count = m_sourceList->GetCount();
     m_sourceList->RemoveAllFiles();
+    TellRemoved(count);
+}
+
+void PDFQuormerFrame::TellRemoved(size_t count)
+{
+    if (count == 0)
+        return;
+    // A removal leaves nothing to see where the files were; a screen reader hears it.
+    const wxString text = wxString::Format(wxPLURAL("Removed %zu file", "Removed %zu files", count), count);
+    SetStatusText(text, 0);
+    Announce(GetStatusBar(), text);
+}
+
+void PDFQuormerFrame::OnUndo(wxCommandEvent&)
+{
+    m_sourceList->Undo();
+}
+
+void PDFQuormerFrame::OnRedo(wxCommandEvent&)
+{
+    m_sourceList->Redo();
+}
+
+void PDFQuormerFrame::OnSourceListChanged(wxCommandEvent&)
+{
+    EnableCommands();
+}
+
+bool PDFQuormerFrame::CommandApplies(int id) const
+{
+    switch (id)
+    {
+    case ID_REMOVE:
+        return !m_sourceList->GetSelections().empty();
+    case ID_REMOVE_ALL:
+        return m_sourceList->GetCount() > 0;
+    case ID_SORT_BY_NAME:
+        return m_sourceList->GetCount() > 1;
+    case ID_MOVE_UP:
+        return m_sourceList->CanMoveUp();
+    case ID_MOVE_DOWN:
+        return m_sourceList->CanMoveDown();
+    case ID_UNDO:
+        return m_sourceList->CanUndo();
+    case ID_REDO:
+        return m_sourceList->CanRedo();
+    default:
+        // Quorm included: its message says what is missing.
+        return true;
+    }
+}
+
+void PDFQuormerFrame::EnableCommands()
+{
+    if (!m_sourceList)
+        return;
+    const bool merging = IsMerging();
+    wxMenuBar* menus = GetMenuBar();
+    for (const Command& command : Commands)
+    {
+        const bool enable = !(merging && command.offWhileMerging) && CommandApplies(command.id);
+        if (menus && menus->FindItem(command.id))
+            menus->Enable(command.id, enable);
+        wxWindow* button = FindWindow(command.id);
+        if (!button || button->IsThisEnabled() == enable)
+            continue;
+        // A button switched off under the keyboard would leave it nowhere; the list is
+        // where the next key most likely belongs.
+        if (!enable && button->HasFocus() && m_sourceList->IsEnabled())
+            m_sourceList->SetFocus();
+        button->Enable(enable);
+    }
+    m_sourceList->Enable(!merging);
+    m_destinationFolder->Enable(!merging);
+    m_destinationFile->Enable(!merging);
 }
 
 void PDFQuormerFrame::OnMoveUp(wxCommandEvent&)

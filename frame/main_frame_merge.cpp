@@ -12,6 +12,7 @@
 
 #include "controls/accessible.h"
 #include "controls/error_box.h"
+#include "core/desktop_notification.h"
 #include "core/settings.h"
 #include "dialogs/rewrite_warning_dialog.h"
 #include "frame/commands.h"
@@ -19,6 +20,7 @@
 #include "frame/ids.h"
 #include "frame/merge_progress.h"
 #include "frame/source_list.h"
+#include "frame/status_bar.h"
 #include "merge/command_line.h"
 
 #include <algorithm>
@@ -79,7 +81,8 @@ void PDFQuormerFrame::OnQuorm(wxCommandEvent&)
     {
         const wxString question =
             wxString::Format(_("File \"%s\" already exists.\nDo you wish to overwrite this file?"), destination.path);
-        if (wxMessageBox(question, _("ZAD Uzodave"), wxYES_NO | wxICON_QUESTION) != wxYES)
+        // No is the default: Enter must not replace a document by accident.
+        if (wxMessageBox(question, _("ZAD Uzodave"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) != wxYES)
             return;
     }
 
@@ -115,37 +118,22 @@ void PDFQuormerFrame::OnQuorm(wxCommandEvent&)
 
     // The focused control is about to be switched off; Cancel takes the keys meanwhile.
     m_focusBeforeMerge = FindFocus();
-    EnableJobCommands(false);
     SetStatusText(copying ? _("Quorming files now: copying pages unchanged...")
                           : _("Quorming files now: rewriting with Ghostscript..."),
                   0);
+    static_cast<PDFQuormerStatusBar*>(GetStatusBar())->SetResultText(wxString());
     SetCursor(wxCursor(wxCURSOR_ARROWWAIT));
     m_progress->Begin();
     ShowProgressRow(true);
+    m_merge->Start(std::move(request));
+    EnableCommands();
     if (wxWindow* cancel = FindWindow(ID_CANCEL_MERGE))
         cancel->SetFocus();
-    m_merge->Start(std::move(request));
 }
 
 bool PDFQuormerFrame::IsMerging() const
 {
     return m_merge && m_merge->IsRunning();
-}
-
-void PDFQuormerFrame::EnableJobCommands(bool enable)
-{
-    for (const Command& command : Commands)
-    {
-        if (!command.offWhileMerging)
-            continue;
-        if (wxMenuBar* menus = GetMenuBar(); menus && menus->FindItem(command.id))
-            menus->Enable(command.id, enable);
-        if (wxWindow* button = FindWindow(command.id))
-            button->Enable(enable);
-    }
-    m_sourceList->Enable(enable);
-    m_destinationFolder->Enable(enable);
-    m_destinationFile->Enable(enable);
 }
 
 void PDFQuormerFrame::ShowProgressRow(bool show)
@@ -175,7 +163,10 @@ void PDFQuormerFrame::OnMergeFinished(const MergeResult& result)
     m_progress->End();
     ShowProgressRow(false);
     SetCursor(*wxSTANDARD_CURSOR);
-    EnableJobCommands(true);
+    EnableCommands();
+    // The merge ended on its own while the user was asked whether to stop it: nothing is left to stop.
+    if (m_stopQuestion)
+        AnswerNo(*m_stopQuestion);
     wxWindow* focus = m_focusBeforeMerge.get();
     (focus && focus->IsShownOnScreen() && focus->IsEnabled() ? focus : m_sourceList)->SetFocus();
     // The list could not change during the run: its files are the ones inspected, in order.
@@ -200,6 +191,7 @@ void PDFQuormerFrame::OnMergeFinished(const MergeResult& result)
     // Told before any box comes up: one over a status bar that still says the merge runs
     // would read as a merge that stopped.
     ShowOutcome(_("Quorming completed"));
+    TellResult(result.pages);
     if (result.end == MergeEnd::CompletedWithReports)
         ShowWarningBox(result.report, result.details);
 
@@ -259,14 +251,40 @@ bool PDFQuormerFrame::MayStopMerge()
 {
     if (!IsMerging())
         return true;
-    const int answer = wxMessageBox(_("A merge is running.\nDo you wish to stop it and close ZAD Uzodave?"),
-                                    _("ZAD Uzodave"), wxYES_NO | wxICON_QUESTION);
-    if (answer != wxYES)
+    wxMessageDialog question(nullptr, _("A merge is running.\nDo you wish to stop it and close ZAD Uzodave?"),
+                             _("ZAD Uzodave"), wxYES_NO | wxICON_QUESTION);
+    m_stopQuestion = &question;
+    const int answer = question.ShowModal();
+    m_stopQuestion = nullptr;
+    if (answer != wxID_YES)
         return false;
     // The merge may have ended while the question was open.
     if (IsMerging())
         m_merge->CancelAndWait();
     return true;
+}
+
+void PDFQuormerFrame::TellResult(int pages)
+{
+    const wxString text = MergedDocumentText(m_mergeDestination, pages);
+    static_cast<PDFQuormerStatusBar*>(GetStatusBar())->SetResultText(text);
+    DesktopNotice notice;
+    notice.title = _("Quorming completed");
+    notice.body = text;
+    // Buttons only where a window stays to answer them.
+    if (m_preferences.leaveOpen)
+        // TRANSLATORS: a button of the notice that a merge completed; it opens the document
+        notice.actions = {{"open", wxGETTEXT_IN_CONTEXT("notice", "Open")}, {"folder", _("Show in Folder")}};
+    m_noticeResult = m_mergeDestination;
+    m_notifier->Send(std::move(notice));
+}
+
+void PDFQuormerFrame::OnNoticeAction(const wxString& key)
+{
+    if (key == "open")
+        OpenInViewer(m_noticeResult);
+    else if (key == "folder")
+        ShowInFolder(m_noticeResult);
 }
 
 void PDFQuormerFrame::OnClose(wxCloseEvent& event)

@@ -1,4 +1,4 @@
-// The main window's viewer: the desktop's default application for the merged document.
+// The main window's viewer and file manager: the desktop's applications for the merged document.
 #include "frame/main_frame.h"
 
 #include <wx/intl.h>
@@ -21,9 +21,20 @@ bool PDFQuormerFrame::OpenInViewer(const wxString& path)
         return false;
     }
     case LaunchOutcome::NoApplication:
+        ShowCentredErrorBox(_("Unable to retrieve command information") + "\n"
+                            + _("No application is set to open PDF files."));
+        return false;
     case LaunchOutcome::Failed:
         break;
     }
     ShowCentredErrorBox(_("Unable to retrieve command information"), result.error);
     return false;
+}
+
+void PDFQuormerFrame::ShowInFolder(const wxString& path)
+{
+    ShowInFileManager(path, [](const LaunchResult& result) {
+        if (!result.Started())
+            ShowCentredErrorBox(_("The folder could not be shown."), result.error);
+    });
 }

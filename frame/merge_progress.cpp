@@ -34,7 +34,7 @@ MergeProgressPanel::MergeProgressPanel(wxWindow* parent) : wxPanel(parent, wxID_
     row->Add(m_gauge, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     m_label = new PlainText(this, wxID_ANY, wxString());
     row->Add(m_label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-    m_cancel = MakeButton(this, ID_CANCEL_MERGE, _("Cancel"));
+    m_cancel = MakeButton(this, ID_CANCEL_MERGE, _("&Cancel"));
     row->Add(m_cancel, 0, wxALIGN_CENTER_VERTICAL);
     SetSizer(row);
     Bind(wxEVT_TIMER, &MergeProgressPanel::OnTimer, this);

@@ -4,8 +4,11 @@
 #include <wx/dataobj.h>
 #include <wx/stattext.h>
 
+#include <wx/settings.h>
+
 #include <gtk/gtk.h>
 
+#include <numeric>
 #include <unordered_map>
 
 #include "frame/drop_target.h"
@@ -35,7 +38,9 @@ wxBEGIN_EVENT_TABLE(PDFQuormerListBox, wxDataViewCtrl)
     EVT_DATAVIEW_ITEM_BEGIN_DRAG(wxID_ANY, PDFQuormerListBox::OnBeginDrag)
     EVT_DATAVIEW_ITEM_DROP_POSSIBLE(wxID_ANY, PDFQuormerListBox::OnDropPossible)
     EVT_DATAVIEW_ITEM_DROP(wxID_ANY, PDFQuormerListBox::OnDrop)
+    EVT_DATAVIEW_SELECTION_CHANGED(wxID_ANY, PDFQuormerListBox::OnSelectionChanged)
     EVT_MOTION(PDFQuormerListBox::OnMotion)
+    EVT_SIZE(PDFQuormerListBox::OnSize)
 wxEND_EVENT_TABLE()
 
 namespace
@@ -74,9 +79,26 @@ gboolean OnDragDrop(GtkWidget* view, GdkDragContext*, gint, gint, guint, gpointe
     DropBetweenRows(GTK_TREE_VIEW(view));
     return FALSE;
 }
+
+// What a name and a folder of ordinary length look like, for the width the list opens with.
+const char OrdinaryName[] = "Meeting minutes 2024-11-05 (draft 2).pdf";
+const char OrdinaryFolder[] = "/home/user/Documents/Reports";
+const char WidestPages[] = "0000";
+// Room a cell gives its text on either side, and the list's frame.
+const int CellPadding = 12;
+const int ListFrame = 4;
+
+bool IsIdentity(const std::vector<size_t>& order)
+{
+    for (size_t i = 0; i < order.size(); ++i)
+        if (order[i] != i)
+            return false;
+    return true;
+}
 } // namespace
 
 wxDEFINE_EVENT(EVT_SOURCE_FILES_SKIPPED, wxCommandEvent);
+wxDEFINE_EVENT(EVT_SOURCE_LIST_CHANGED, wxCommandEvent);
 
 PDFQuormerListBox::PDFQuormerListBox(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
     : wxDataViewCtrl(parent, id, pos, size, wxDV_MULTIPLE, wxDefaultValidator, "PDFQuormerListBox"),
@@ -87,12 +109,12 @@ PDFQuormerListBox::PDFQuormerListBox(wxWindow* parent, wxWindowID id, const wxPo
     AppendTextColumn(_("Pages"), PagesColumn, wxDATAVIEW_CELL_INERT, -1, wxALIGN_RIGHT, 0);
     AppendTextColumn(_("Folder"), FolderColumn, wxDATAVIEW_CELL_INERT, FromDIP(60), wxALIGN_LEFT,
                      wxDATAVIEW_COL_RESIZABLE);
-    // The name's end tells a file, the folder's end where it lies.
-    GetColumn(NameColumn)->GetRenderer()->EnableEllipsize(wxELLIPSIZE_MIDDLE);
+    // A name is read from its start (the full path shows on pointing at it); a folder's
+    // end tells where the file lies.
+    GetColumn(NameColumn)->GetRenderer()->EnableEllipsize(wxELLIPSIZE_END);
     GetColumn(FolderColumn)->GetRenderer()->EnableEllipsize(wxELLIPSIZE_START);
-    // Name and Folder share whatever width the window gives the list.
-    for (int column : {NameColumn, FolderColumn})
-        gtk_tree_view_column_set_expand(GTK_TREE_VIEW_COLUMN(GetColumn(column)->GetGtkHandle()), TRUE);
+    // The name takes the width the folder leaves (FitColumns).
+    gtk_tree_view_column_set_expand(GTK_TREE_VIEW_COLUMN(GetColumn(NameColumn)->GetGtkHandle()), TRUE);
 
     GtkWidget* view = GtkGetTreeView();
     EnableDragSource(SourceEntriesData().GetFormat());
@@ -115,6 +137,38 @@ PDFQuormerListBox::~PDFQuormerListBox()
 wxDataViewItem PDFQuormerListBox::ItemAt(size_t row) const
 {
     return m_model->GetItem(static_cast<unsigned>(row));
+}
+
+wxSize PDFQuormerListBox::SizeForRows(int rows) const
+{
+    GtkWidget* view = const_cast<PDFQuormerListBox*>(this)->GtkGetTreeView();
+    auto* name = GTK_TREE_VIEW_COLUMN(GetColumn(NameColumn)->GetGtkHandle());
+    int header = 0;
+    if (GtkWidget* button = gtk_tree_view_column_get_button(name))
+        gtk_widget_get_preferred_height(button, nullptr, &header);
+    int rowHeight = GetCharHeight();
+    if (GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(name)))
+    {
+        gtk_cell_renderer_get_preferred_height(GTK_CELL_RENDERER(cells->data), view, nullptr, &rowHeight);
+        g_list_free(cells);
+    }
+    int separator = 0;
+    gtk_widget_style_get(view, "vertical-separator", &separator, nullptr);
+    const int width = GetTextExtent(OrdinaryName).x + GetTextExtent(_("Pages") + WidestPages).x
+                      + GetTextExtent(OrdinaryFolder).x + 3 * 2 * CellPadding
+                      + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) + ListFrame;
+    return wxSize(width, header + rows * (rowHeight + separator) + ListFrame);
+}
+
+void PDFQuormerListBox::FitColumns()
+{
+    wxDataViewColumn* folder = GetColumn(FolderColumn);
+    const int available = GetClientSize().x - GetColumn(PagesColumn)->GetWidth();
+    // The folder gets what a usual one needs, but never the larger part: the name tells the file.
+    const int wanted = GetTextExtent(OrdinaryFolder).x + 2 * CellPadding;
+    const int width = std::max(FromDIP(60), std::min(wanted, available * 2 / 5));
+    if (folder->GetWidth() != width)
+        folder->SetWidth(width);
 }
 
 wxString PDFQuormerListBox::GetCellText(size_t index, Column column) const
@@ -145,11 +199,18 @@ void PDFQuormerListBox::InsertFiles(size_t at, const wxArrayString& paths)
     added.reserve(paths.size());
     for (const auto& path : paths)
         added.push_back(Entry{path, SourceDisplayName(path), SourceFolder(path), InputInspection()});
+    ListEdit<Entry> edit;
+    edit.kind = ListEdit<Entry>::Kind::Insert;
+    edit.rows.resize(added.size());
+    std::iota(edit.rows.begin(), edit.rows.end(), at);
+    edit.selectedBefore = GetSelections();
     // The selection is kept by index: the selected files keep it at their new places.
-    std::vector<size_t> selected = GetSelections();
+    std::vector<size_t> selected = edit.selectedBefore;
     for (auto& k : selected)
         if (k >= at)
             k += added.size();
+    edit.selectedAfter = selected;
+    Record(std::move(edit));
     m_entries.insert(m_entries.begin() + at, added.begin(), added.end());
     // The counts fill in as they are known; the rows show at once.
     if (!m_counter)
@@ -160,24 +221,37 @@ void PDFQuormerListBox::InsertFiles(size_t at, const wxArrayString& paths)
     SetSelections(selected);
 }
 
-void PDFQuormerListBox::RemoveSelectedFiles()
+size_t PDFQuormerListBox::RemoveSelectedFiles()
 {
     const std::vector<size_t> selected = GetSelections();
     if (selected.empty())
-        return;
-    std::vector<Entry> kept;
-    kept.reserve(m_entries.size() - selected.size());
-    size_t next = 0;
-    for (size_t k = 0; k < m_entries.size(); ++k)
-    {
-        if (next < selected.size() && selected[next] == k)
-            ++next;
-        else
-            kept.push_back(std::move(m_entries[k]));
-    }
-    m_entries.swap(kept);
+        return 0;
+    ListEdit<Entry> edit;
+    edit.kind = ListEdit<Entry>::Kind::Remove;
+    edit.rows = selected;
+    edit.selectedBefore = selected;
+    edit.entries = RemoveRows(m_entries, selected);
+    // The file that took the first one's place keeps the keyboard's place in the list, so
+    // the next key acts on what the user sees selected.
+    if (!m_entries.empty())
+        edit.selectedAfter.push_back(std::min(selected.front(), m_entries.size() - 1));
+    const std::vector<size_t> next = edit.selectedAfter;
+    Record(std::move(edit));
     CountChanged();
-    SetSelections({});
+    SetSelections(next);
+    return selected.size();
+}
+
+bool PDFQuormerListBox::CanMoveUp() const
+{
+    const std::vector<size_t> selected = GetSelections();
+    return !selected.empty() && selected.front() > 0;
+}
+
+bool PDFQuormerListBox::CanMoveDown() const
+{
+    const std::vector<size_t> selected = GetSelections();
+    return !selected.empty() && selected.back() + 1 < m_entries.size();
 }
 
 void PDFQuormerListBox::MoveSelectedUp()
@@ -218,11 +292,16 @@ void PDFQuormerListBox::SortByName()
 
 void PDFQuormerListBox::ApplyReordering(const std::vector<size_t>& order, const std::vector<size_t>& selected)
 {
-    std::vector<Entry> reordered;
-    reordered.reserve(order.size());
-    for (size_t k : order)
-        reordered.push_back(m_entries[k]);
-    m_entries.swap(reordered);
+    if (!IsIdentity(order))
+    {
+        ListEdit<Entry> edit;
+        edit.kind = ListEdit<Entry>::Kind::Reorder;
+        edit.order = order;
+        edit.selectedBefore = GetSelections();
+        edit.selectedAfter = selected;
+        Record(std::move(edit));
+    }
+    ReorderRows(m_entries, order);
     // The rows stay, only what they show changes: the focus and a screen reader's place in
     // the list stay where they were.
     for (size_t row = 0; row < order.size(); ++row)
@@ -236,8 +315,45 @@ void PDFQuormerListBox::RemoveAllFiles()
 {
     if (m_entries.empty())
         return;
-    m_entries.clear();
+    ListEdit<Entry> edit;
+    edit.kind = ListEdit<Entry>::Kind::Remove;
+    edit.rows.resize(m_entries.size());
+    std::iota(edit.rows.begin(), edit.rows.end(), size_t(0));
+    edit.selectedBefore = GetSelections();
+    edit.entries.swap(m_entries);
+    Record(std::move(edit));
     CountChanged();
+    TellChanged();
+}
+
+void PDFQuormerListBox::Undo()
+{
+    if (m_history.CanUndo())
+        ShowRestored(m_history.Undo(m_entries));
+}
+
+void PDFQuormerListBox::Redo()
+{
+    if (m_history.CanRedo())
+        ShowRestored(m_history.Redo(m_entries));
+}
+
+void PDFQuormerListBox::Record(ListEdit<Entry> edit)
+{
+    m_history.Record(std::move(edit));
+}
+
+void PDFQuormerListBox::ShowRestored(const std::vector<size_t>& selected)
+{
+    CountChanged();
+    // A file may have come back before its count arrived; the count is asked again.
+    wxArrayString uncounted;
+    for (const Entry& entry : m_entries)
+        if (entry.inspection.pages < 0)
+            uncounted.Add(entry.path);
+    if (m_counter && !uncounted.empty())
+        m_counter->Count(uncounted);
+    SetSelections(selected);
 }
 
 wxArrayString PDFQuormerListBox::GetFilePaths() const
@@ -332,6 +448,26 @@ void PDFQuormerListBox::SetSelections(const std::vector<size_t>& indices)
         EnsureVisible(items.front());
     }
     DescribeCurrentRow();
+    TellChanged();
+}
+
+void PDFQuormerListBox::TellChanged()
+{
+    wxCommandEvent changed(EVT_SOURCE_LIST_CHANGED, GetId());
+    changed.SetEventObject(this);
+    ProcessWindowEvent(changed);
+}
+
+void PDFQuormerListBox::OnSelectionChanged(wxDataViewEvent& event)
+{
+    event.Skip();
+    TellChanged();
+}
+
+void PDFQuormerListBox::OnSize(wxSizeEvent& event)
+{
+    event.Skip();
+    FitColumns();
 }
 
 void PDFQuormerListBox::SetTotalLabel(wxStaticText* label)

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/list_history.h"
 #include "document/input_inspection.h"
 
 class PageCounter;
@@ -18,10 +19,14 @@ class wxStaticText;
 /// Sent by the list when files dropped on it were skipped, being neither PDF nor
 /// PostScript: GetInt() tells how many, GetString() the first one's path.
 wxDECLARE_EVENT(EVT_SOURCE_FILES_SKIPPED, wxCommandEvent);
+/// Sent by the list whenever its files or its selection changed, so that the commands
+/// that act on them can follow.
+wxDECLARE_EVENT(EVT_SOURCE_LIST_CHANGED, wxCommandEvent);
 
 /// The source list: one row per file with its name, page count (once known) and folder;
 /// keeps each full path as received, in the order the merge takes them. Duplicates are
 /// allowed. Several rows can be selected; the commands act on the whole selection.
+/// Every change of its files can be undone and redone.
 /// A native GTK list, so that screen readers read it as a table of rows and cells.
 class PDFQuormerListBox : public wxDataViewCtrl
 {
@@ -40,19 +45,34 @@ public:
     /// Inserts files before entry `at` (at the end when `at` is past it); the selection stays
     /// with the files it was on.
     void InsertFiles(size_t at, const wxArrayString& paths);
-    void RemoveSelectedFiles();
+    /// Removes the selected files and selects the file that took the first one's place
+    /// (the last file when they were at the end); returns how many went.
+    size_t RemoveSelectedFiles();
     void MoveSelectedUp();
     void MoveSelectedDown();
+    /// Whether Move Up or Move Down would move anything: a selection not already at that end.
+    bool CanMoveUp() const;
+    bool CanMoveDown() const;
     /// Moves the selected entries together to the drop index `at` (counted before the move).
     void MoveSelectedTo(size_t at);
     /// Natural, case-insensitive order of the names; equal names keep their order.
     void SortByName();
     void RemoveAllFiles();
+    /// Takes the newest change of the files back, or makes the newest undone one again;
+    /// the selection is the one that went with it.
+    void Undo();
+    void Redo();
+    bool CanUndo() const { return m_history.CanUndo(); }
+    bool CanRedo() const { return m_history.CanRedo(); }
     wxArrayString GetFilePaths() const;
     unsigned int GetCount() const { return static_cast<unsigned int>(m_entries.size()); }
 
     /// The native list's item of a row.
     wxDataViewItem ItemAt(size_t row) const;
+
+    /// The size the list needs to show `rows` rows, and names of ordinary length whole
+    /// beside their page counts and folders.
+    wxSize SizeForRows(int rows) const;
 
     /// The text the list shows in one cell.
     wxString GetCellText(size_t index, Column column) const;
@@ -92,6 +112,15 @@ private:
     friend class SourceListModel;
 
     void ApplyReordering(const std::vector<size_t>& order, const std::vector<size_t>& selected);
+    /// Keeps an edit for Undo, with the selection it had before.
+    void Record(ListEdit<Entry> edit);
+    /// After Undo or Redo: the list shows its files again, counts what it does not know yet
+    /// and selects `selected`.
+    void ShowRestored(const std::vector<size_t>& selected);
+    /// The commands that act on the list follow its files and selection.
+    void TellChanged();
+    /// The folder column keeps a share of the width, the name column takes the rest.
+    void FitColumns();
     /// Keeps what inspecting the file of `row` found; true when the count it shows changed.
     bool SetRowInspection(size_t row, const InputInspection& inspection);
     /// The rows were added or removed: the list shows the new count.
@@ -102,12 +131,15 @@ private:
     void DescribeCurrentRow();
 
     static void OnNativeCursorChanged(void* view, void* list);
+    void OnSelectionChanged(wxDataViewEvent& event);
+    void OnSize(wxSizeEvent& event);
     void OnBeginDrag(wxDataViewEvent& event);
     void OnDropPossible(wxDataViewEvent& event);
     void OnDrop(wxDataViewEvent& event);
     void OnMotion(wxMouseEvent& event);
 
     std::vector<Entry> m_entries;
+    ListHistory<Entry> m_history;
     wxObjectDataPtr<SourceListModel> m_model;
     std::unique_ptr<PageCounter> m_counter;
     long m_toolTipRow = -1;

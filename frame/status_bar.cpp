@@ -64,6 +64,13 @@ void PDFQuormerStatusBar::DoUpdateStatusText(int field)
     UpdateAccessible(field);
 }
 
+void PDFQuormerStatusBar::SetResultText(const wxString& text)
+{
+    m_result = text;
+    SetToolTip(text);
+    UpdateAccessible(0);
+}
+
 void PDFQuormerStatusBar::UpdateAccessible(int changedField)
 {
     AtkObject* accessible = gtk_widget_get_accessible(GetHandle());
@@ -72,7 +79,10 @@ void PDFQuormerStatusBar::UpdateAccessible(int changedField)
     // The bar draws its texts itself, so nothing else tells a screen reader what they say.
     atk_object_set_name(accessible, GetStatusText(0).utf8_str());
     if (GetFieldsCount() > 1)
-        atk_object_set_description(accessible, GetStatusText(1).utf8_str());
+    {
+        const wxString security = GetStatusText(1);
+        atk_object_set_description(accessible, (m_result.empty() ? security : m_result + "\n" + security).utf8_str());
+    }
     // Setting the name already notifies listeners; this also asks them to read the bar again.
     g_signal_emit_by_name(accessible, "visible-data-changed");
 }

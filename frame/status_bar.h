@@ -5,7 +5,8 @@
 
 /// The main window's status bar: field 0 for progress and general texts, field 1 for
 /// the security state. Each field is as wide as its text needs, the window never gets
-/// narrower than both texts together, and both texts reach assistive technology.
+/// narrower than both texts together, and both texts reach assistive technology. After a
+/// merge its tooltip and description also name the document made.
 class PDFQuormerStatusBar : public wxStatusBar
 {
 public:
@@ -15,6 +16,8 @@ public:
     int RequiredWidth() const;
     /// Sizes the fields to their texts and keeps the frame at least as wide as they need.
     void FitTexts();
+    /// Names the document a merge made in the tooltip and the description; empty forgets it.
+    void SetResultText(const wxString& text);
 
 protected:
     void DoUpdateStatusText(int field) override;
@@ -22,4 +25,6 @@ protected:
 private:
     int FieldWidth(int field) const;
     void UpdateAccessible(int changedField);
+
+    wxString m_result;
 };

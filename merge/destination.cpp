@@ -1,6 +1,8 @@
 // The destination: the folder and file fields composed into the one path that is written.
 #include "merge/destination.h"
 
+#include <wx/intl.h>
+
 #include <climits>
 #include <cstdlib>
 
@@ -99,4 +101,16 @@ SaveDialogStart DestinationDialogStart(const wxString& folderText, const wxStrin
     start.folder = IsBlank(folderText) ? home : DestinationFolderForm(composed);
     start.file = IsBlank(composed.GetName()) ? wxString(DefaultDestinationFile) : DestinationFileForm(composed);
     return start;
+}
+
+wxString MergedDocumentText(const wxString& path, int pages)
+{
+    const wxFileName document(path);
+    const wxString folder = DestinationFolderForm(document);
+    if (pages < 0)
+        // TRANSLATORS: the merged document's file name, then its folder
+        return wxString::Format(_("%s in %s"), document.GetFullName(), folder);
+    // TRANSLATORS: the merged document's file name, its number of pages, then its folder
+    return wxString::Format(wxPLURAL("%s (%d page) in %s", "%s (%d pages) in %s", pages), document.GetFullName(), pages,
+                            folder);
 }

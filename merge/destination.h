@@ -56,3 +56,7 @@ struct SaveDialogStart
 /// The fields' folder and file name as the save dialog shows them; an empty folder field
 /// starts in `home`, an empty file-name field with DefaultDestinationFile.
 SaveDialogStart DestinationDialogStart(const wxString& folderText, const wxString& fileText, const wxString& home);
+
+/// What a merged document is called in the notice of its completion: its name, pages and
+/// folder; without the pages while they are not known.
+wxString MergedDocumentText(const wxString& path, int pages);

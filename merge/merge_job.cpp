@@ -384,6 +384,8 @@ MergeResult MergeJob::RunCopy()
     result.end = Commit(*m_output);
     if (result.end == MergeEnd::Failed)
         result.report = NotRenamedReport(m_request.destination);
+    if (result.end == MergeEnd::Completed)
+        result.pages = check.pages;
     return result;
 }
 
@@ -561,6 +563,7 @@ MergeResult MergeJob::Judge(const ProcessResult& run)
     default:
         break;
     }
+    result.pages = check.pages;
     // Completed, or completed with Ghostscript's reports and the warning about them; what
     // it recovered from damaged files comes first, since the user chose them.
     const wxString recovered = RecoveredInputsReport(account);

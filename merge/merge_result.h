@@ -26,6 +26,8 @@ struct MergeResult
     wxString report;
     /// Ghostscript's kept messages, for the box's details, one per line.
     wxString details;
+    /// Pages of the document that replaced the destination; negative when none did.
+    int pages = -1;
     /// What the inspection found, one per source, when it finished.
     std::vector<InputInspection> inspections;
     /// The sources whose inspection is not the one the request knew (changed since, or

@@ -14,7 +14,7 @@ mapfile -t SOURCES < <(find app controls core dialogs document frame merge proce
 
 # File names without line numbers: moving code around does not churn every catalog.
 xgettext --language=C++ --from-code=UTF-8 \
-    --keyword=_ --keyword=wxGetTranslation --keyword=wxTRANSLATE --keyword=wxPLURAL:1,2 \
+    --keyword=_ --keyword=wxGetTranslation --keyword=wxTRANSLATE --keyword=wxPLURAL:1,2 --keyword=wxGETTEXT_IN_CONTEXT:1c,2 \
     --add-comments=TRANSLATORS: --add-location=file --sort-by-file \
     --package-name="ZAD Uzodave" --msgid-bugs-address="https://codeberg.org/zad-uzodave/zad-uzodave/issues" \
     --copyright-holder="The ZAD Uzodave developers" \

@@ -1,10 +1,12 @@
-// What a screen reader learns about the controls through their ATK objects: names that
-// tell same-looking controls apart, and labels tied to the controls they describe.
+// What a screen reader learns about the controls through their ATK objects: names that begin
+// with what the controls show and tell same-looking ones apart, and labels tied to the
+// controls they describe.
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/radiobut.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/accessible.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/preferences_dialog.h"
 #include "dialogs/security_dialog.h"
@@ -28,6 +31,9 @@ namespace
 
 AtkObject* Accessible(wxWindow* window)
 {
+    // A multi-line field's keys, and its name, are those of the text view inside it.
+    if (auto* text = dynamic_cast<wxTextCtrl*>(window); text && text->IsMultiLine())
+        return gtk_widget_get_accessible(text->GetConnectWidget());
     return gtk_widget_get_accessible(GTK_WIDGET(window->GetHandle()));
 }
 
@@ -66,7 +72,42 @@ T* Find(wxWindow* parent, const wxString& label)
     return nullptr;
 }
 
+/// Every button, check box, radio button and labelled field below `window` has a name that
+/// begins with the text it shows (a field: its label's), so voice control finds it by that text.
+void ExpectNamesBeginWithTheirText(wxWindow* window)
+{
+    wxWindow* previous = nullptr;
+    for (wxWindow* child : window->GetChildren())
+    {
+        wxString shown;
+        if (dynamic_cast<wxButton*>(child) || dynamic_cast<wxCheckBox*>(child) || dynamic_cast<wxRadioButton*>(child))
+            shown = child->GetLabel();
+        else if ((dynamic_cast<wxTextCtrl*>(child) || dynamic_cast<wxChoice*>(child))
+                 && dynamic_cast<wxStaticText*>(previous))
+            shown = previous->GetLabel();
+        if (!shown.empty())
+        {
+            const std::string name = Name(child);
+            const std::string text = NameFromLabel(shown).utf8_string();
+            EXPECT_EQ(name.rfind(text, 0), 0u) << "\"" << name << "\" does not begin with \"" << text << "\"";
+        }
+        ExpectNamesBeginWithTheirText(child);
+        previous = child;
+    }
+}
+
 } // namespace
+
+TEST(AccessibleNames, EveryNameBeginsWithWhatTheControlShows)
+{
+    TempDir dir(true);
+    PDFQuormerFrame frame("ZAD Uzodave", wxPoint(50, 50), wxSize(-1, -1));
+    ExpectNamesBeginWithTheirText(&frame);
+    PreferencesDialog preferences(&frame, Preferences());
+    ExpectNamesBeginWithTheirText(&preferences);
+    SecurityDialog security(&frame, SecuritySettings());
+    ExpectNamesBeginWithTheirText(&security);
+}
 
 TEST(AccessibleNames, BrowseButtonsAreNamedAfterTheirRows)
 {
@@ -75,12 +116,12 @@ TEST(AccessibleNames, BrowseButtonsAreNamedAfterTheirRows)
     wxWindow* folder = frame.FindWindow(ID_DEST_DIRECTORY);
     wxWindow* file = frame.FindWindow(ID_DEST_FILENAME);
     ASSERT_TRUE(folder && file);
-    EXPECT_EQ(folder->GetLabel(), "Browse...");
-    EXPECT_EQ(file->GetLabel(), "Browse...");
-    EXPECT_EQ(Name(folder), "Destination Directory");
-    EXPECT_EQ(Name(file), "Destination Filename");
+    EXPECT_EQ(folder->GetLabel(), "&Browse...");
+    EXPECT_EQ(file->GetLabel(), "Bro&wse...");
+    EXPECT_EQ(Name(folder), "Browse, Destination Directory");
+    EXPECT_EQ(Name(file), "Browse, Destination Filename");
 
-    auto* folderLabel = Find<wxStaticText>(&frame, "Destination Directory:");
+    auto* folderLabel = Find<wxStaticText>(&frame, "Destination D&irectory:");
     ASSERT_NE(folderLabel, nullptr);
     EXPECT_EQ(Related(folderLabel, ATK_RELATION_LABEL_FOR),
               std::vector<AtkObject*>{Accessible(frame.GetDestinationFolderField())});
@@ -89,9 +130,9 @@ TEST(AccessibleNames, BrowseButtonsAreNamedAfterTheirRows)
 TEST(AccessibleNames, SecurityFieldsAreNamedAfterTheirGroupsAndLabels)
 {
     SecurityDialog dialog(nullptr, SecuritySettings());
-    EXPECT_EQ(Name(dialog.GetOpenPasswordField()), "Open");
-    EXPECT_EQ(Name(dialog.GetPermissionsPasswordField()), "Permissions");
-    EXPECT_EQ(Name(dialog.GetLevelChoice()), "Security");
+    EXPECT_EQ(Name(dialog.GetOpenPasswordField()), "Password, Open");
+    EXPECT_EQ(Name(dialog.GetPermissionsPasswordField()), "Password, Permissions");
+    EXPECT_EQ(Name(dialog.GetLevelChoice()), "Select, Security");
     EXPECT_EQ(Related(dialog.GetLevelChoice(), ATK_RELATION_LABELLED_BY).size(), 1u);
     EXPECT_EQ(Related(dialog.GetOpenPasswordField(), ATK_RELATION_LABELLED_BY).size(), 1u);
 }
@@ -113,7 +154,7 @@ TEST(AccessibleNames, LabelsPointAtWhatTheyDescribe)
         auto* options = Find<wxStaticBox>(&preferences, "Options");
         ASSERT_NE(options, nullptr);
         const std::vector<AtkObject*> labelled = Related(options, ATK_RELATION_LABEL_FOR);
-        EXPECT_EQ(labelled.size(), 5u);
+        EXPECT_EQ(labelled.size(), 6u);
         auto* save = dynamic_cast<wxButton*>(preferences.FindWindow(wxID_OK));
         ASSERT_NE(save, nullptr);
         EXPECT_EQ(std::count(labelled.begin(), labelled.end(), Accessible(save)), 0);

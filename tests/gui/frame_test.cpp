@@ -144,6 +144,27 @@ TEST_F(FrameTest, HasTheMenusOfItsCommands)
     // Ctrl+D is Move Down's alone.
     EXPECT_EQ(bar->FindItem(ID_DEST_DIRECTORY)->GetItemLabel().Find("Ctrl+D"), wxNOT_FOUND);
     EXPECT_EQ(bar->FindItem(ID_PREFERENCES)->GetHelp(), "ZAD Uzodave Preferences");
+    EXPECT_EQ(bar->FindItem(ID_PREFERENCES)->GetItemLabel(), "&Preferences\tAlt+ENTER");
+    EXPECT_EQ(bar->FindItem(ID_REDO)->GetItemLabel(), "R&edo\tCtrl+Shift+Z");
+}
+
+TEST_F(FrameTest, OpensTheFirstTimeShowingEightRowsAndWholeNames)
+{
+    auto frame = MakeFrame();
+    PDFQuormerListBox* list = frame->GetSourceList();
+    const wxString name = "Quarterly report 2024-Q3 (final v2).pdf";
+    wxArrayString paths;
+    for (int i = 0; i < 12; ++i)
+        paths.Add("/home/user/Documents/Reports/" + name);
+    frame->AddSourceFiles(paths);
+    frame->Show();
+    ASSERT_TRUE(WaitUntil([&] { return list->GetItemRect(list->ItemAt(0)).height > 0; }));
+    EXPECT_GT(frame->GetSize().y, frame->GetMinSize().y);
+    const wxRect eighth = list->GetItemRect(list->ItemAt(7));
+    EXPECT_GT(eighth.height, 0);
+    EXPECT_LE(eighth.GetBottom(), list->GetClientSize().y) << "the eighth row is not shown whole";
+    EXPECT_GE(list->GetColumn(PDFQuormerListBox::NameColumn)->GetWidth(), list->GetTextExtent(name).x)
+        << "an ordinary name is cut";
 }
 
 TEST_F(FrameTest, ListKeepsFullPathsDuplicatesAndOrder)
@@ -157,7 +178,9 @@ TEST_F(FrameTest, ListKeepsFullPathsDuplicatesAndOrder)
     list->SetSelections({1});
     SendCommand(frame.get(), wxEVT_MENU, ID_REMOVE);
     EXPECT_EQ(Paths(list), (std::vector<std::string>{"/a/one.pdf", "/a/two.pdf", "/a/one.pdf"}));
-    EXPECT_TRUE(list->GetSelections().empty());
+    // The file that took its place is selected.
+    EXPECT_EQ(list->GetSelections(), std::vector<size_t>{1});
+    list->SetSelections({});
     SendCommand(frame.get(), wxEVT_BUTTON, ID_REMOVE); // nothing selected: nothing happens
     EXPECT_EQ(list->GetCount(), 3u);
 

@@ -186,10 +186,9 @@ TEST(StatusBarAccessibility, BothFieldsReachTheAccessibilityObject)
 TEST(MinimumSize, MoveDownKeepsItsHeightWhenTheWindowManagerAllowsLess)
 {
     TempDir dir(true);
-    PDFQuormerFrame* frame = StartIn(dir, "1");
+    // A stored size below the minimum opens the window at its minimum.
+    PDFQuormerFrame* frame = StartIn(dir, "1", "w=1\nh=1\n");
     ASSERT_NE(frame, nullptr);
-    // Without a stored size the window opens at its minimum height (wxWidgets' default
-    // width is wider than the panel needs).
     ASSERT_TRUE(WaitUntil([frame] { return frame->IsShownOnScreen() && frame->GetSize().y == frame->GetMinSize().y; }))
         << "the window never settled at its minimum height";
     // What a window manager does with a minimum converted from guessed decoration sizes.

@@ -60,7 +60,8 @@ TEST(OpenInViewer, ReportsWhenNothingCanOpenTheFile)
 
     auto frame = MakeFrame();
     wxTEST_DIALOG(EXPECT_FALSE(frame->OpenInViewer(dir / "merged.pdf")),
-                  ExpectMessage("Unable to retrieve command information", wxID_OK, "ZAD Uzodave"));
+                  ExpectMessage("Unable to retrieve command information\nNo application is set to open PDF files.",
+                                wxID_OK, "ZAD Uzodave"));
     wxTEST_DIALOG(EXPECT_FALSE(frame->OpenInViewer(dir / "merged.zqxw")),
                   ExpectMessage("Impossible to determine the file type for extension zqxw", wxID_OK, "ZAD Uzodave"));
 }

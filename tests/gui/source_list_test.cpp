@@ -6,6 +6,8 @@
 
 #include <gtk/gtk.h>
 
+#include <functional>
+
 #include "support/source_list_fixture.h"
 
 TEST_F(SourceListTest, ADraggedBlockLandsWhereItIsDroppedAndStaysSelected)
@@ -136,10 +138,12 @@ TEST_F(SourceListTest, PointingAtAFileShowsItsFullPath)
     EXPECT_EQ(list->GetToolTipText(), "/b/one.pdf");
 }
 
-TEST_F(SourceListTest, NameAndFolderShareTheWidthTheWindowGivesTheList)
+TEST_F(SourceListTest, TheNameTakesTheWidthTheFolderLeavesAndIsCutAtItsEnd)
 {
     Fill({"a.pdf", "b.pdf"});
     frame->Show();
+    auto width = [&](PDFQuormerListBox::Column column) { return list->GetColumn(column)->GetWidth(); };
+    int folderWidth = 0;
     for (const wxSize size : {wxSize(700, 520), wxSize(1100, 600)})
     {
         SCOPED_TRACE(size.x);
@@ -149,7 +153,6 @@ TEST_F(SourceListTest, NameAndFolderShareTheWidthTheWindowGivesTheList)
             gtk_widget_get_allocation(list->GtkGetTreeView(), &allocation);
             return allocation.width;
         }();
-        auto width = [&](PDFQuormerListBox::Column column) { return list->GetColumn(column)->GetWidth(); };
         ASSERT_TRUE(WaitUntil([&] {
             const int sum = width(PDFQuormerListBox::NameColumn) + width(PDFQuormerListBox::PagesColumn)
                             + width(PDFQuormerListBox::FolderColumn);
@@ -157,7 +160,139 @@ TEST_F(SourceListTest, NameAndFolderShareTheWidthTheWindowGivesTheList)
         })) << "columns "
             << width(PDFQuormerListBox::NameColumn) << " + " << width(PDFQuormerListBox::PagesColumn) << " + "
             << width(PDFQuormerListBox::FolderColumn) << ", list " << rowsWidth;
-        EXPECT_NEAR(width(PDFQuormerListBox::NameColumn), width(PDFQuormerListBox::FolderColumn), 2);
-        EXPECT_LT(width(PDFQuormerListBox::PagesColumn), width(PDFQuormerListBox::NameColumn));
+        EXPECT_GT(width(PDFQuormerListBox::NameColumn), width(PDFQuormerListBox::FolderColumn));
+        EXPECT_LT(width(PDFQuormerListBox::PagesColumn), width(PDFQuormerListBox::FolderColumn));
+        // A wider window widens the names; the folders keep what they had.
+        if (folderWidth)
+            EXPECT_EQ(width(PDFQuormerListBox::FolderColumn), folderWidth);
+        folderWidth = width(PDFQuormerListBox::FolderColumn);
+    }
+    EXPECT_EQ(list->GetColumn(PDFQuormerListBox::NameColumn)->GetRenderer()->GetEllipsizeMode(), wxELLIPSIZE_END);
+}
+
+TEST_F(SourceListTest, RemovingSelectsTheFileThatTookItsPlaceAndUndoPutsItBack)
+{
+    struct Case
+    {
+        const char* what;
+        Rows selected;
+        Names left;
+        Rows selectedAfter;
+    };
+    const Case cases[] = {
+        {"one in the middle", {1}, {"a.pdf", "c.pdf", "d.pdf", "e.pdf"}, {1}},
+        {"the last", {4}, {"a.pdf", "b.pdf", "c.pdf", "d.pdf"}, {3}},
+        {"scattered", {0, 2, 3}, {"b.pdf", "e.pdf"}, {0}},
+        {"all of them", {0, 1, 2, 3, 4}, {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        list->RemoveAllFiles();
+        Fill({"a.pdf", "b.pdf", "c.pdf", "d.pdf", "e.pdf"});
+        const Names all = Paths(list);
+        list->SetSelections(c.selected);
+        SendCommand(frame.get(), wxEVT_BUTTON, ID_REMOVE);
+        EXPECT_EQ(NamesIn(list), c.left);
+        EXPECT_EQ(list->GetSelections(), c.selectedAfter);
+        // The keyboard's place is on the selected file, so the next key acts on it.
+        if (!c.selectedAfter.empty())
+            EXPECT_EQ(list->RowOf(list->GetCurrentItem()), c.selectedAfter.front());
+        EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0),
+                  wxString::Format(c.selected.size() == 1 ? "Removed %zu file" : "Removed %zu files",
+                                   c.selected.size()));
+
+        SendCommand(frame.get(), wxEVT_MENU, ID_UNDO);
+        EXPECT_EQ(Paths(list), all);
+        EXPECT_EQ(list->GetSelections(), c.selected);
+        SendCommand(frame.get(), wxEVT_MENU, ID_REDO);
+        EXPECT_EQ(NamesIn(list), c.left);
+    }
+}
+
+TEST_F(SourceListTest, EveryChangeOfTheListIsUndoneInTurnAndRedone)
+{
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        Names after;
+    };
+    const Step steps[] = {
+        {"three added",
+         [&] {
+             Fill({"c.pdf", "a.pdf", "b.pdf"});
+         },
+         {"c.pdf", "a.pdf", "b.pdf"}},
+        {"one added", [&] { frame->AddSourceFiles(Strings({"/d/d.pdf"})); }, {"c.pdf", "a.pdf", "b.pdf", "d.pdf"}},
+        {"moved up",
+         [&] {
+             list->SetSelections({3});
+             SendCommand(frame.get(), wxEVT_BUTTON, ID_MOVE_UP);
+         },
+         {"c.pdf", "a.pdf", "d.pdf", "b.pdf"}},
+        {"sorted",
+         [&] { SendCommand(frame.get(), wxEVT_MENU, ID_SORT_BY_NAME); },
+         {"a.pdf", "b.pdf", "c.pdf", "d.pdf"}},
+        {"removed", [&] { SendCommand(frame.get(), wxEVT_MENU, ID_REMOVE); }, {"a.pdf", "b.pdf", "c.pdf"}},
+        {"all removed, without a question", [&] { SendCommand(frame.get(), wxEVT_MENU, ID_REMOVE_ALL); }, {}},
+    };
+    std::vector<Names> states = {NamesIn(list)};
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        step.act();
+        ASSERT_EQ(NamesIn(list), step.after);
+        states.push_back(step.after);
+    }
+    // Ctrl+Z and Ctrl+Shift+Z, as the window's key hook gives them.
+    for (size_t k = states.size() - 1; k-- > 0;)
+    {
+        SendCommand(frame.get(), wxEVT_MENU, ID_UNDO);
+        EXPECT_EQ(NamesIn(list), states[k]) << "undone to step " << k;
+    }
+    EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(ID_UNDO));
+    for (size_t k = 1; k < states.size(); ++k)
+    {
+        SendCommand(frame.get(), wxEVT_MENU, ID_REDO);
+        EXPECT_EQ(NamesIn(list), states[k]) << "redone to step " << k;
+    }
+    EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(ID_REDO));
+    EXPECT_EQ(frame->GetMenuBar()->FindItem(ID_UNDO)->GetItemLabel(), "Und&o\tCtrl+Z");
+}
+
+TEST_F(SourceListTest, ListCommandsAreOnOnlyWhenTheyCanAct)
+{
+    struct Case
+    {
+        const char* what;
+        size_t files;
+        Rows selected;
+        bool remove, moveUp, moveDown;
+    };
+    const Case cases[] = {
+        {"an empty list", 0, {}, false, false, false},      {"nothing selected", 3, {}, false, false, false},
+        {"the first selected", 3, {0}, true, false, true},  {"the middle selected", 3, {1}, true, true, true},
+        {"the last selected", 3, {2}, true, true, false},   {"a block at the top", 3, {0, 1}, true, false, true},
+        {"all selected", 3, {0, 1, 2}, true, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        list->RemoveAllFiles();
+        for (size_t i = 0; i < c.files; ++i)
+            frame->AddSourceFiles(Strings({"/d/f.pdf"}));
+        list->SetSelections(c.selected);
+        const std::pair<int, bool> commands[] = {{ID_REMOVE, c.remove},
+                                                 {ID_MOVE_UP, c.moveUp},
+                                                 {ID_MOVE_DOWN, c.moveDown}};
+        for (const auto& [id, on] : commands)
+        {
+            EXPECT_EQ(frame->FindWindow(id)->IsEnabled(), on) << "button " << id;
+            EXPECT_EQ(frame->GetMenuBar()->IsEnabled(id), on) << "menu item " << id;
+        }
+        EXPECT_EQ(frame->GetMenuBar()->IsEnabled(ID_REMOVE_ALL), c.files > 0);
+        // Its message tells what is missing.
+        EXPECT_TRUE(frame->FindWindow(ID_QUORM)->IsEnabled());
     }
 }

@@ -27,12 +27,14 @@ struct CatalogEntry
     bool fuzzy = false;
 };
 
-/// Live (not obsolete) entries of a .po or .pot file by msgid; the header is left out.
+/// Live (not obsolete) entries of a .po or .pot file by msgid (with its context, as
+/// gettext keys it: context, '\4', msgid); the header is left out.
 std::map<std::string, CatalogEntry> ReadCatalog(const std::string& path)
 {
     std::map<std::string, CatalogEntry> entries;
     std::istringstream in(ReadFileText(path));
     std::string line;
+    std::string context;
     std::string msgid;
     CatalogEntry entry;
     std::string* target = nullptr;
@@ -40,7 +42,8 @@ std::map<std::string, CatalogEntry> ReadCatalog(const std::string& path)
 
     auto finish = [&]() {
         if (haveEntry && !msgid.empty())
-            entries[msgid] = entry;
+            entries[context.empty() ? msgid : context + '\4' + msgid] = entry;
+        context.clear();
         msgid.clear();
         entry = CatalogEntry();
         target = nullptr;
@@ -70,6 +73,11 @@ std::map<std::string, CatalogEntry> ReadCatalog(const std::string& path)
             if (haveEntry)
                 finish();
             entry.fuzzy = line.find("fuzzy") != std::string::npos;
+        }
+        else if (line.rfind("msgctxt ", 0) == 0)
+        {
+            context = unquote(line);
+            target = &context;
         }
         else if (line.rfind("msgid ", 0) == 0)
         {
@@ -219,7 +227,7 @@ TEST(TranslationTemplate, RegeneratingChangesNoCommittedFile)
 
 TEST(TranslationTemplate, LeavesOutTheTextsShownAsWritten)
 {
-    std::vector<std::string> fixed = {"Select language:", "Language", "Defaults", ProductVersion, ProductWebAddress};
+    std::vector<std::string> fixed = {"Select language:", "Language", ProductVersion, ProductWebAddress};
     for (size_t i = 0; i < LanguageTableSize; ++i)
         fixed.push_back(LanguageTable[i].listText);
 
@@ -297,18 +305,18 @@ TEST(CatalogWording, ReviewedEntriesSayWhatTheControlsDo)
     };
     const Case cases[] = {
         // Listed under "cannot:", the box forbids printing at high quality.
-        {"de", "Low Resolution Printing", "In hoher Auflösung drucken"},
-        {"da", "Low Resolution Printing", "Udskrive i høj opløsning"},
-        {"it", "Low Resolution Printing", "Stampare ad alta risoluzione"},
-        {"es", "Low Resolution Printing", "Imprimir en alta resolución"},
+        {"de", "&High Resolution Printing", "In &hoher Auflösung drucken"},
+        {"da", "&High Resolution Printing", "Udskrive i &høj opløsning"},
+        {"it", "&High Resolution Printing", "Stampare ad alta &risoluzione"},
+        {"es", "&High Resolution Printing", "Imprimir en alta r&esolución"},
         // Verbs, like the rest of the list after "non si può:" / "no se puede:".
-        {"it", "Content Access for Visually Impaired", "Accedere al contenuto per ipovedenti"},
-        {"es", "Content Access for Visually Impaired", "Acceder al contenido para personas con discapacidad visual"},
+        {"it", "Content Access for &Visually Impaired", "Accedere al contenuto per ipo&vedenti"},
+        {"es", "Content Access for &Visually Impaired", "Acceder al contenido para personas con discapacidad &visual"},
         // A group title, not a command.
         {"de", "Open", "Zum Öffnen"},
         // Two subjects; and not the name of the Windows folder.
-        {"da", "Arguments:  Note: %OUTFILE% and %INFILES% required.",
-         "Argumenter:  Bemærk: %OUTFILE% og %INFILES% er påkrævede."},
+        {"da", "&Arguments:  Note: %OUTFILE% and %INFILES% required.",
+         "A&rgumenter:  Bemærk: %OUTFILE% og %INFILES% er påkrævede."},
         {"da", "Executable files ", "Kørbare filer "},
         // The same word as on the message boxes.
         {"es", "OK", "OK"},

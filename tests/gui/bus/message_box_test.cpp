@@ -32,7 +32,7 @@ const BoxCase BoxCases[] = {
     {"merge failed", true, false, "The merged document could not be created.", "OK",
      "Unrecoverable error, exit code 1"},
     {"inputs refused", false, false, "These files cannot be merged:", "OK", ""},
-    {"destination exists", true, true, "File \"", "Yes", ""},
+    {"destination exists", true, true, "File \"", "No", ""},
 };
 
 /// Every text the object and the objects below it show, names included.

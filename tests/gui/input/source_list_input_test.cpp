@@ -3,6 +3,7 @@
 // or the focus.
 #include <gtest/gtest.h>
 
+#include "support/expect_message.h"
 #include "support/source_list_fixture.h"
 TEST_F(SourceListTest, ShiftAndCtrlClicksSelectSeveralFilesThatMoveAndGoTogether)
 {
@@ -31,7 +32,13 @@ TEST_F(SourceListTest, ShiftAndCtrlClicksSelectSeveralFilesThatMoveAndGoTogether
     ShowAndFocus(list);
     Press(WXK_DELETE);
     EXPECT_EQ(Paths(list), (Names{"/d/c.pdf", "/d/e.pdf"}));
-    EXPECT_TRUE(list->GetSelections().empty());
+    // The file that took the first one's place is selected, and the next Delete takes it.
+    EXPECT_EQ(list->GetSelections(), (Rows{0}));
+    Press(WXK_DELETE);
+    EXPECT_EQ(Paths(list), (Names{"/d/e.pdf"}));
+    // Ctrl+Z brings it back where it was.
+    Press('z', wxMOD_CONTROL);
+    EXPECT_EQ(Paths(list), (Names{"/d/c.pdf", "/d/e.pdf"}));
 
     // Remove File takes every selected file.
     list->SetSelections({0, 1});
@@ -39,7 +46,7 @@ TEST_F(SourceListTest, ShiftAndCtrlClicksSelectSeveralFilesThatMoveAndGoTogether
     EXPECT_EQ(list->GetCount(), 0u);
 }
 
-TEST_F(SourceListTest, MenuKeysDoTheirCommandsInTheFieldsWithoutTouchingTheText)
+TEST_F(SourceListTest, InTheFieldsTheEditingKeysEditAndTheListKeysMoveTheList)
 {
     Fill({"a.pdf", "b.pdf", "c.pdf"});
     list->SetSelections({2});
@@ -54,12 +61,13 @@ TEST_F(SourceListTest, MenuKeysDoTheirCommandsInTheFieldsWithoutTouchingTheText)
     EXPECT_EQ(NamesIn(list), (Names{"a.pdf", "b.pdf", "c.pdf"}));
     EXPECT_EQ(field->GetValue(), "merged");
 
-    wxTEST_DIALOG(Press('a', wxMOD_CONTROL), ExpectAddFiles("", ""));
-    EXPECT_EQ(field->GetValue(), "merged");
-    EXPECT_TRUE(field->GetStringSelection().empty());
+    // Ctrl+A selects the field's text; Ctrl+Z is the field's too and leaves the list alone.
+    Press('a', wxMOD_CONTROL);
+    EXPECT_EQ(field->GetStringSelection(), "merged");
+    Press('z', wxMOD_CONTROL);
+    EXPECT_EQ(NamesIn(list), (Names{"a.pdf", "b.pdf", "c.pdf"}));
 
     // Keys outside the table stay the field's: Delete edits the text, not the list.
-    ShowAndFocus(field);
     field->SetInsertionPoint(0);
     Press(WXK_DELETE);
     EXPECT_EQ(field->GetValue(), "erged");
@@ -68,6 +76,27 @@ TEST_F(SourceListTest, MenuKeysDoTheirCommandsInTheFieldsWithoutTouchingTheText)
     Press('r', wxMOD_CONTROL);
     EXPECT_EQ(NamesIn(list), (Names{"a.pdf", "b.pdf"}));
     EXPECT_EQ(field->GetValue(), "erged");
+
+    // Outside a field, Ctrl+A adds files.
+    ShowAndFocus(list);
+    wxTEST_DIALOG(Press('a', wxMOD_CONTROL), ExpectAddFiles("", ""));
+}
+
+TEST_F(SourceListTest, EnterInADestinationFieldQuorms)
+{
+    wxTextCtrl* field = frame->GetDestinationFolderField();
+    field->ChangeValue(dir.Path());
+    frame->GetDestinationFileField()->ChangeValue("merged");
+    ShowAndFocus(field);
+    // Quorm is the window's default button; with no files its message says what is missing.
+    // GTK shows the button pressed for a moment before it clicks.
+    SeenMessage seen;
+    const auto pressEnter = [&] {
+        Press(WXK_RETURN);
+        WaitFor([&] { return !seen.message.empty(); });
+    };
+    wxTEST_DIALOG(pressEnter(), CaptureAnyMessage(&seen));
+    EXPECT_EQ(seen.message, "No files have been selected to quorm.");
 }
 
 TEST_F(SourceListTest, CtrlFInTheListBrowsesTheDestinationInsteadOfSearching)
