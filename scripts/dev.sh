@@ -57,8 +57,11 @@ run)
 test)
     install_missing "${TEST_PACKAGES[@]}"
     build ON all
-    # Tests must never reach a user's desktop or viewer, and need a display of their own.
-    unset DISPLAY WAYLAND_DISPLAY
+    # Tests must never reach a user's desktop or viewer, and need a display of their own;
+    # nor the user's session bus, where a finished merge would be told to the desktop.
+    unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+    XDG_RUNTIME_DIR=$(mktemp -d)
+    export XDG_RUNTIME_DIR
     # -noreset: a test starting just as the last one disconnects would find the server resetting.
     xvfb-run -a -s "-noreset -screen 0 1280x1024x24" \
         ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)" --timeout 300

@@ -8,6 +8,9 @@
 #include <wx/statusbr.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include <gtk/gtk.h>
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -86,9 +89,10 @@ protected:
             wxTheApp->ProcessIdle();
     }
 
-    /// A Ghostscript stand-in that notes its process id, waits `seconds`, then writes
-    /// the input as the merged document and reports its two pages.
-    void FakeGhostscript(const std::string& seconds)
+    /// A Ghostscript stand-in that notes its process id, waits `seconds` (and, given a
+    /// `gate`, until that file exists), then writes the input as the merged document and
+    /// reports its two pages.
+    void FakeGhostscript(const std::string& seconds, const std::string& gate = "")
     {
         const std::string script = dir / "fake-gs";
         WriteFileText(script,
@@ -98,8 +102,9 @@ protected:
                           + "\n"
                             "for a in \"$@\"; do case \"$a\" in -sOutputFile=*) o=\"${a#-sOutputFile=}\";; esac; done\n"
                             "sleep "
-                          + seconds
-                          + "\n"
+                          + seconds + "\n"
+                          + (gate.empty() ? "" : "until [ -e " + ShellQuote(gate) + " ]; do sleep 0.05; done\n")
+                          + ""
                             "cat "
                           + ShellQuote(input)
                           + " > \"$o\"\n"
@@ -310,6 +315,45 @@ TEST_F(MergeRunTest, ClosingDuringAMergeAsksThenStopsItCleanly)
     EXPECT_EQ(ReadFileText(out + "/merged.pdf"), "the old result");
     EXPECT_EQ(FolderEntries(out), (std::vector<std::string>{"merged.pdf"}));
     EXPECT_TRUE(FolderEntries(tmp).empty());
+}
+
+namespace
+{
+/// Answers No to the message box GTK shows, if one is up.
+void AnswerShownBoxNo()
+{
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* window = windows; window; window = window->next)
+        if (GTK_IS_MESSAGE_DIALOG(window->data) && gtk_widget_get_visible(GTK_WIDGET(window->data)))
+            gtk_dialog_response(GTK_DIALOG(window->data), GTK_RESPONSE_NO);
+    g_list_free(windows);
+}
+} // namespace
+
+TEST_F(MergeRunTest, TheQuestionWhetherToStopGoesAwayWhenTheMergeEndsMeanwhile)
+{
+    const std::string gate = dir / "gate";
+    FakeGhostscript("0", gate);
+    StartQuorm();
+    ASSERT_TRUE(Started());
+    // The question is shown for real, and the merge ends while it waits for an answer.
+    guard.Unregister();
+    WriteFileText(gate, "");
+    // Should the question stay, the test answers it after a while instead of waiting forever.
+    bool stayed = false;
+    wxTimer rescue;
+    rescue.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        stayed = true;
+        AnswerShownBoxNo();
+    });
+    rescue.StartOnce(30000);
+    EXPECT_FALSE(frame->Close());
+    rescue.Stop();
+    guard.Register();
+    EXPECT_FALSE(stayed) << "the question stayed after the merge had ended";
+    EXPECT_FALSE(frame->IsMerging());
+    EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(frame));
+    EXPECT_EQ(Status(), "Quorming completed");
 }
 
 TEST_F(MergeRunTest, GhostscriptKilledMidRunIsAFailure)

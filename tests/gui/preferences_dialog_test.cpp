@@ -327,37 +327,48 @@ TEST_F(PreferencesDialogTest, SavingATemplateWithNoPlaceForTheChosenSecurityWarn
     }
 }
 
-TEST_F(PreferencesDialogTest, BookmarkEachFileIsOffUntilTickedAndStoredAsOneOrZero)
+TEST_F(PreferencesDialogTest, TheOptionBoxesStartFromTheirDefaultsAndAreStoredAsOneOrZero)
 {
-    EXPECT_FALSE(frame->GetPreferences().bookmarkEachFile);
-    wxTEST_DIALOG(OpenPreferences(), AnswerPreferences([&](PreferencesDialog* d) {
-                      EXPECT_FALSE(d->GetBookmarkEachFileBox()->IsChecked());
-                      EXPECT_EQ(d->GetBookmarkEachFileBox()->GetLabel(),
-                                "Give each source file a bookmark in the quormed document");
-                      ClickCheckBox(d->GetBookmarkEachFileBox(), true);
-                      EXPECT_TRUE(PressSave(d));
-                      return wxID_OK;
-                  }));
-    EXPECT_TRUE(frame->GetPreferences().bookmarkEachFile);
-    EXPECT_EQ(Settings(SettingsKeys::OptionsGroup).ReadText(SettingsKeys::BookmarkEachFile), "1");
-    // A new window starts with the stored choice.
-    EXPECT_TRUE(PDFQuormerFrame("ZAD Uzodave", wxPoint(0, 0), wxSize(-1, -1)).GetPreferences().bookmarkEachFile);
-
-    wxTEST_DIALOG(OpenPreferences(), AnswerPreferences([&](PreferencesDialog* d) {
-                      EXPECT_TRUE(d->GetBookmarkEachFileBox()->IsChecked());
-                      ClickCheckBox(d->GetBookmarkEachFileBox(), false);
-                      EXPECT_TRUE(PressSave(d));
-                      return wxID_OK;
-                  }));
-    EXPECT_FALSE(frame->GetPreferences().bookmarkEachFile);
-    EXPECT_EQ(Settings(SettingsKeys::OptionsGroup).ReadText(SettingsKeys::BookmarkEachFile), "0");
-
-    // Cancel keeps the frame's choice.
-    wxTEST_DIALOG(OpenPreferences(), AnswerPreferences([&](PreferencesDialog* d) {
-                      ClickCheckBox(d->GetBookmarkEachFileBox(), true);
-                      return wxID_CANCEL;
-                  }));
-    EXPECT_FALSE(frame->GetPreferences().bookmarkEachFile);
+    struct Case
+    {
+        const char* key;
+        wxCheckBox* (PreferencesDialog::*box)() const;
+        bool Preferences::*flag;
+        bool byDefault;
+        const char* label;
+    };
+    const Case cases[] = {
+        {SettingsKeys::BookmarkEachFile, &PreferencesDialog::GetBookmarkEachFileBox, &Preferences::bookmarkEachFile,
+         false, "Give each source file a boo&kmark in the quormed document"},
+        // "Do not ask again" in the question before a lossy rewrite is undone here.
+        {SettingsKeys::WarnLossyRewrite, &PreferencesDialog::GetWarnLossyRewriteBox, &Preferences::warnLossyRewrite,
+         true, "Ask before a rewrite that loses co&ntent"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(frame->GetPreferences().*c.flag, c.byDefault);
+        for (const bool ticked : {!c.byDefault, c.byDefault})
+        {
+            wxTEST_DIALOG(OpenPreferences(), AnswerPreferences([&](PreferencesDialog* d) {
+                              EXPECT_EQ((d->*c.box)()->IsChecked(), !ticked);
+                              EXPECT_EQ((d->*c.box)()->GetLabel(), c.label);
+                              ClickCheckBox((d->*c.box)(), ticked);
+                              EXPECT_TRUE(PressSave(d));
+                              return wxID_OK;
+                          }));
+            EXPECT_EQ(frame->GetPreferences().*c.flag, ticked);
+            EXPECT_EQ(Settings(SettingsKeys::OptionsGroup).ReadText(c.key), ticked ? "1" : "0");
+            // A new window starts with the stored choice.
+            EXPECT_EQ(PDFQuormerFrame("ZAD Uzodave", wxPoint(0, 0), wxSize(-1, -1)).GetPreferences().*c.flag, ticked);
+        }
+        // Cancel keeps the frame's choice.
+        wxTEST_DIALOG(OpenPreferences(), AnswerPreferences([&](PreferencesDialog* d) {
+                          ClickCheckBox((d->*c.box)(), !c.byDefault);
+                          return wxID_CANCEL;
+                      }));
+        EXPECT_EQ(frame->GetPreferences().*c.flag, c.byDefault);
+    }
 }
 
 TEST_F(PreferencesDialogTest, MergeMethodIsGhostscriptUntilCopyingIsChosenAndAnUnknownWordReadsAsGhostscript)

@@ -1,6 +1,8 @@
 // The Document Security dialog and what the frame keeps from it.
 #include <gtest/gtest.h>
 
+#include <gtk/gtk.h>
+
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/statusbr.h>
@@ -8,6 +10,7 @@
 #include <wx/toplevel.h>
 
 #include <memory>
+#include <vector>
 
 #include "dialogs/security_dialog.h"
 #include "frame/ids.h"
@@ -161,7 +164,8 @@ TEST_F(SecurityDialogTest, IsAFittedMaskedDialogCentredOnTheFrame)
                       EXPECT_EQ(dialog->GetLevelChoice()->GetId(), 1);
                       EXPECT_EQ(dialog->GetLevelChoice()->GetString(2), "128-bit (Acrobat 5.x or greater)");
                       EXPECT_EQ(dialog->GetLevelChoice()->GetString(3), "256-bit AES (Acrobat X or greater)");
-                      EXPECT_EQ(dialog->GetPermissionBox(7)->GetLabel(), "Low Resolution Printing");
+                      // What the box does: high-resolution printing is what it forbids.
+                      EXPECT_EQ(dialog->GetPermissionBox(7)->GetLabel(), "&High Resolution Printing");
                       EXPECT_NE(dialog->FindWindow(wxID_OK), nullptr);
                       EXPECT_NE(dialog->FindWindow(dialog->GetEscapeId()), nullptr);
                       // Fitted and centred again, whatever the 340x120 start box was.
@@ -316,4 +320,30 @@ TEST_F(SecurityDialogTest, SaveAsksWhenThePasswordsAgreeInTheirFirst32Characters
                   ExpectMessage(question, wxID_NO), ExpectMessage(question, wxID_YES));
     EXPECT_EQ(frame->GetSecurity().level, SECURITY_128BIT);
     EXPECT_EQ(frame->GetSecurity().permissionsPassword, entry.permissionsPassword);
+}
+
+TEST_F(SecurityDialogTest, ShowPasswordsShowsWhatIsTypedAndMasksItAgain)
+{
+    SecuritySettings values;
+    values.level = SECURITY_128BIT;
+    values.openPassword = "open sesame";
+    SecurityDialog dialog(frame.get(), values);
+    wxCheckBox* show = dialog.GetShowPasswordsBox();
+    EXPECT_EQ(show->GetLabel(), "Sho&w passwords");
+    EXPECT_TRUE(show->IsEnabled());
+    auto masked = [&] {
+        std::vector<bool> states;
+        for (wxTextCtrl* field : {dialog.GetOpenPasswordField(), dialog.GetPermissionsPasswordField()})
+            states.push_back(!gtk_entry_get_visibility(GTK_ENTRY(field->GetHandle())));
+        return states;
+    };
+    EXPECT_EQ(masked(), (std::vector<bool>{true, true}));
+    ClickCheckBox(show, true);
+    EXPECT_EQ(masked(), (std::vector<bool>{false, false}));
+    EXPECT_EQ(dialog.GetOpenPassword(), "open sesame");
+    ClickCheckBox(show, false);
+    EXPECT_EQ(masked(), (std::vector<bool>{true, true}));
+    // Without encryption there are no passwords to show.
+    SelectChoice(dialog.GetLevelChoice(), SECURITY_NONE);
+    EXPECT_FALSE(show->IsEnabled());
 }
