@@ -6,13 +6,21 @@
 #include <wx/intl.h>
 #include <wx/sizer.h>
 
+#include <gtk/gtk.h>
+
+#include <algorithm>
+
 void SetMinSizeAtLeast(wxWindow* window, const wxSize& designed)
 {
-    // Where the content needs more than the design, the minimum is left to the content, so
-    // that it follows the size GTK gives it once the window is styled and shown.
+    // Where the content needs more width than the design, the minimum is left to the
+    // content, so that it follows a label changed later.
     const wxSize best = window->GetBestSize();
+    // Until its window is realized wxWidgets measures a text field from its font alone,
+    // lower than GTK draws it with its padding; GTK's own measure holds from the start.
+    int natural = 0;
+    gtk_widget_get_preferred_height(window->GetHandle(), nullptr, &natural);
     window->SetMinSize(
-        wxSize(designed.x > best.x ? designed.x : wxDefaultCoord, designed.y > best.y ? designed.y : wxDefaultCoord));
+        wxSize(designed.x > best.x ? designed.x : wxDefaultCoord, std::max({designed.y, best.y, natural})));
 }
 
 wxButton* MakeButton(wxWindow* parent, wxWindowID id, const wxString& label)

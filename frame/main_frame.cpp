@@ -2,6 +2,7 @@
 #include "frame/main_frame.h"
 
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/menu.h>
@@ -230,7 +231,12 @@ wxSize PDFQuormerFrame::FirstOpeningSize() const
     const wxSize wanted = m_sourceList->SizeForRows(OpeningRows);
     const wxSize laidOut = m_sourceList->GetMinSize();
     const wxSize minimum = GetMinSize();
-    return wxSize(minimum.x + std::max(0, wanted.x - laidOut.x), minimum.y + std::max(0, wanted.y - laidOut.y));
+    wxSize size(minimum.x + std::max(0, wanted.x - laidOut.x), minimum.y + std::max(0, wanted.y - laidOut.y));
+    // A small screen with large text gets what room it has, and no less than the minimum.
+    const wxRect screen = wxDisplay(this).GetClientArea();
+    size.x = std::max(minimum.x, std::min(size.x, screen.width * 9 / 10));
+    size.y = std::max(minimum.y, std::min(size.y, screen.height * 9 / 10));
+    return size;
 }
 
 void PDFQuormerFrame::OnSize(wxSizeEvent& event)

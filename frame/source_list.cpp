@@ -40,7 +40,6 @@ wxBEGIN_EVENT_TABLE(PDFQuormerListBox, wxDataViewCtrl)
     EVT_DATAVIEW_ITEM_DROP(wxID_ANY, PDFQuormerListBox::OnDrop)
     EVT_DATAVIEW_SELECTION_CHANGED(wxID_ANY, PDFQuormerListBox::OnSelectionChanged)
     EVT_MOTION(PDFQuormerListBox::OnMotion)
-    EVT_SIZE(PDFQuormerListBox::OnSize)
 wxEND_EVENT_TABLE()
 
 namespace
@@ -113,8 +112,6 @@ PDFQuormerListBox::PDFQuormerListBox(wxWindow* parent, wxWindowID id, const wxPo
     // end tells where the file lies.
     GetColumn(NameColumn)->GetRenderer()->EnableEllipsize(wxELLIPSIZE_END);
     GetColumn(FolderColumn)->GetRenderer()->EnableEllipsize(wxELLIPSIZE_START);
-    // The name takes the width the folder leaves (FitColumns).
-    gtk_tree_view_column_set_expand(GTK_TREE_VIEW_COLUMN(GetColumn(NameColumn)->GetGtkHandle()), TRUE);
 
     GtkWidget* view = GtkGetTreeView();
     EnableDragSource(SourceEntriesData().GetFormat());
@@ -127,6 +124,8 @@ PDFQuormerListBox::PDFQuormerListBox(wxWindow* parent, wxWindowID id, const wxPo
     g_signal_connect(view, "drag-motion", G_CALLBACK(OnDragMotion), nullptr);
     g_signal_connect(view, "drag-drop", G_CALLBACK(OnDragDrop), nullptr);
     g_signal_connect(view, "cursor-changed", G_CALLBACK(&PDFQuormerListBox::OnNativeCursorChanged), this);
+    // The rows' width is known only once GTK has given it, which the window is not told of.
+    g_signal_connect(view, "size-allocate", G_CALLBACK(&PDFQuormerListBox::OnNativeSizeAllocated), this);
 }
 
 PDFQuormerListBox::~PDFQuormerListBox()
@@ -162,13 +161,21 @@ wxSize PDFQuormerListBox::SizeForRows(int rows) const
 
 void PDFQuormerListBox::FitColumns()
 {
-    wxDataViewColumn* folder = GetColumn(FolderColumn);
-    const int available = GetClientSize().x - GetColumn(PagesColumn)->GetWidth();
-    // The folder gets what a usual one needs, but never the larger part: the name tells the file.
+    GtkAllocation rows;
+    gtk_widget_get_allocation(GtkGetTreeView(), &rows);
+    const int available = rows.width - GetColumn(PagesColumn)->GetWidth();
+    // The folder gets what a usual one needs, but never the larger part: the name tells the
+    // file. Neither gets narrower than its title. Both widths are set here: GTK would share
+    // out the width of expanding columns only when the list's own width changes.
+    auto least = [this](Column column) {
+        return std::max(FromDIP(60), GetTextExtent(GetColumn(column)->GetTitle()).x + 2 * CellPadding);
+    };
     const int wanted = GetTextExtent(OrdinaryFolder).x + 2 * CellPadding;
-    const int width = std::max(FromDIP(60), std::min(wanted, available * 2 / 5));
-    if (folder->GetWidth() != width)
-        folder->SetWidth(width);
+    const int folder = std::max(least(FolderColumn), std::min(wanted, available * 2 / 5));
+    const int name = std::max(least(NameColumn), available - folder);
+    for (const auto& [column, width] : {std::pair(NameColumn, name), std::pair(FolderColumn, folder)})
+        if (GetColumn(column)->GetWidth() != width)
+            GetColumn(column)->SetWidth(width);
 }
 
 wxString PDFQuormerListBox::GetCellText(size_t index, Column column) const
@@ -464,10 +471,18 @@ void PDFQuormerListBox::OnSelectionChanged(wxDataViewEvent& event)
     TellChanged();
 }
 
-void PDFQuormerListBox::OnSize(wxSizeEvent& event)
+void PDFQuormerListBox::OnNativeSizeAllocated(void*, void*, void* list)
 {
-    event.Skip();
-    FitColumns();
+    auto* self = static_cast<PDFQuormerListBox*>(list);
+    // Columns resized while GTK hands out the width would upset that distribution.
+    if (!self->m_fitPending)
+    {
+        self->m_fitPending = true;
+        self->CallAfter([self] {
+            self->m_fitPending = false;
+            self->FitColumns();
+        });
+    }
 }
 
 void PDFQuormerListBox::SetTotalLabel(wxStaticText* label)

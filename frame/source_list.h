@@ -132,7 +132,7 @@ private:
 
     static void OnNativeCursorChanged(void* view, void* list);
     void OnSelectionChanged(wxDataViewEvent& event);
-    void OnSize(wxSizeEvent& event);
+    static void OnNativeSizeAllocated(void* view, void* allocation, void* list);
     void OnBeginDrag(wxDataViewEvent& event);
     void OnDropPossible(wxDataViewEvent& event);
     void OnDrop(wxDataViewEvent& event);
@@ -143,6 +143,7 @@ private:
     wxObjectDataPtr<SourceListModel> m_model;
     std::unique_ptr<PageCounter> m_counter;
     long m_toolTipRow = -1;
+    bool m_fitPending = false;
     wxStaticText* m_totalLabel = nullptr;
 
     wxDECLARE_CLASS(PDFQuormerListBox);

@@ -158,7 +158,10 @@ TEST_F(FrameTest, OpensTheFirstTimeShowingEightRowsAndWholeNames)
         paths.Add("/home/user/Documents/Reports/" + name);
     frame->AddSourceFiles(paths);
     frame->Show();
-    ASSERT_TRUE(WaitUntil([&] { return list->GetItemRect(list->ItemAt(0)).height > 0; }));
+    ASSERT_TRUE(WaitUntil([&] {
+        return list->GetItemRect(list->ItemAt(0)).height > 0
+               && list->GetColumn(PDFQuormerListBox::NameColumn)->GetWidth() >= list->GetTextExtent(name).x;
+    }));
     EXPECT_GT(frame->GetSize().y, frame->GetMinSize().y);
     const wxRect eighth = list->GetItemRect(list->ItemAt(7));
     EXPECT_GT(eighth.height, 0);

@@ -109,9 +109,9 @@ TEST_F(PreferencesDialogTest, ShowsTheFrameValuesInAFittedDialogCentredOnTheFram
                       EXPECT_EQ(d->GetArgumentsField()->GetValue(), frame->GetPreferences().ghostscriptArgs);
                       EXPECT_TRUE(ShownOptions(d) == FrameOptions());
                       EXPECT_TRUE(d->GetResetSourceListBox()->IsEnabled());
-                      EXPECT_EQ(d->FindWindow(101)->GetLabel(), "Browse...");
-                      EXPECT_EQ(d->FindWindow(103)->GetLabel(), "Defaults");
-                      EXPECT_EQ(d->FindWindow(102)->GetLabel(), "Arguments:  Note: %OUTFILE% and %INFILES% required.");
+                      EXPECT_EQ(d->FindWindow(101)->GetLabel(), "&Browse...");
+                      EXPECT_EQ(d->FindWindow(103)->GetLabel(), "&Defaults");
+                      EXPECT_EQ(d->FindWindow(102)->GetLabel(), "&Arguments:  Note: %OUTFILE% and %INFILES% required.");
                       EXPECT_EQ(d->FindWindow(104), d->GetLeaveOpenBox());
                       ExpectFittedAndCentred(d, frameRect);
                       return wxID_CANCEL;
@@ -377,8 +377,8 @@ TEST_F(PreferencesDialogTest, MergeMethodIsGhostscriptUntilCopyingIsChosenAndAnU
     wxTEST_DIALOG(OpenPreferences(), AnswerPreferences([&](PreferencesDialog* d) {
                       EXPECT_TRUE(d->GetGhostscriptMethodButton()->GetValue());
                       EXPECT_FALSE(d->GetCopyMethodButton()->GetValue());
-                      EXPECT_EQ(d->GetGhostscriptMethodButton()->GetLabel(), "Rewrite with Ghostscript");
-                      EXPECT_EQ(d->GetCopyMethodButton()->GetLabel(), "Copy pages unchanged");
+                      EXPECT_EQ(d->GetGhostscriptMethodButton()->GetLabel(), "Re&write with Ghostscript");
+                      EXPECT_EQ(d->GetCopyMethodButton()->GetLabel(), "Cop&y pages unchanged");
                       d->GetCopyMethodButton()->SetValue(true);
                       EXPECT_FALSE(d->GetGhostscriptMethodButton()->GetValue());
                       EXPECT_TRUE(PressSave(d));

@@ -148,15 +148,17 @@ TEST_F(SourceListTest, TheNameTakesTheWidthTheFolderLeavesAndIsCutAtItsEnd)
     {
         SCOPED_TRACE(size.x);
         frame->SetSize(size);
-        const int rowsWidth = [&] {
+        int rowsWidth = 0;
+        auto rows = [&] {
             GtkAllocation allocation;
             gtk_widget_get_allocation(list->GtkGetTreeView(), &allocation);
-            return allocation.width;
-        }();
+            return rowsWidth = allocation.width;
+        };
         ASSERT_TRUE(WaitUntil([&] {
             const int sum = width(PDFQuormerListBox::NameColumn) + width(PDFQuormerListBox::PagesColumn)
                             + width(PDFQuormerListBox::FolderColumn);
-            return sum == rowsWidth && rowsWidth > size.x / 2;
+            return sum == rows() && rowsWidth > size.x / 2
+                   && width(PDFQuormerListBox::NameColumn) > width(PDFQuormerListBox::FolderColumn);
         })) << "columns "
             << width(PDFQuormerListBox::NameColumn) << " + " << width(PDFQuormerListBox::PagesColumn) << " + "
             << width(PDFQuormerListBox::FolderColumn) << ", list " << rowsWidth;

@@ -14,6 +14,9 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
+#include <gtk/gtk.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <iterator>
 #include <ostream>
@@ -154,7 +157,10 @@ void CollectCutOff(wxWindow* parent, std::vector<std::string>& cut)
         }
         else if (auto* field = dynamic_cast<wxTextCtrl*>(child); field && !field->IsMultiLine())
         {
-            if (size.y < best.y)
+            // GTK's measure: wxWidgets measures an unrealized field from its font alone.
+            int natural = 0;
+            gtk_widget_get_preferred_height(field->GetHandle(), nullptr, &natural);
+            if (size.y < natural)
                 cut.push_back("a field lower than its text");
             if (field->HasFlag(wxTE_PASSWORD) && size.x < PasswordFieldWidth(field) * OrdinaryPassword / 20)
                 cut.push_back("a password field");

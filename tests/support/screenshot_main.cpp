@@ -1,5 +1,5 @@
 // Starts the program as a user would and photographs one of its windows for the README:
-//   screenshot_tool main|about OUTPUT.png   (run in a prepared working directory, under X)
+//   screenshot_tool main|about|preferences|security OUTPUT.png [FILE...]   (in a prepared folder, under X)
 #include <wx/dialog.h>
 #include <wx/init.h>
 #include <wx/timer.h>
@@ -66,7 +66,14 @@ private:
     {
         wxWindow* frame = GetTopWindow();
         Settle();
-        if (m_mode == "about")
+        const std::pair<const char*, int> dialogs[] = {{"about", ID_ABOUT},
+                                                       {"preferences", ID_PREFERENCES},
+                                                       {"security", ID_SECURITY}};
+        int dialogCommand = wxID_NONE;
+        for (const auto& [mode, command] : dialogs)
+            if (m_mode == mode)
+                dialogCommand = command;
+        if (dialogCommand != wxID_NONE)
         {
             // The dialog is modal: photograph it from a timer inside its own loop.
             wxTimer timer;
@@ -83,8 +90,8 @@ private:
                 }
             });
             timer.StartOnce(200);
-            wxCommandEvent about(wxEVT_MENU, ID_ABOUT);
-            frame->ProcessWindowEvent(about);
+            wxCommandEvent open(wxEVT_MENU, dialogCommand);
+            frame->ProcessWindowEvent(open);
         }
         else
         {

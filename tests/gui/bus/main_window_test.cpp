@@ -168,8 +168,8 @@ TEST_F(SourceListOnBus, EveryLabelNamesWhatItDescribes)
         const char* control;
     };
     const DialogCase dialogs[] = {
-        {"Document Security", XK_s, ControlMask, ATSPI_ROLE_COMBO_BOX, "Select:", "Security"},
-        {"Preferences", XK_Return, Mod1Mask, ATSPI_ROLE_TEXT, "Path to Ghostscript:", ""},
+        {"Document Security", XK_s, ControlMask, ATSPI_ROLE_COMBO_BOX, "Select:", "Select, Security"},
+        {"Preferences", XK_Return, Mod1Mask, ATSPI_ROLE_TEXT, "Path to Ghostscript:", "Path to Ghostscript"},
     };
     for (const DialogCase& c : dialogs)
     {
