@@ -199,7 +199,7 @@ TEST_F(SourceListTest, RemovingSelectsTheFileThatTookItsPlaceAndUndoPutsItBack)
         EXPECT_EQ(list->GetSelections(), c.selectedAfter);
         // The keyboard's place is on the selected file, so the next key acts on it.
         if (!c.selectedAfter.empty())
-            EXPECT_EQ(list->RowOf(list->GetCurrentItem()), c.selectedAfter.front());
+            EXPECT_TRUE(list->GetCurrentItem() == list->ItemAt(c.selectedAfter.front()));
         EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0),
                   wxString::Format(c.selected.size() == 1 ? "Removed %zu file" : "Removed %zu files",
                                    c.selected.size()));

@@ -179,7 +179,7 @@ std::vector<std::string> CutOff(wxWindow* window)
 /// Nothing in the window is cut off, once GTK has laid it out.
 void ExpectLabelsFit(wxWindow* window)
 {
-    WaitUntil([window] { return CutOff(window).empty(); }, 2000);
+    WaitUntil([window] { return CutOff(window).empty(); }, std::chrono::seconds(2));
     for (const std::string& what : CutOff(window))
         ADD_FAILURE() << "cut off: " << what;
 }

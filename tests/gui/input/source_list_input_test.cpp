@@ -93,7 +93,7 @@ TEST_F(SourceListTest, EnterInADestinationFieldQuorms)
     SeenMessage seen;
     const auto pressEnter = [&] {
         Press(WXK_RETURN);
-        WaitFor([&] { return !seen.message.empty(); });
+        WaitUntil([&] { return !seen.message.empty(); });
     };
     wxTEST_DIALOG(pressEnter(), CaptureAnyMessage(&seen));
     EXPECT_EQ(seen.message, "No files have been selected to quorm.");
