@@ -18,8 +18,9 @@ class MergeJobRun : public MergeListener
 public:
     MergeJobRun() : m_job(*this) {}
 
-    /// Merges `sources` (UTF-8 paths) into `destination`; false when it did not end in time.
-    bool Run(const std::vector<std::string>& sources, const std::string& destination, bool bookmarkEachFile = false)
+    /// Merges `sources` (UTF-8 paths) into `destination`; fails when it did not end in time.
+    ::testing::AssertionResult Run(const std::vector<std::string>& sources, const std::string& destination,
+                                   bool bookmarkEachFile = false)
     {
         MergeRequest request;
         request.ghostscriptPath = wxString::FromUTF8(GhostscriptPath());
@@ -32,8 +33,8 @@ public:
         request.security = security;
         m_finished = false;
         if (!m_job.Start(request))
-            return false;
-        return WaitUntil([this] { return m_finished; }, std::chrono::minutes(2));
+            return ::testing::AssertionFailure() << "the merge did not start";
+        return WaitForMergeEnd([this] { return m_finished; }, std::chrono::minutes(2));
     }
 
     /// The result's encryption.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,7 +16,9 @@
 #include <thread>
 
 #include "support/child_process.h"
+#include "support/hang_report.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 namespace fs = std::filesystem;
 
@@ -23,6 +26,10 @@ namespace
 {
 
 constexpr char RootVariable[] = "PDFQ_OWN_DESKTOP";
+
+/// Past every wait of a test and its own report, short of the test runner's limit: a child
+/// stuck so that its own waits never run out is described from here.
+constexpr auto ChildLimit = std::chrono::seconds(200);
 
 /// The first of the system's data folders that holds `name`; empty when none does.
 std::string SystemData(const std::string& name)
@@ -74,8 +81,16 @@ bool OwnDesktop::Enter()
         StartChild({ThisProgram(), "--gtest_filter=" + std::string(test->test_suite_name()) + "." + test->name()}, log,
                    -1, std::string(), environment);
     int status = 0;
-    const bool ended = child > 0 && waitpid(child, &status, 0) == child;
-    const std::string output = ReadFileText(log);
+    const bool ended = child > 0
+                       && WaitUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, ChildLimit, nullptr);
+    std::string output;
+    if (child > 0 && !ended)
+    {
+        output = "it did not end; what it was doing:\n" + HangReport(child);
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    output = ReadFileText(log) + output;
     // A filter that matched no test would end well too.
     EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0
                 && output.find("[  PASSED  ] 1 test.") != std::string::npos)
