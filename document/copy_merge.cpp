@@ -1,7 +1,6 @@
 // The copy merge: the inputs' pages copied unchanged into one PDF, document structure merged.
 #include "document/copy_merge.h"
 
-#include <qpdf/ClosedFileInputSource.hh>
 #include <qpdf/PDFVersion.hh>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
@@ -11,6 +10,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -23,6 +23,7 @@
 #include "document/document_info.h"
 #include "document/foreign_objects.h"
 #include "document/form_merge.h"
+#include "document/input_files.h"
 #include "document/layer_merge.h"
 #include "document/merged_outline.h"
 #include "document/named_entries.h"
@@ -186,18 +187,30 @@ private:
     std::vector<QPDFObjectHandle> m_threads;
 };
 
+/// Reads "1.7" (or "/1.7" with `format` "/%d.%d"); false when the text holds no version.
+bool ParseVersion(const std::string& text, const char* format, int* major, int* minor)
+{
+    int first = 0;
+    int second = 0;
+    if (std::sscanf(text.c_str(), format, &first, &second) != 2 || first < 0 || second < 0)
+        return false;
+    *major = first;
+    *minor = second;
+    return true;
+}
+
 /// The version an input asks for: its header or its catalog's /Version, whichever is later.
 PDFVersion InputVersion(QPDF& input)
 {
-    PDFVersion version = input.getVersionAsPDFVersion();
+    // The header is read here: libqpdf's getVersionAsPDFVersion builds a regular expression
+    // on every call, which cost more than copying a ten-page input's pages.
+    int major = 1;
+    int minor = 3;
+    ParseVersion(input.getPDFVersion(), "%d.%d", &major, &minor);
+    PDFVersion version(major, minor, input.getExtensionLevel());
     QPDFObjectHandle catalogVersion = input.getRoot().getKey("/Version");
-    if (catalogVersion.isName())
-    {
-        int major = 0;
-        int minor = 0;
-        if (std::sscanf(catalogVersion.getName().c_str(), "/%d.%d", &major, &minor) == 2)
-            version.updateIfGreater(PDFVersion(major, minor));
-    }
+    if (catalogVersion.isName() && ParseVersion(catalogVersion.getName(), "/%d.%d", &major, &minor))
+        version.updateIfGreater(PDFVersion(major, minor));
     return version;
 }
 
@@ -210,6 +223,7 @@ void Merge(const std::vector<CopyMergeInput>& inputs, const CopyMergeOptions& op
         if (cancel)
             throw Cancelled();
     };
+    InputFiles files;
     QPDF merged;
     merged.setSuppressWarnings(true);
     merged.emptyPDF();
@@ -233,15 +247,11 @@ void Merge(const std::vector<CopyMergeInput>& inputs, const CopyMergeOptions& op
         result->failedInput = index;
         step.input = index;
         step.page = 0;
-        const std::string name = FileNameBytes(inputs[index].path);
-        // Closed between reads, so thousands of inputs do not hold thousands of descriptors.
-        auto source = std::make_shared<ClosedFileInputSource>(name.c_str());
-        source->stayOpen(true);
         auto input = std::make_unique<QPDF>();
         input->setSuppressWarnings(true);
         // Ghostscript repairs broken cross-reference tables too; the copy should not be stricter.
         input->setAttemptRecovery(true);
-        input->processInputSource(source, "");
+        input->processInputSource(files.Open(FileNameBytes(inputs[index].path), index), "");
         QPDFPageDocumentHelper(*input).pushInheritedAttributesToPage();
         const std::vector<QPDFObjectHandle> pages = input->getAllPages();
         result->inputPages.push_back(static_cast<long long>(pages.size()));
@@ -298,7 +308,6 @@ void Merge(const std::vector<CopyMergeInput>& inputs, const CopyMergeOptions& op
         labels.Add(input.get(), firstPage, static_cast<long long>(pages.size()));
         // Copied streams read their data from the input's file when written; the rest of it can go.
         input.reset();
-        source->stayOpen(false);
     }
     result->failedInput = static_cast<size_t>(-1);
     checkCancel();
@@ -332,6 +341,14 @@ void Merge(const std::vector<CopyMergeInput>& inputs, const CopyMergeOptions& op
     }));
     writer.write();
     output.finish();
+    // A stream libqpdf could not read while writing is left short, not reported.
+    size_t failedInput = 0;
+    std::string failure;
+    if (files.Failed(&failedInput, &failure))
+    {
+        result->failedInput = failedInput;
+        throw std::runtime_error(failure);
+    }
 }
 } // namespace
 
