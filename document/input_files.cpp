@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -27,12 +28,18 @@ class FileSource;
 
 struct InputFiles::State
 {
+    /// Guards everything here, and every source's descriptor and block.
+    std::mutex mutex;
     /// The sources holding a descriptor, the one used last at the back.
     std::vector<FileSource*> open;
+    /// Every source by its input's index; null once gone.
+    std::vector<FileSource*> sources;
+    bool abandoned = false;
     bool failed = false;
     size_t failedIndex = 0;
     std::string failure;
 
+    /// Call with `mutex` held.
     void Fail(size_t index, const std::string& why)
     {
         if (failed)
@@ -51,14 +58,21 @@ public:
     FileSource(std::shared_ptr<InputFiles::State> state, const std::string& path, size_t index)
         : m_state(std::move(state)), m_name(path), m_index(index)
     {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
         Use();
+        if (m_state->sources.size() <= index)
+            m_state->sources.resize(index + 1);
+        m_state->sources[index] = this;
     }
 
     ~FileSource() override
     {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
         Release();
         auto& open = m_state->open;
         open.erase(std::remove(open.begin(), open.end(), this), open.end());
+        if (m_index < m_state->sources.size() && m_state->sources[m_index] == this)
+            m_state->sources[m_index] = nullptr;
     }
 
     std::string const& getName() const override { return m_name; }
@@ -103,7 +117,7 @@ public:
             {
                 // Stream data in large pieces goes straight to the caller.
                 const size_t n = std::min(length - done, static_cast<size_t>(m_size - m_position));
-                ReadAt(buffer + done, n, m_position);
+                ReadDirect(buffer + done, n, m_position);
                 done += n;
                 m_position += static_cast<qpdf_offset_t>(n);
             }
@@ -136,7 +150,12 @@ public:
         return m_position;
     }
 
-    /// Closes the descriptor and frees the block, until the next read.
+    /// The input's pages are copied: another source may now take the descriptor.
+    /// Call with the state's mutex held.
+    void Unpin() { m_pinned = false; }
+
+    /// Closes the descriptor and frees the block, until the next read. Call with the
+    /// state's mutex held.
     void Release()
     {
         if (m_fd >= 0)
@@ -147,7 +166,8 @@ public:
     }
 
 private:
-    /// Makes sure the descriptor is open, and this the source used last.
+    /// Makes sure the descriptor is open, and this the source used last. Call with the
+    /// state's mutex held.
     void Use()
     {
         auto& open = m_state->open;
@@ -160,10 +180,12 @@ private:
             }
             return;
         }
-        if (open.size() >= OpenLimit)
+        // A pinned source is being parsed or copied, perhaps on the other thread.
+        auto oldest = std::find_if(open.begin(), open.end(), [](FileSource* source) { return !source->m_pinned; });
+        if (open.size() >= OpenLimit && oldest != open.end())
         {
-            open.front()->Release();
-            open.erase(open.begin());
+            (*oldest)->Release();
+            open.erase(oldest);
         }
         const int fd = ::open(m_name.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
@@ -195,6 +217,7 @@ private:
 
     void LoadBlock()
     {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
         const qpdf_offset_t start = m_position - m_position % BlockAlignment;
         const size_t length = static_cast<size_t>(std::min<qpdf_offset_t>(BlockSize, m_size - start));
         m_block.resize(length);
@@ -202,9 +225,18 @@ private:
         ReadAt(m_block.data(), length, start);
     }
 
-    /// Reads exactly `length` bytes at `offset`, which lie inside the file as first opened.
+    void ReadDirect(char* buffer, size_t length, qpdf_offset_t offset)
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        ReadAt(buffer, length, offset);
+    }
+
+    /// Reads exactly `length` bytes at `offset`, which lie inside the file as first
+    /// opened. Call with the state's mutex held.
     void ReadAt(char* buffer, size_t length, qpdf_offset_t offset)
     {
+        if (m_state->abandoned)
+            throw std::runtime_error(m_name + ": reading stopped");
         Use();
         size_t done = 0;
         while (done < length)
@@ -245,6 +277,7 @@ private:
     std::string m_name;
     size_t m_index;
     int m_fd = -1;
+    bool m_pinned = true;
     bool m_opened = false;
     struct stat m_identity
     {
@@ -267,8 +300,22 @@ std::shared_ptr<InputSource> InputFiles::Open(const std::string& path, size_t in
     return std::make_shared<FileSource>(m_state, path, index);
 }
 
+void InputFiles::Abandon()
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->abandoned = true;
+}
+
+void InputFiles::Finished(size_t index)
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    if (index < m_state->sources.size() && m_state->sources[index])
+        m_state->sources[index]->Unpin();
+}
+
 bool InputFiles::Failed(size_t* index, std::string* error) const
 {
+    std::lock_guard<std::mutex> lock(m_state->mutex);
     if (!m_state->failed)
         return false;
     *index = m_state->failedIndex;

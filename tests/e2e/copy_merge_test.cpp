@@ -606,3 +606,45 @@ TEST(CopyMerge, AnInputThatCannotBeReadIsNamed)
         EXPECT_FALSE(result.error.empty()) << bad;
     }
 }
+
+TEST(CopyMerge, AnInputGoneOrChangedBeforeItsPagesAreWrittenIsNamed)
+{
+    // Page content is read from the inputs only while the result is written; by then the
+    // first of many inputs has given up its descriptor and is opened again.
+    const struct
+    {
+        const char* name;
+        void (*change)(const std::string& path);
+    } cases[] = {
+        {"removed", [](const std::string& path) { std::remove(path.c_str()); }},
+        {"replaced", [](const std::string& path) { WriteFileText(path, ReadFileText(path) + "\n% changed\n"); }},
+    };
+    for (const auto& change : cases)
+    {
+        TempDir dir;
+        std::vector<CopyMergeInput> inputs;
+        for (int i = 0; i < 12; ++i)
+        {
+            PdfFixture input;
+            input.AddPage("Input " + std::to_string(i));
+            const std::string path = dir / ("in-" + std::to_string(i) + ".pdf");
+            input.Save(path);
+            inputs.push_back({wxString::FromUTF8(path), "in"});
+        }
+        std::atomic<bool> cancel{false};
+        bool changed = false;
+        const CopyMergeResult result = CopyMergeDocuments(
+            inputs, CopyMergeOptions(), wxString::FromUTF8(dir / "out.pdf"),
+            [&](const CopyMergeProgress& progress) {
+                if (progress.input == inputs.size() - 1 && !changed)
+                {
+                    change.change(dir / "in-0.pdf");
+                    changed = true;
+                }
+            },
+            cancel);
+        EXPECT_EQ(result.end, CopyMergeEnd::Failed) << change.name;
+        EXPECT_EQ(result.failedInput, 0u) << change.name;
+        EXPECT_NE(result.error.find("in-0.pdf"), std::string::npos) << change.name << ": " << result.error;
+    }
+}
