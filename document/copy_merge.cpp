@@ -6,7 +6,6 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFSystemError.hh>
 #include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <cerrno>
@@ -24,6 +23,7 @@
 #include "document/foreign_objects.h"
 #include "document/form_merge.h"
 #include "document/input_files.h"
+#include "document/input_reader.h"
 #include "document/layer_merge.h"
 #include "document/merged_outline.h"
 #include "document/named_entries.h"
@@ -227,6 +227,10 @@ void Merge(const std::vector<CopyMergeInput>& inputs, const CopyMergeOptions& op
     QPDF merged;
     merged.setSuppressWarnings(true);
     merged.emptyPDF();
+    std::vector<std::string> paths;
+    for (const auto& input : inputs)
+        paths.push_back(FileNameBytes(input.path));
+    InputReader reader(std::move(paths), files, cancel);
 
     MergedOutline outline(options.bookmarkEachFile);
     DestinationNames destinations;
@@ -247,13 +251,14 @@ void Merge(const std::vector<CopyMergeInput>& inputs, const CopyMergeOptions& op
         result->failedInput = index;
         step.input = index;
         step.page = 0;
-        auto input = std::make_unique<QPDF>();
-        input->setSuppressWarnings(true);
-        // Ghostscript repairs broken cross-reference tables too; the copy should not be stricter.
-        input->setAttemptRecovery(true);
-        input->processInputSource(files.Open(FileNameBytes(inputs[index].path), index), "");
-        QPDFPageDocumentHelper(*input).pushInheritedAttributesToPage();
-        const std::vector<QPDFObjectHandle> pages = input->getAllPages();
+        ReadInput read;
+        if (!reader.Next(&read))
+        {
+            checkCancel();
+            throw std::logic_error("the inputs stopped being read");
+        }
+        std::unique_ptr<QPDF>& input = read.pdf;
+        const std::vector<QPDFObjectHandle>& pages = read.pages;
         result->inputPages.push_back(static_cast<long long>(pages.size()));
         if (index == 0)
             information = ReadDocumentInformation(*input);
@@ -308,6 +313,7 @@ void Merge(const std::vector<CopyMergeInput>& inputs, const CopyMergeOptions& op
         labels.Add(input.get(), firstPage, static_cast<long long>(pages.size()));
         // Copied streams read their data from the input's file when written; the rest of it can go.
         input.reset();
+        files.Finished(index);
     }
     result->failedInput = static_cast<size_t>(-1);
     checkCancel();
