@@ -1,6 +1,8 @@
 // The inputs of a copy merge opened and parsed one ahead, on a thread of their own.
 #pragma once
 
+#include <qpdf/QPDFObjectHandle.hh>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -10,12 +12,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#ifndef POINTERHOLDER_TRANSITION
-// Only the shared_ptr interface is used; this silences the old PointerHolder notice.
-#define POINTERHOLDER_TRANSITION 4
-#endif
-#include <qpdf/QPDFObjectHandle.hh>
 
 class InputFiles;
 class QPDF;

@@ -1,7 +1,6 @@
 // The copy merge's input files: read as libqpdf's own sources read, with few descriptors.
 #include <gtest/gtest.h>
 
-#define POINTERHOLDER_TRANSITION 4
 #include <qpdf/Buffer.hh>
 #include <qpdf/BufferInputSource.hh>
 #include <qpdf/InputSource.hh>
