@@ -152,16 +152,15 @@ bool SecurityDialog::TransferDataFromWindow()
     return true;
 }
 
-void SecurityDialog::SetLevel(int32_t level)
+void SecurityDialog::SetLevel(SecurityLevel level)
 {
     UpdateControlStates(level);
-    const bool listed = level >= 0 && static_cast<unsigned>(level) < m_levelChoice->GetCount();
-    m_levelChoice->SetSelection(listed ? level : wxNOT_FOUND);
+    m_levelChoice->SetSelection(SecurityLevelIndex(level));
 }
 
-int32_t SecurityDialog::GetLevel() const
+SecurityLevel SecurityDialog::GetLevel() const
 {
-    return m_levelChoice->GetSelection();
+    return SecurityLevelAt(m_levelChoice->GetSelection());
 }
 
 void SecurityDialog::SetOpenPassword(const wxString& password)
@@ -203,7 +202,7 @@ wxString SecurityDialog::BuildSwitches() const
     return SecuritySwitches(GetLevel(), GetOpenPassword(), GetPermissionsPassword(), GetPermissions());
 }
 
-void SecurityDialog::UpdateControlStates(int32_t level)
+void SecurityDialog::UpdateControlStates(SecurityLevel level)
 {
     const bool encrypted = IsEncryptedLevel(level);
     m_openPassword->Enable(encrypted);
@@ -223,7 +222,7 @@ PermissionTicks SecurityDialog::GetTicks() const
 
 void SecurityDialog::OnLevelSelected(wxCommandEvent& event)
 {
-    UpdateControlStates(event.GetSelection());
+    UpdateControlStates(SecurityLevelAt(event.GetSelection()));
 }
 
 void SecurityDialog::OnShowPasswords(wxCommandEvent&)

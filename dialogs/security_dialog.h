@@ -30,8 +30,8 @@ public:
     const SecuritySettings& GetValues() const { return m_values; }
 
     /// Enables the controls for a level, then selects it.
-    void SetLevel(int32_t level);
-    int32_t GetLevel() const;
+    void SetLevel(SecurityLevel level);
+    SecurityLevel GetLevel() const;
 
     void SetOpenPassword(const wxString& password);
     void SetPermissionsPassword(const wxString& password);
@@ -48,7 +48,7 @@ public:
 
     /// Passwords and the first four restrictions need encryption, the others a level at
     /// which they count. Ticks and texts stay as they are.
-    void UpdateControlStates(int32_t level);
+    void UpdateControlStates(SecurityLevel level);
 
     wxChoice* GetLevelChoice() const { return m_levelChoice; }
     wxTextCtrl* GetOpenPasswordField() const { return m_openPassword; }

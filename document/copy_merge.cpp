@@ -20,6 +20,7 @@
 
 #include "document/destination_names.h"
 #include "document/document_info.h"
+#include "document/encryption.h"
 #include "document/foreign_objects.h"
 #include "document/form_merge.h"
 #include "document/input_files.h"
@@ -337,7 +338,7 @@ void Merge(const std::vector<CopyMergeInput>& inputs, const CopyMergeOptions& op
     writer.setOutputPipeline(&output);
     writer.setObjectStreamMode(qpdf_o_generate);
     writer.setMinimumPDFVersion(version);
-    ApplyEncryption(writer, options.encryption);
+    SetWriterEncryption(writer, options.security);
     step.writing = true;
     writer.registerProgressReporter(std::make_shared<QPDFWriter::FunctionProgressReporter>([&](int percent) {
         step.percent = percent;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "document/pdf_encryption.h"
+#include "document/security.h"
 
 /// One input of a copy merge: a PDF (a PostScript input is converted before).
 struct CopyMergeInput
@@ -23,7 +23,8 @@ struct CopyMergeOptions
 {
     /// Each input's bookmarks go under one entry titled for the file.
     bool bookmarkEachFile = false;
-    EncryptionRequest encryption;
+    /// The encryption the document is written with.
+    SecuritySettings security;
 };
 
 /// Where a copy merge stands, as told to its progress callback.

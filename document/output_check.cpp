@@ -46,7 +46,7 @@ bool IsPasswordError(const QPDFExc& e)
 }
 
 /// True when the encryption dictionary is that of the chosen level.
-bool IsLevel(QPDF& pdf, int32_t level, int revision)
+bool IsLevel(QPDF& pdf, SecurityLevel level, int revision)
 {
     QPDFObjectHandle encrypt = pdf.getTrailer().getKey("/Encrypt");
     const auto number = [&encrypt](const char* key, int absent) {
@@ -57,15 +57,16 @@ bool IsLevel(QPDF& pdf, int32_t level, int revision)
     const int keyBits = number("/Length", 40);
     switch (level)
     {
-    case SECURITY_40BIT:
+    case SecurityLevel::Bits40:
         return revision == 2 && keyBits == 40;
-    case SECURITY_128BIT:
+    case SecurityLevel::Bits128:
         return revision == 3 && keyBits == 128;
-    case SECURITY_AES256:
+    case SecurityLevel::Aes256:
         return revision == 6 && number("/V", 0) == 5;
-    default:
-        return false;
+    case SecurityLevel::None:
+        break;
     }
+    return false;
 }
 
 /// Checks encryption, passwords and permissions of a document opened with the open password.

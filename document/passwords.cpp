@@ -112,9 +112,9 @@ size_t CharactersIn(const std::string& utf8, size_t bytes)
 }
 } // namespace
 
-size_t SignificantPasswordBytes(int32_t level)
+size_t SignificantPasswordBytes(SecurityLevel level)
 {
-    return level == SECURITY_AES256 ? RevisionSixBytes : RevisionThreeBytes;
+    return level == SecurityLevel::Aes256 ? RevisionSixBytes : RevisionThreeBytes;
 }
 
 EncodedPassword PdfDocEncodedPassword(const wxString& password)
@@ -162,19 +162,19 @@ EncodedPassword SaslPreparedPassword(const wxString& password)
     return encoded;
 }
 
-EncodedPassword EncodePassword(int32_t level, const wxString& password)
+EncodedPassword EncodePassword(SecurityLevel level, const wxString& password)
 {
-    EncodedPassword encoded = level == SECURITY_AES256 ? SaslPreparedPassword(password)
-                                                       : PdfDocEncodedPassword(password);
+    EncodedPassword encoded = level == SecurityLevel::Aes256 ? SaslPreparedPassword(password)
+                                                             : PdfDocEncodedPassword(password);
     if (encoded.bytes.size() > SignificantPasswordBytes(level))
         encoded.bytes.resize(SignificantPasswordBytes(level));
     return encoded;
 }
 
-PasswordReview ReviewPasswords(int32_t level, const wxString& openPassword, const wxString& permissionsPassword)
+PasswordReview ReviewPasswords(SecurityLevel level, const wxString& openPassword, const wxString& permissionsPassword)
 {
     PasswordReview review;
-    if (level == SECURITY_NONE)
+    if (level == SecurityLevel::None)
         return review;
     if (openPassword.empty() && permissionsPassword.empty())
     {
@@ -200,10 +200,10 @@ PasswordReview ReviewPasswords(int32_t level, const wxString& openPassword, cons
     const bool different = !permissionsPassword.empty() && openPassword != permissionsPassword;
     if (different && open.bytes == permissions.bytes)
     {
-        const std::string full = level == SECURITY_AES256 ? SaslPreparedPassword(openPassword).bytes
-                                                          : PdfDocEncodedPassword(openPassword).bytes;
-        const std::string other = level == SECURITY_AES256 ? SaslPreparedPassword(permissionsPassword).bytes
-                                                           : PdfDocEncodedPassword(permissionsPassword).bytes;
+        const std::string full = level == SecurityLevel::Aes256 ? SaslPreparedPassword(openPassword).bytes
+                                                                : PdfDocEncodedPassword(openPassword).bytes;
+        const std::string other = level == SecurityLevel::Aes256 ? SaslPreparedPassword(permissionsPassword).bytes
+                                                                 : PdfDocEncodedPassword(permissionsPassword).bytes;
         if (full != other)
         {
             review.verdict = PasswordVerdict::SameSignificantPart;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "document/security.h"
+
 /// Why a password cannot be stored at an encryption level.
 enum class PasswordFault
 {
@@ -30,7 +32,7 @@ struct EncodedPassword
 };
 
 /// How many leading bytes of a password the encryption of a level uses.
-size_t SignificantPasswordBytes(int32_t level);
+size_t SignificantPasswordBytes(SecurityLevel level);
 
 /// The password in PDFDocEncoding (after composing accents with their letters), as
 /// revisions 2 and 3 of the standard security handler define it.
@@ -43,7 +45,7 @@ EncodedPassword SaslPreparedPassword(const wxString& password);
 
 /// The bytes a password becomes at an encryption level: PDFDocEncoding at 40 and
 /// 128 bit, UTF-8 after SASLprep at 256-bit AES, cut to the bytes that count.
-EncodedPassword EncodePassword(int32_t level, const wxString& password);
+EncodedPassword EncodePassword(SecurityLevel level, const wxString& password);
 
 /// What the dialog makes of the two passwords chosen for a level.
 enum class PasswordVerdict
@@ -68,7 +70,7 @@ struct PasswordReview
 };
 
 /// Checks both passwords for a level; nothing is checked at level none.
-PasswordReview ReviewPasswords(int32_t level, const wxString& openPassword, const wxString& permissionsPassword);
+PasswordReview ReviewPasswords(SecurityLevel level, const wxString& openPassword, const wxString& permissionsPassword);
 
 /// The translated refusal or question for a review; empty for Accepted.
 wxString PasswordReviewMessage(const PasswordReview& review);

@@ -13,9 +13,14 @@
 
 namespace
 {
-constexpr unsigned At40 = 1u << SECURITY_40BIT;
-constexpr unsigned At128 = 1u << SECURITY_128BIT;
-constexpr unsigned AtAes = 1u << SECURITY_AES256;
+constexpr unsigned At(SecurityLevel level)
+{
+    return 1u << static_cast<unsigned>(level);
+}
+
+constexpr unsigned At40 = At(SecurityLevel::Bits40);
+constexpr unsigned At128 = At(SecurityLevel::Bits128);
+constexpr unsigned AtAes = At(SecurityLevel::Aes256);
 
 constexpr int32_t PrintBit = 4;
 constexpr int32_t HighQualityPrintBit = 2048;
@@ -62,7 +67,7 @@ size_t SkipDigits(const wxString& text, size_t pos)
 /// The password's bytes at a level as a PostScript hexadecimal string, "<...>". A
 /// password that cannot be encoded goes as what it can be of it: the result check,
 /// which encodes strictly, then refuses the document.
-wxString HexPassword(int32_t level, const wxString& password)
+wxString HexPassword(SecurityLevel level, const wxString& password)
 {
     EncodedPassword encoded = EncodePassword(level, password);
     std::string bytes = encoded.bytes;
@@ -75,14 +80,14 @@ wxString HexPassword(int32_t level, const wxString& password)
 }
 } // namespace
 
-bool PermissionCounts(size_t index, int32_t level)
+bool PermissionCounts(size_t index, SecurityLevel level)
 {
     // At level none the first four count, so that their ticks are kept for later.
-    const int32_t counted = level == SECURITY_NONE ? SECURITY_40BIT : level;
-    return counted >= 0 && counted < 32 && (Permissions[index].levels & (1u << counted)) != 0;
+    const SecurityLevel counted = level == SecurityLevel::None ? SecurityLevel::Bits40 : level;
+    return (Permissions[index].levels & At(counted)) != 0;
 }
 
-int32_t PermissionsFromTicks(const PermissionTicks& ticks, int32_t level)
+int32_t PermissionsFromTicks(const PermissionTicks& ticks, SecurityLevel level)
 {
     int32_t value = NoRestrictions;
     for (size_t i = 0; i < PermissionCount; ++i)
@@ -93,13 +98,13 @@ int32_t PermissionsFromTicks(const PermissionTicks& ticks, int32_t level)
     return value;
 }
 
-int32_t DocumentPermissions(int32_t level, int32_t permissions)
+int32_t DocumentPermissions(SecurityLevel level, int32_t permissions)
 {
     constexpr int32_t AccessibilityBit = 512;
-    const bool strong = level == SECURITY_128BIT || level == SECURITY_AES256;
+    const bool strong = level == SecurityLevel::Bits128 || level == SecurityLevel::Aes256;
     if (strong && (permissions & PrintBit) == 0)
         permissions &= ~HighQualityPrintBit;
-    if (level == SECURITY_AES256)
+    if (level == SecurityLevel::Aes256)
         permissions |= AccessibilityBit;
     return permissions;
 }
@@ -119,13 +124,13 @@ bool TicksFromPermissions(int32_t value, PermissionTicks* ticks)
     return v == NoRestrictions;
 }
 
-wxString SecuritySwitches(int32_t level, const wxString& openPassword, const wxString& permissionsPassword,
+wxString SecuritySwitches(SecurityLevel level, const wxString& openPassword, const wxString& permissionsPassword,
                           int32_t permissions)
 {
     wxString switches;
-    if (level == SECURITY_40BIT)
+    if (level == SecurityLevel::Bits40)
         switches = "-dEncryptionR=2 -dKeyLength=40";
-    else if (level == SECURITY_128BIT)
+    else if (level == SecurityLevel::Bits128)
         switches = "-dEncryptionR=3 -dKeyLength=128";
     else
         return switches;
@@ -202,10 +207,10 @@ double ParseLeadingDecimal(const wxString& text, size_t* used)
     return negative ? -value : value;
 }
 
-CompatibilityProblem CheckCompatibilityLevel(const wxString& argumentTemplate, int32_t level)
+CompatibilityProblem CheckCompatibilityLevel(const wxString& argumentTemplate, SecurityLevel level)
 {
     // libqpdf raises the document's version for 256-bit AES itself.
-    if (level == SECURITY_AES256)
+    if (level == SecurityLevel::Aes256)
         return CompatibilityProblem::None;
     double value = 0;
     const wxString switchName(CompatibilityLevelSwitch);
@@ -218,9 +223,9 @@ CompatibilityProblem CheckCompatibilityLevel(const wxString& argumentTemplate, i
         // A number cut short by a blank or letters is not compared with the thresholds.
         if (!taken.empty() && used == taken.length())
         {
-            if (level == SECURITY_40BIT && value < 1.3)
+            if (level == SecurityLevel::Bits40 && value < 1.3)
                 return CompatibilityProblem::TooLowFor40Bit;
-            if (level == SECURITY_128BIT && value < 1.4)
+            if (level == SecurityLevel::Bits128 && value < 1.4)
                 return CompatibilityProblem::TooLowFor128Bit;
         }
     }

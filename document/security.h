@@ -5,29 +5,49 @@
 #include <wx/string.h>
 
 #include <array>
+#include <iterator>
 #include <cstddef>
 #include <cstdint>
 
-/// Encryption level; also the index of the entry in the security dialog's level choice.
-enum SecurityLevel : int32_t
+/// How the merged document is encrypted; the number is the entry of the security
+/// dialog's level choice.
+enum class SecurityLevel
 {
-    SECURITY_NONE = 0,
-    SECURITY_40BIT = 1,
-    SECURITY_128BIT = 2,
-    /// Revision 6 (PDF 2.0): written by libqpdf, also after Ghostscript.
-    SECURITY_AES256 = 3
+    None = 0,
+    /// RC4, 40-bit key, revision 2.
+    Bits40 = 1,
+    /// RC4, 128-bit key, revision 3.
+    Bits128 = 2,
+    /// AES, 256-bit key, revision 6 (PDF 2.0): written by libqpdf, also after Ghostscript.
+    Aes256 = 3
 };
 
-/// True for a level that encrypts.
-inline bool IsEncryptedLevel(int32_t level)
+/// Every level, in the order of the dialog's choice.
+inline constexpr SecurityLevel SecurityLevels[] = {SecurityLevel::None, SecurityLevel::Bits40, SecurityLevel::Bits128,
+                                                   SecurityLevel::Aes256};
+
+/// The level at an entry of the dialog's choice; none for an entry that names no level.
+inline SecurityLevel SecurityLevelAt(int index)
 {
-    return level >= SECURITY_40BIT && level <= SECURITY_AES256;
+    return index > 0 && index < int(std::size(SecurityLevels)) ? SecurityLevels[index] : SecurityLevel::None;
+}
+
+/// The entry of the dialog's choice that shows a level.
+inline int SecurityLevelIndex(SecurityLevel level)
+{
+    return static_cast<int>(level);
+}
+
+/// True for a level that encrypts.
+inline bool IsEncryptedLevel(SecurityLevel level)
+{
+    return level != SecurityLevel::None;
 }
 
 /// True for a level Ghostscript writes itself, from the switches.
-inline bool IsGhostscriptLevel(int32_t level)
+inline bool IsGhostscriptLevel(SecurityLevel level)
 {
-    return level == SECURITY_40BIT || level == SECURITY_128BIT;
+    return level == SecurityLevel::Bits40 || level == SecurityLevel::Bits128;
 }
 
 /// PDF permission value with nothing restricted.
@@ -36,7 +56,7 @@ inline constexpr int32_t NoRestrictions = -4;
 /// The document security chosen for the next run; kept in memory only.
 struct SecuritySettings
 {
-    int32_t level = SECURITY_NONE;
+    SecurityLevel level = SecurityLevel::None;
     wxString openPassword;
     wxString permissionsPassword;
     int32_t permissions = NoRestrictions;
@@ -66,16 +86,16 @@ extern const std::array<Permission, PermissionCount> Permissions;
 using PermissionTicks = std::array<bool, PermissionCount>;
 
 /// True when the restriction `index` of `Permissions` counts at an encryption level.
-bool PermissionCounts(size_t index, int32_t level);
+bool PermissionCounts(size_t index, SecurityLevel level);
 
 /// The permission flags for the ticked restrictions at an encryption level.
-int32_t PermissionsFromTicks(const PermissionTicks& ticks, int32_t level);
+int32_t PermissionsFromTicks(const PermissionTicks& ticks, SecurityLevel level);
 
 /// The permission flags a document encrypted at a level carries for `permissions`:
 /// where printing is restricted, high-quality printing is too, as libqpdf writes it,
 /// so that both ways of writing give one value; at 256-bit AES access for the visually
 /// impaired is always granted.
-int32_t DocumentPermissions(int32_t level, int32_t permissions);
+int32_t DocumentPermissions(SecurityLevel level, int32_t permissions);
 
 /// Ticks the restrictions whose bits a flags value clears. Returns true when the
 /// value decodes exactly; otherwise the ticks are what the decoding got to.
@@ -87,7 +107,7 @@ bool TicksFromPermissions(int32_t value, PermissionTicks* ticks);
 /// permissions password) and the permission flags. The passwords go as PostScript
 /// hexadecimal strings of their bytes: Ghostscript would drop the bytes of a text
 /// switch that are not UTF-8.
-wxString SecuritySwitches(int32_t level, const wxString& openPassword, const wxString& permissionsPassword,
+wxString SecuritySwitches(SecurityLevel level, const wxString& openPassword, const wxString& permissionsPassword,
                           int32_t permissions);
 
 /// The texts that must never be shown: both passwords and their forms in the switches.
@@ -104,7 +124,7 @@ enum class CompatibilityProblem
 
 /// Checks the compatibility level written after "-dCompatibilityLevel#" in an
 /// argument template against an encryption level other than none.
-CompatibilityProblem CheckCompatibilityLevel(const wxString& argumentTemplate, int32_t level);
+CompatibilityProblem CheckCompatibilityLevel(const wxString& argumentTemplate, SecurityLevel level);
 
 /// The translated message for a problem; empty for none.
 wxString CompatibilityProblemMessage(CompatibilityProblem problem);

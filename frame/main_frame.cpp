@@ -287,8 +287,7 @@ void PDFQuormerFrame::ShowSecurityStatus()
 {
     static const char* const texts[] = {wxTRANSLATE("Security: none"), wxTRANSLATE("Security: 40 bit"),
                                         wxTRANSLATE("Security: 128 bit"), wxTRANSLATE("Security: 256-bit AES")};
-    const int level = IsEncryptedLevel(m_security.level) ? m_security.level : SECURITY_NONE;
-    SetStatusText(wxGetTranslation(texts[level]), 1);
+    SetStatusText(wxGetTranslation(texts[SecurityLevelIndex(m_security.level)]), 1);
 }
 
 void PDFQuormerFrame::OnCharHook(wxKeyEvent& event)

@@ -61,7 +61,7 @@ void PDFQuormerFrame::OnDocumentSecurity(wxCommandEvent&)
 
     // The refusal is shown once the dialog is gone: a box over a hidden dialog leaves
     // the window manager placing later dialogs wrongly.
-    if (chosen.level != SECURITY_NONE)
+    if (IsEncryptedLevel(chosen.level))
     {
         const CompatibilityProblem problem = CheckCompatibilityLevel(m_preferences.ghostscriptArgs, chosen.level);
         if (problem != CompatibilityProblem::None)

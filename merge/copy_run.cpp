@@ -9,6 +9,7 @@
 
 #include "document/argument_template.h"
 #include "document/copy_merge.h"
+#include "document/encryption.h"
 #include "merge/ghostscript_output.h"
 #include "merge/ghostscript_process.h"
 #include "merge/result_inputs.h"
@@ -95,36 +96,10 @@ wxArrayString PostScriptConversionArguments(const wxString& input, const wxStrin
     return arguments;
 }
 
-std::optional<EncryptionRequest> EncryptionFor(const SecuritySettings& security)
-{
-    EncryptionRequest request;
-    switch (security.level)
-    {
-    case SECURITY_NONE:
-        return request;
-    case SECURITY_40BIT:
-        request.method = PdfEncryption::Rc4Bits40;
-        break;
-    case SECURITY_128BIT:
-        request.method = PdfEncryption::Rc4Bits128;
-        break;
-    case SECURITY_AES256:
-        request.method = PdfEncryption::Aes256;
-        break;
-    default:
-        return std::nullopt;
-    }
-    request.openPassword = security.openPassword.utf8_string();
-    request.permissionsPassword = security.permissionsPassword.utf8_string();
-    request.permissions = security.permissions;
-    return request;
-}
-
 SecuritySettings WrittenSecurity(const SecuritySettings& security)
 {
     SecuritySettings written = security;
-    if (auto encryption = EncryptionFor(security))
-        written.permissions = WrittenPermissions(encryption->method, security.permissions);
+    written.permissions = WrittenPermissions(security.level, security.permissions);
     return written;
 }
 
@@ -134,13 +109,7 @@ CopyRunOutcome RunCopyMerge(const CopyRunRequest& request, int outputFd, const s
     CopyRunOutcome outcome;
     CopyMergeOptions options;
     options.bookmarkEachFile = request.bookmarkEachFile;
-    const auto encryption = EncryptionFor(request.security);
-    if (!encryption)
-    {
-        outcome.report = CouldNotCreate();
-        return outcome;
-    }
-    options.encryption = *encryption;
+    options.security = request.security;
 
     ConversionFolder folder;
     std::vector<CopyMergeInput> inputs;

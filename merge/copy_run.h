@@ -5,11 +5,9 @@
 #include <wx/string.h>
 
 #include <atomic>
-#include <optional>
 #include <vector>
 
 #include "document/input_inspection.h"
-#include "document/pdf_encryption.h"
 #include "document/security.h"
 
 /// How far a copy run has come: written by the run's thread, read by the job's timer.
@@ -53,9 +51,6 @@ struct CopyRunOutcome
 /// Stops within a second of `cancel` being set, a running Ghostscript included.
 CopyRunOutcome RunCopyMerge(const CopyRunRequest& request, int outputFd, const std::atomic<bool>& cancel,
                             CopyRunProgress& progress);
-
-/// The encryption libqpdf writes for a security choice; none for a level it does not know.
-std::optional<EncryptionRequest> EncryptionFor(const SecuritySettings& security);
 
 /// The security the copy method's result carries, for the result check: the choice with
 /// the permission value as libqpdf writes it.

@@ -208,7 +208,8 @@ void MergeJob::Launch()
     MergeResult result = Inspected();
     // Ghostscript's document waits for its encryption where no one can see it; a copy is
     // written encrypted from the start.
-    const bool encryptAfter = m_request.security.level == SECURITY_AES256 && m_request.method != MergeMethod::Copy;
+    const bool encryptAfter = m_request.security.level == SecurityLevel::Aes256
+                              && m_request.method != MergeMethod::Copy;
     // What a killed run left beside this destination goes first.
     SweepStaleHiddenFiles(FileNameBytes(wxFileName(m_request.destination).GetPathWithSep()));
     m_output = std::make_unique<PendingOutput>(m_request.destination,
@@ -513,13 +514,10 @@ MergeResult MergeJob::Judge(const ProcessResult& run)
     rewrite.inputs =
         ResultInputs(m_request.sources, m_inspections, markers, TemplateSelectsPages(m_request.argsTemplate));
     rewrite.entryPerFile = m_request.bookmarkEachFile;
-    if (security.level == SECURITY_40BIT || security.level == SECURITY_128BIT)
+    if (IsGhostscriptLevel(security.level))
         rewrite.password = EncodePassword(security.level, security.openPassword).bytes;
-    if (security.level == SECURITY_AES256)
-        rewrite.encrypt = [&security](QPDFWriter& writer) {
-            return SetWriterEncryption(writer, security.level, security.openPassword, security.permissionsPassword,
-                                       security.permissions);
-        };
+    if (security.level == SecurityLevel::Aes256)
+        rewrite.encrypt = [&security](QPDFWriter& writer) { return SetWriterEncryption(writer, security); };
     switch (RewriteResult(FileNameBytes(m_output->ReadablePath()), FileNameBytes(finished.ReadablePath()), rewrite,
                           m_cancelled))
     {

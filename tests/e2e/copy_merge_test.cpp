@@ -9,7 +9,7 @@
 #include <atomic>
 
 #include "document/copy_merge.h"
-#include "document/pdf_encryption.h"
+#include "document/encryption.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
 
@@ -530,24 +530,24 @@ TEST(CopyMerge, EncryptionAtEachLevelOpensWithEachPassword)
 
     struct Case
     {
-        PdfEncryption method;
+        SecurityLevel level;
         const char* revision;
         int32_t permissions;
     };
     // Copying refused everywhere; printing refused too at 128 and 256 bit.
     const Case cases[] = {
-        {PdfEncryption::Rc4Bits40, "R = 2", -4 - 16},
-        {PdfEncryption::Rc4Bits128, "R = 3", -4 - 16 - 4},
-        {PdfEncryption::Aes256, "R = 6", -4 - 16 - 4 - 2048},
+        {SecurityLevel::Bits40, "R = 2", -4 - 16},
+        {SecurityLevel::Bits128, "R = 3", -4 - 16 - 4},
+        {SecurityLevel::Aes256, "R = 6", -4 - 16 - 4 - 2048},
     };
     for (auto& c : cases)
     {
         CopyMergeOptions options;
-        options.encryption = {c.method, "open pw", "owner pw", c.permissions};
+        options.security = {c.level, "open pw", "owner pw", c.permissions};
         const CopyMergeResult result = Merge(dir, {"in.pdf"}, "out.pdf", options);
         ASSERT_EQ(result.end, CopyMergeEnd::Completed) << result.error;
         const std::string out = dir / "out.pdf";
-        const std::string expectedP = "P = " + std::to_string(WrittenPermissions(c.method, c.permissions)) + "\n";
+        const std::string expectedP = "P = " + std::to_string(WrittenPermissions(c.level, c.permissions)) + "\n";
         const std::string asOwner = ShowEncryption(out, "owner pw");
         EXPECT_NE(asOwner.find(c.revision), std::string::npos) << asOwner;
         EXPECT_NE(asOwner.find(expectedP), std::string::npos) << asOwner;

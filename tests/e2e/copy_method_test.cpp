@@ -126,7 +126,8 @@ TEST(CopyMethod, APdfOnlyGhostscriptCouldRepairIsNamedBeforeAnythingIsWritten)
 
 TEST(CopyMethod, SecurityChosenInTheDialogIsWrittenByTheCopyAndChecked)
 {
-    const std::pair<int32_t, const char*> levels[] = {{SECURITY_128BIT, "R = 3"}, {SECURITY_AES256, "R = 6"}};
+    const std::pair<SecurityLevel, const char*> levels[] = {{SecurityLevel::Bits128, "R = 3"},
+                                                            {SecurityLevel::Aes256, "R = 6"}};
     for (const auto& [level, revision] : levels)
     {
         TempDir dir(true);
@@ -134,7 +135,7 @@ TEST(CopyMethod, SecurityChosenInTheDialogIsWrittenByTheCopyAndChecked)
         auto* frame = CopyingFrame(dir);
         wxTEST_DIALOG(SendCommand(frame, wxEVT_MENU, ID_SECURITY),
                       AnswerDialog<SecurityDialog>([&, level = level](SecurityDialog* dialog) {
-                          SelectChoice(dialog->GetLevelChoice(), level);
+                          SelectChoice(dialog->GetLevelChoice(), SecurityLevelIndex(level));
                           dialog->GetOpenPasswordField()->SetValue("open pw");
                           dialog->GetPermissionsPasswordField()->SetValue("owner pw");
                           ClickCheckBox(dialog->GetPermissionBox(0), true); // Print Document

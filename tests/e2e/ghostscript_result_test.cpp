@@ -146,9 +146,9 @@ TEST(GhostscriptResult, AnEncryptedResultTakesTheLabelsBookmarksAndInformationUn
 
     const struct
     {
-        int32_t level;
+        SecurityLevel level;
         const char* revision;
-    } cases[] = {{SECURITY_40BIT, "R = 2"}, {SECURITY_128BIT, "R = 3"}};
+    } cases[] = {{SecurityLevel::Bits40, "R = 2"}, {SecurityLevel::Bits128, "R = 3"}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.revision);

@@ -106,7 +106,7 @@ protected:
         ASSERT_TRUE(WaitForMerge(frame));
     }
 
-    void SetSecurity(int32_t level, const wxString& open, const wxString& permissions, int32_t flags)
+    void SetSecurity(SecurityLevel level, const wxString& open, const wxString& permissions, int32_t flags)
     {
         frame->GetSecurity().level = level;
         frame->GetSecurity().openPassword = open;
@@ -249,13 +249,13 @@ TEST_F(MergeTest, EncryptsAt40And128BitsWithBothPasswordsOpening)
 {
     struct Case
     {
-        int32_t level;
+        SecurityLevel level;
         int32_t permissions;
         const char* revision;
         const char* bits;
     };
-    const Case cases[] = {{SECURITY_40BIT, -44, "R = 2", "\"bits\": 40"},
-                          {SECURITY_128BIT, -3904, "R = 3", "\"bits\": 128"}};
+    const Case cases[] = {{SecurityLevel::Bits40, -44, "R = 2", "\"bits\": 40"},
+                          {SecurityLevel::Bits128, -3904, "R = 3", "\"bits\": 128"}};
     const std::string source = Pdf("in.pdf", {"A1", "A2"});
     for (const auto& c : cases)
     {
@@ -302,7 +302,7 @@ TEST_F(MergeTest, FailingGhostscriptLeavesTheOldDestinationAndTellsWhyWithoutPas
     const std::string destination = dir / "merged.pdf";
     WriteFileText(destination, "old content");
     const std::string good = Pdf("good.pdf", {"A1"});
-    SetSecurity(SECURITY_128BIT, "s3cret", "", -4);
+    SetSecurity(SecurityLevel::Bits128, "s3cret", "", -4);
     SetDestination(dir.Path(), "merged");
     ChooseEveryFollowUpAndClosing();
     for (const auto& c : cases)
@@ -335,7 +335,7 @@ TEST_F(MergeTest, FailingGhostscriptLeavesTheOldDestinationAndTellsWhyWithoutPas
         // No follow-up: the window stays, the list and the security are kept.
         EXPECT_FALSE(Closing());
         EXPECT_EQ(frame->GetSourceList()->GetCount(), 2u);
-        EXPECT_EQ(frame->GetSecurity().level, SECURITY_128BIT);
+        EXPECT_EQ(frame->GetSecurity().level, SecurityLevel::Bits128);
         EXPECT_EQ(Status(1), "Security: 128 bit");
         EXPECT_TRUE(frame->GetCursor().IsSameAs(*wxSTANDARD_CURSOR));
         fs::remove(dir / c.input);
@@ -545,7 +545,7 @@ TEST_F(MergeTest, LeftOpenTheListAndSecurityAreResetAsTheOptionsSay)
         fs::remove(dir / "merged.pdf");
         frame->GetSourceList()->RemoveAllFiles();
         AddSources({source});
-        SetSecurity(SECURITY_40BIT, "u", "o", -4);
+        SetSecurity(SecurityLevel::Bits40, "u", "o", -4);
         frame->GetPreferences().resetSourceList = c.resetList;
         frame->GetPreferences().resetSecurity = c.resetSecurity;
         frame->SetStatusText("", 0);
@@ -554,7 +554,7 @@ TEST_F(MergeTest, LeftOpenTheListAndSecurityAreResetAsTheOptionsSay)
 
         EXPECT_EQ(PdfPageCount(dir / "merged.pdf", "u"), 1);
         EXPECT_EQ(frame->GetSourceList()->GetCount(), c.resetList ? 0u : 1u);
-        EXPECT_EQ(frame->GetSecurity().level, c.resetSecurity ? SECURITY_NONE : SECURITY_40BIT);
+        EXPECT_EQ(frame->GetSecurity().level, c.resetSecurity ? SecurityLevel::None : SecurityLevel::Bits40);
         EXPECT_EQ(frame->GetSecurity().openPassword, c.resetSecurity ? "" : "u");
         EXPECT_EQ(frame->GetSecurity().switches.empty(), c.resetSecurity);
         EXPECT_EQ(Status(1), c.resetSecurity ? "Security: none" : "Security: 40 bit");
@@ -575,12 +575,12 @@ TEST_F(MergeTest, NotLeftOpenTheViewerStartsAndTheWindowClosesWithoutResets)
     desktop.MakeDefault("viewer.desktop", {"application/pdf"});
 
     AddSources({Pdf("in.pdf", {"A1"})});
-    SetSecurity(SECURITY_40BIT, "u", "o", -4);
+    SetSecurity(SecurityLevel::Bits40, "u", "o", -4);
     SetDestination(dir.Path(), "merged");
     ChooseEveryFollowUpAndClosing();
     // What the window holds when it closes, seen before the close goes on.
     size_t listed = 0;
-    int32_t level = SECURITY_NONE;
+    SecurityLevel level = SecurityLevel::None;
     frame->Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent& event) {
         listed = frame->GetSourceList()->GetCount();
         level = frame->GetSecurity().level;
@@ -591,7 +591,7 @@ TEST_F(MergeTest, NotLeftOpenTheViewerStartsAndTheWindowClosesWithoutResets)
 
     EXPECT_TRUE(Closing());
     EXPECT_EQ(listed, 1u);
-    EXPECT_EQ(level, SECURITY_40BIT);
+    EXPECT_EQ(level, SecurityLevel::Bits40);
     EXPECT_EQ(desktop.ArgumentsOf("viewer"), std::vector<std::string>{dir / "merged.pdf"});
 }
 
@@ -670,7 +670,7 @@ TEST_F(MergeTest, SecurityThatHasNoPlaceInTheTemplateIsRefusedNotDropped)
 {
     AddSources({Pdf("in.pdf", {"A1"})});
     SetDestination(dir.Path(), "merged");
-    SetSecurity(SECURITY_128BIT, "open", "owner", -4);
+    SetSecurity(SecurityLevel::Bits128, "open", "owner", -4);
     for (const char* args :
          {"-dCompatibilityLevel=1.4 -dNOPAUSE -dBATCH -sDEVICE#pdfwrite -sOutputFile#\"%OUTFILE%\" -f %INFILES%",
           "-dNOPAUSE -dBATCH -sDEVICE#pdfwrite -sOutputFile#\"%OUTFILE%\" -f %INFILES%"})

@@ -168,7 +168,7 @@ TEST_F(PostScriptInputs, NothingAFileDefinesLeavesOrDrawsReachesTheNext)
 TEST_F(PostScriptInputs, AnEncryptedDocumentTakesEnclosedPostScriptPages)
 {
     SecuritySettings security;
-    security.level = SECURITY_128BIT;
+    security.level = SecurityLevel::Bits128;
     security.openPassword = "open";
     security.permissionsPassword = "owner";
     security.switches =

@@ -28,12 +28,12 @@
 namespace
 {
 /// Chooses a level and passwords in the Document Security dialog and saves it, as a user does.
-void ChooseSecurity(PDFQuormerFrame* frame, int level, const wxString& open, const wxString& permissions,
+void ChooseSecurity(PDFQuormerFrame* frame, SecurityLevel level, const wxString& open, const wxString& permissions,
                     std::initializer_list<size_t> restrictions = {})
 {
     wxTEST_DIALOG(SendCommand(frame, wxEVT_MENU, ID_SECURITY),
                   AnswerDialog<SecurityDialog>([&](SecurityDialog* dialog) {
-                      SelectChoice(dialog->GetLevelChoice(), level);
+                      SelectChoice(dialog->GetLevelChoice(), SecurityLevelIndex(level));
                       dialog->GetOpenPasswordField()->SetValue(open);
                       dialog->GetPermissionsPasswordField()->SetValue(permissions);
                       for (const size_t box : restrictions)
@@ -124,7 +124,7 @@ TEST(SecuredMerge, PasswordsAndRestrictionsChosenInTheDialogReachTheDocumentExac
     const wxString ownerPassword = wxString::FromUTF8("Ünï owner\\");
     wxTEST_DIALOG(SendCommand(frame, wxEVT_MENU, ID_SECURITY),
                   AnswerDialog<SecurityDialog>([&](SecurityDialog* dialog) {
-                      SelectChoice(dialog->GetLevelChoice(), SECURITY_128BIT);
+                      SelectChoice(dialog->GetLevelChoice(), SecurityLevelIndex(SecurityLevel::Bits128));
                       dialog->GetOpenPasswordField()->SetValue(openPassword);
                       dialog->GetPermissionsPasswordField()->SetValue(ownerPassword);
                       ClickCheckBox(dialog->GetPermissionBox(2), true); // Copy Text and Graphics
@@ -168,13 +168,13 @@ TEST(SecuredMerge, NonAsciiPasswordsAreStoredInPdfDocEncodingAt40And128Bit)
     const std::string source = dir / "in.pdf";
     ASSERT_TRUE(WritePdf(source, {"Caf1", "Caf2"}));
 
-    for (const int level : {SECURITY_40BIT, SECURITY_128BIT})
+    for (const SecurityLevel level : {SecurityLevel::Bits40, SecurityLevel::Bits128})
     {
-        SCOPED_TRACE(level);
+        SCOPED_TRACE(static_cast<int>(level));
         ChooseSecurity(frame, level, wxString::FromUTF8("caf\xC3\xA9"),
                        wxString::FromUTF8("\xC3\x9C"
                                           "ber"));
-        const std::string name = "locked " + std::to_string(level) + ".pdf";
+        const std::string name = "locked " + std::to_string(SecurityLevelIndex(level)) + ".pdf";
         Merge(frame, source, dir.Path(), name.c_str());
         EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Quorming completed");
 
@@ -203,7 +203,7 @@ TEST(SecuredMerge, Aes256AfterGhostscriptOpensWithEachPasswordAndThePlainDocumen
     const std::string open = "caf\xC3\xA9";
     const std::string owner = "Gr\xC3\xBC\xC3\x9F"
                               "e \xE4\xB8\xAD";
-    ChooseSecurity(frame, SECURITY_AES256, wxString::FromUTF8(open), wxString::FromUTF8(owner),
+    ChooseSecurity(frame, SecurityLevel::Aes256, wxString::FromUTF8(open), wxString::FromUTF8(owner),
                    {2}); // Copy Text and Graphics
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(1), "Security: 256-bit AES");
 

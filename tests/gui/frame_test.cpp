@@ -100,7 +100,7 @@ TEST_F(FrameTest, WithoutSettingsFileStartsEmptyWithDefaults)
     EXPECT_EQ(frame->GetStatusBar()->GetFieldsCount(), 2);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Welcome to ZAD Uzodave");
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(1), "Security: none");
-    EXPECT_EQ(frame->GetSecurity().level, SECURITY_NONE);
+    EXPECT_EQ(frame->GetSecurity().level, SecurityLevel::None);
     EXPECT_EQ(frame->GetSecurity().permissions, -4);
 }
 

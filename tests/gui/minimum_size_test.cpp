@@ -139,7 +139,7 @@ TEST_P(MinimumSizeTest, ShowsEveryTextAndButtonWhole)
 
     ExpectButtonsWhole(frame);
     ExpectStatusTextsWhole(frame->GetStatusBar());
-    for (SecurityLevel level : {SECURITY_128BIT, SECURITY_40BIT})
+    for (SecurityLevel level : {SecurityLevel::Bits128, SecurityLevel::Bits40})
     {
         frame->GetSecurity().level = level;
         frame->ShowSecurityStatus();
@@ -172,7 +172,7 @@ TEST(StatusBarAccessibility, BothFieldsReachTheAccessibilityObject)
     int notifications = 0;
     const gulong handler = g_signal_connect_swapped(accessible, "visible-data-changed",
                                                     G_CALLBACK(+[](int* count) { ++*count; }), &notifications);
-    frame.GetSecurity().level = SECURITY_128BIT;
+    frame.GetSecurity().level = SecurityLevel::Bits128;
     frame.ShowSecurityStatus();
     EXPECT_EQ(AccessibleDescription(bar), "Security: 128 bit");
     frame.SetStatusText("Quorming completed", 0);

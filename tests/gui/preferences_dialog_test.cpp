@@ -299,13 +299,13 @@ TEST_F(PreferencesDialogTest, SavingATemplateWithNoPlaceForTheChosenSecurityWarn
 {
     const struct
     {
-        int32_t level;
+        SecurityLevel level;
         const char* args;
         bool warned;
-    } cases[] = {{SECURITY_128BIT, "-dCompatibilityLevel=1.4 -f %INFILES%", true},
-                 {SECURITY_40BIT, "-q -f %INFILES%", true},
-                 {SECURITY_128BIT, "-dCompatibilityLevel#1.4 -f %INFILES%", false},
-                 {SECURITY_NONE, "-q -f %INFILES%", false}};
+    } cases[] = {{SecurityLevel::Bits128, "-dCompatibilityLevel=1.4 -f %INFILES%", true},
+                 {SecurityLevel::Bits40, "-q -f %INFILES%", true},
+                 {SecurityLevel::Bits128, "-dCompatibilityLevel#1.4 -f %INFILES%", false},
+                 {SecurityLevel::None, "-q -f %INFILES%", false}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.args);

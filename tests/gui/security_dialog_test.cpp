@@ -30,7 +30,7 @@ const char NoLevel[] = "No Compatibility Level specified in Ghostscript Argument
 
 struct Entry
 {
-    int level;
+    SecurityLevel level;
     wxString openPassword;
     wxString permissionsPassword;
     PermissionTicks ticks;
@@ -58,7 +58,7 @@ private:
 /// Fills the dialog as a user would.
 void Fill(SecurityDialog* dialog, const Entry& entry)
 {
-    SelectChoice(dialog->GetLevelChoice(), entry.level);
+    SelectChoice(dialog->GetLevelChoice(), SecurityLevelIndex(entry.level));
     dialog->GetOpenPasswordField()->SetValue(entry.openPassword);
     dialog->GetPermissionsPasswordField()->SetValue(entry.permissionsPassword);
     for (size_t i = 0; i < PermissionCount; ++i)
@@ -88,9 +88,9 @@ int ExpectShown(SecurityDialog* dialog, const Entry& entry)
     EXPECT_EQ(dialog->GetOpenPassword(), entry.openPassword);
     EXPECT_EQ(dialog->GetPermissionsPassword(), entry.permissionsPassword);
     EXPECT_EQ(ShownTicks(dialog), entry.ticks);
-    EXPECT_EQ(dialog->GetOpenPasswordField()->IsEnabled(), entry.level != SECURITY_NONE);
+    EXPECT_EQ(dialog->GetOpenPasswordField()->IsEnabled(), entry.level != SecurityLevel::None);
     EXPECT_EQ(dialog->GetPermissionBox(PermissionCount - 1)->IsEnabled(),
-              entry.level == SECURITY_128BIT || entry.level == SECURITY_AES256);
+              entry.level == SecurityLevel::Bits128 || entry.level == SecurityLevel::Aes256);
     return wxID_CANCEL;
 }
 
@@ -115,25 +115,26 @@ TEST_F(SecurityDialogTest, ControlsFollowTheLevelAndKeepTheirContent)
     for (size_t i = 0; i < PermissionCount; ++i)
         dialog.GetPermissionBox(i)->SetValue(true);
 
-    for (const int level : {SECURITY_128BIT, SECURITY_AES256, SECURITY_NONE, SECURITY_40BIT})
+    for (const SecurityLevel level :
+         {SecurityLevel::Bits128, SecurityLevel::Aes256, SecurityLevel::None, SecurityLevel::Bits40})
     {
-        SCOPED_TRACE(level);
+        SCOPED_TRACE(static_cast<int>(level));
         // Once through SetLevel, once as a user's choice.
         for (const bool chosen : {false, true})
         {
             if (chosen)
-                SelectChoice(dialog.GetLevelChoice(), level);
+                SelectChoice(dialog.GetLevelChoice(), SecurityLevelIndex(level));
             else
                 dialog.SetLevel(level);
             EXPECT_EQ(dialog.GetLevel(), level);
-            EXPECT_EQ(dialog.GetOpenPasswordField()->IsEnabled(), level != SECURITY_NONE);
-            EXPECT_EQ(dialog.GetPermissionsPasswordField()->IsEnabled(), level != SECURITY_NONE);
+            EXPECT_EQ(dialog.GetOpenPasswordField()->IsEnabled(), level != SecurityLevel::None);
+            EXPECT_EQ(dialog.GetPermissionsPasswordField()->IsEnabled(), level != SecurityLevel::None);
             for (size_t i = 0; i < PermissionCount; ++i)
             {
                 // At 256-bit AES access for the visually impaired is always granted.
-                const bool expected = i < 4    ? level != SECURITY_NONE
-                                      : i == 5 ? level == SECURITY_128BIT
-                                               : level == SECURITY_128BIT || level == SECURITY_AES256;
+                const bool expected = i < 4    ? level != SecurityLevel::None
+                                      : i == 5 ? level == SecurityLevel::Bits128
+                                               : level == SecurityLevel::Bits128 || level == SecurityLevel::Aes256;
                 EXPECT_EQ(dialog.GetPermissionBox(i)->IsEnabled(), expected) << i;
                 EXPECT_TRUE(dialog.GetPermissionBox(i)->IsChecked()) << i;
             }
@@ -144,12 +145,12 @@ TEST_F(SecurityDialogTest, ControlsFollowTheLevelAndKeepTheirContent)
     }
     // Disabled boxes are not counted at 40-bit, but the first four count even at none.
     EXPECT_EQ(dialog.GetPermissions(), -64);
-    dialog.SetLevel(SECURITY_NONE);
+    dialog.SetLevel(SecurityLevel::None);
     EXPECT_EQ(dialog.GetPermissions(), -64);
     EXPECT_EQ(dialog.BuildSwitches(), "");
-    dialog.SetLevel(SECURITY_128BIT);
+    dialog.SetLevel(SecurityLevel::Bits128);
     EXPECT_EQ(dialog.GetPermissions(), -3904);
-    dialog.SetLevel(SECURITY_AES256);
+    dialog.SetLevel(SecurityLevel::Aes256);
     EXPECT_EQ(dialog.GetPermissions(), -3904 + 512);
     EXPECT_EQ(dialog.BuildSwitches(), "") << "written after Ghostscript";
 }
@@ -178,10 +179,10 @@ TEST_F(SecurityDialogTest, ReopeningShowsWhatWasStored)
 {
     PermissionTicks printAndLowResolution{};
     printAndLowResolution[0] = printAndLowResolution[7] = true;
-    const Entry strong{SECURITY_128BIT, wxString::FromUTF8("a \"b\" ü\\"), "owner", printAndLowResolution};
+    const Entry strong{SecurityLevel::Bits128, wxString::FromUTF8("a \"b\" ü\\"), "owner", printAndLowResolution};
     wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) { return Enter(d, strong); }));
 
-    EXPECT_EQ(frame->GetSecurity().level, SECURITY_128BIT);
+    EXPECT_EQ(frame->GetSecurity().level, SecurityLevel::Bits128);
     EXPECT_EQ(frame->GetSecurity().openPassword, strong.openPassword);
     EXPECT_EQ(frame->GetSecurity().permissionsPassword, "owner");
     EXPECT_EQ(frame->GetSecurity().permissions, -4 - 4 - 2048);
@@ -196,7 +197,7 @@ TEST_F(SecurityDialogTest, ReopeningShowsWhatWasStored)
 
     // Down to 40-bit: the last four no longer count and are gone at the next opening.
     Entry weaker = strong;
-    weaker.level = SECURITY_40BIT;
+    weaker.level = SecurityLevel::Bits40;
     weaker.permissionsPassword = "";
     wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) { return Enter(d, weaker); }));
     EXPECT_EQ(frame->GetSecurity().permissions, -8);
@@ -210,9 +211,9 @@ TEST_F(SecurityDialogTest, ReopeningShowsWhatWasStored)
     // None is accepted with any template; passwords and ticks are kept for later.
     frame->GetPreferences().ghostscriptArgs = "-q -dSAFER";
     Entry none = weaker;
-    none.level = SECURITY_NONE;
+    none.level = SecurityLevel::None;
     wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) { return Enter(d, none); }));
-    EXPECT_EQ(frame->GetSecurity().level, SECURITY_NONE);
+    EXPECT_EQ(frame->GetSecurity().level, SecurityLevel::None);
     EXPECT_EQ(frame->GetSecurity().switches, "");
     EXPECT_EQ(SecurityStatus(), "Security: none");
     wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) { return ExpectShown(d, none); }));
@@ -221,12 +222,12 @@ TEST_F(SecurityDialogTest, ReopeningShowsWhatWasStored)
 TEST_F(SecurityDialogTest, RefusedOrCancelledEditLeavesTheSecurityInForce)
 {
     frame->GetPreferences().ghostscriptArgs = "-dCompatibilityLevel#1.3 -q -dSAFER";
-    const Entry accepted{SECURITY_40BIT, "open", "owner", {}};
+    const Entry accepted{SecurityLevel::Bits40, "open", "owner", {}};
     wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) { return Enter(d, accepted); }));
-    ASSERT_EQ(frame->GetSecurity().level, SECURITY_40BIT);
+    ASSERT_EQ(frame->GetSecurity().level, SecurityLevel::Bits40);
     const SecuritySettings before = frame->GetSecurity();
 
-    const Entry refused{SECURITY_128BIT, "other", "", {true, true}};
+    const Entry refused{SecurityLevel::Bits128, "other", "", {true, true}};
     wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) { return Enter(d, refused); }),
                   ExpectRefusal(TooLowFor128Bit));
     frame->GetPreferences().ghostscriptArgs = "-dCompatibilityLevel=1.4 -q";
@@ -247,11 +248,11 @@ TEST_F(SecurityDialogTest, RefusedOrCancelledEditLeavesTheSecurityInForce)
 
 TEST_F(SecurityDialogTest, UndecodableStoredFlagsAreReportedAndTheDialogStillOpens)
 {
-    frame->GetSecurity().level = SECURITY_128BIT;
+    frame->GetSecurity().level = SecurityLevel::Bits128;
     frame->GetSecurity().permissions = -5;
     PermissionTicks decoded{};
     decoded[0] = true;
-    const Entry shown{SECURITY_128BIT, "", "", decoded};
+    const Entry shown{SecurityLevel::Bits128, "", "", decoded};
     wxTEST_DIALOG(OpenSecurity(), ExpectMessage("Error setting Document Security"),
                   AnswerSecurity([&](SecurityDialog* d) { return ExpectShown(d, shown); }));
     EXPECT_EQ(frame->GetSecurity().permissions, -5);
@@ -265,19 +266,19 @@ TEST_F(SecurityDialogTest, SaveRefusesPasswordsTheLevelCannotUse)
         Entry entry;
         const char* message;
     } cases[] = {
-        {{SECURITY_40BIT, "", "", {}},
+        {{SecurityLevel::Bits40, "", "", {}},
          "Encryption needs a password: enter an open password, a permissions password or both."},
-        {{SECURITY_AES256, "", "", {}},
+        {{SecurityLevel::Aes256, "", "", {}},
          "Encryption needs a password: enter an open password, a permissions password or both."},
-        {{SECURITY_128BIT, "x" + chinese, "owner", {}},
+        {{SecurityLevel::Bits128, "x" + chinese, "owner", {}},
          "The open password contains \"\xE4\xB8\xAD\" (U+4E2D), which 40 and 128 bit encryption cannot hold: "
          "their passwords are limited to the characters of PDFDocEncoding (Western European letters, digits and "
          "common signs).\n\nChoose another password, or 256-bit AES, which takes any letter."},
-        {{SECURITY_AES256, "open", "a\x01", {}},
+        {{SecurityLevel::Aes256, "open", "a\x01", {}},
          "The permissions password contains a character that no password may hold: U+0001 (a control character, "
          "or one that is reserved or not assigned in Unicode)."},
     };
-    frame->GetSecurity().level = SECURITY_40BIT;
+    frame->GetSecurity().level = SecurityLevel::Bits40;
     frame->GetSecurity().openPassword = "kept";
     for (const auto& c : cases)
     {
@@ -297,9 +298,9 @@ TEST_F(SecurityDialogTest, SaveRefusesPasswordsTheLevelCannotUse)
 
     // What 40 and 128 bit refuse, 256-bit AES takes; it needs no compatibility level.
     frame->GetPreferences().ghostscriptArgs = "-q -dSAFER";
-    const Entry aes{SECURITY_AES256, chinese, "", {}};
+    const Entry aes{SecurityLevel::Aes256, chinese, "", {}};
     wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) { return Enter(d, aes); }));
-    EXPECT_EQ(frame->GetSecurity().level, SECURITY_AES256);
+    EXPECT_EQ(frame->GetSecurity().level, SecurityLevel::Aes256);
     EXPECT_EQ(frame->GetSecurity().openPassword, chinese);
     EXPECT_EQ(frame->GetSecurity().switches, "");
     EXPECT_EQ(SecurityStatus(), "Security: 256-bit AES");
@@ -310,7 +311,7 @@ TEST_F(SecurityDialogTest, SaveAsksWhenThePasswordsAgreeInTheirFirst32Characters
     const wxString question =
         "Only the first 32 characters of a password count at this encryption level, and in those the open and the "
         "permissions password agree: the open password would also lift the restrictions.\n\nKeep these passwords?";
-    const Entry entry{SECURITY_128BIT, wxString(32, 'p') + "-open", wxString(32, 'p') + "-owner", {}};
+    const Entry entry{SecurityLevel::Bits128, wxString(32, 'p') + "-open", wxString(32, 'p') + "-owner", {}};
     wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) {
                       Fill(d, entry);
                       EXPECT_FALSE(PressSave(d)) << "No goes back to the dialog";
@@ -318,7 +319,7 @@ TEST_F(SecurityDialogTest, SaveAsksWhenThePasswordsAgreeInTheirFirst32Characters
                       return wxID_OK;
                   }),
                   ExpectMessage(question, wxID_NO), ExpectMessage(question, wxID_YES));
-    EXPECT_EQ(frame->GetSecurity().level, SECURITY_128BIT);
+    EXPECT_EQ(frame->GetSecurity().level, SecurityLevel::Bits128);
     EXPECT_EQ(frame->GetSecurity().permissionsPassword, entry.permissionsPassword);
 }
 

@@ -257,10 +257,10 @@ TEST(TranslatedMainWindow, ComesUpInGerman)
 
     EXPECT_EQ(Utf8(frame->GetTitle()), "ZAD Uzodave");
     EXPECT_EQ(Utf8(frame->GetStatusBar()->GetStatusText(0)), "Willkommen bei ZAD Uzodave");
-    const std::pair<SecurityLevel, const char*> levels[] = {{SECURITY_40BIT, "Sicherheit: 40 Bit"},
-                                                            {SECURITY_128BIT, "Sicherheit: 128 Bit"},
-                                                            {SECURITY_AES256, "Sicherheit: 256-Bit-AES"},
-                                                            {SECURITY_NONE, "Sicherheit: keine"}};
+    const std::pair<SecurityLevel, const char*> levels[] = {{SecurityLevel::Bits40, "Sicherheit: 40 Bit"},
+                                                            {SecurityLevel::Bits128, "Sicherheit: 128 Bit"},
+                                                            {SecurityLevel::Aes256, "Sicherheit: 256-Bit-AES"},
+                                                            {SecurityLevel::None, "Sicherheit: keine"}};
     for (const auto& [level, text] : levels)
     {
         frame->GetSecurity().level = level;
@@ -328,7 +328,7 @@ TEST_P(TranslatedMainWindowTest, ShowsTheLanguageWithAccessKeysAndWholeLabels)
     {
         SCOPED_TRACE("Document Security");
         SecurityDialog security(frame, SecuritySettings());
-        security.SetLevel(SECURITY_128BIT);
+        security.SetLevel(SecurityLevel::Bits128);
         ExpectLabelsFit(&security);
         ExpectAccessKeysEverywhere(&security);
     }

@@ -37,11 +37,11 @@ public:
         if (!PDFQuormerApp::OnInit())
             return false;
         auto* frame = wxDynamicCast(GetTopWindow(), PDFQuormerFrame);
-        frame->GetSecurity().level = SECURITY_128BIT;
+        frame->GetSecurity().level = SecurityLevel::Bits128;
         frame->GetSecurity().openPassword = password;
         frame->GetSecurity().permissionsPassword = password + "-owner";
         frame->GetSecurity().switches =
-            SecuritySwitches(SECURITY_128BIT, password, password + "-owner", NoRestrictions);
+            SecuritySwitches(SecurityLevel::Bits128, password, password + "-owner", NoRestrictions);
         frame->ShowSecurityStatus();
         CallAfter([frame] {
             wxCommandEvent quorm(wxEVT_MENU, ID_QUORM);

@@ -43,11 +43,11 @@ TEST(ArgumentTemplate, DefaultKeepsImagesLosslessBeforeTheDevice)
 
 TEST(ArgumentTemplate, SecurityWorksWithTheDefault)
 {
-    EXPECT_EQ(CheckCompatibilityLevel(DefaultGhostscriptArgs, SECURITY_40BIT), CompatibilityProblem::None);
-    EXPECT_EQ(CheckCompatibilityLevel(DefaultGhostscriptArgs, SECURITY_128BIT), CompatibilityProblem::None);
+    EXPECT_EQ(CheckCompatibilityLevel(DefaultGhostscriptArgs, SecurityLevel::Bits40), CompatibilityProblem::None);
+    EXPECT_EQ(CheckCompatibilityLevel(DefaultGhostscriptArgs, SecurityLevel::Bits128), CompatibilityProblem::None);
 
     SecuritySettings security;
-    security.level = SECURITY_128BIT;
+    security.level = SecurityLevel::Bits128;
     security.switches = "-dEncryptionR=3 -dKeyLength=128 -dPermissions#-4";
     const wxString line = BuildCommandLine("/usr/bin/gs", DefaultGhostscriptArgs, security, "/out/m.pdf",
                                            BuildInputList(wxArrayString(1, "/a.pdf")));

@@ -31,7 +31,7 @@ wxString ArgumentText(const wxString& argsTemplate, const SecuritySettings& secu
     return line.Mid(5);
 }
 
-SecuritySettings Secured(int32_t level, const wxString& switches)
+SecuritySettings Secured(SecurityLevel level, const wxString& switches)
 {
     SecuritySettings security;
     security.level = level;
@@ -62,7 +62,7 @@ TEST(CommandLine, WorkedExampleWithoutSecurity)
 
 TEST(CommandLine, WorkedExampleWithSecurityAtEitherLevel)
 {
-    for (const int32_t level : {SECURITY_40BIT, SECURITY_128BIT})
+    for (const SecurityLevel level : {SecurityLevel::Bits40, SecurityLevel::Bits128})
     {
         const wxString line = BuildCommandLine("/usr/bin/gs", DefaultGhostscriptArgs, Secured(level, Switches),
                                                "/out/merged.pdf", BuildInputList(Strings({"/docs/a.pdf"})));
@@ -102,10 +102,10 @@ TEST(CommandLine, SecuritySwitchesGoBehindTheFirstCompatibilityLevel)
     for (const auto& [argsTemplate, expected] : cases)
     {
         SCOPED_TRACE(argsTemplate);
-        for (const int32_t level : {SECURITY_40BIT, SECURITY_128BIT})
+        for (const SecurityLevel level : {SecurityLevel::Bits40, SecurityLevel::Bits128})
             EXPECT_EQ(ArgumentText(argsTemplate, Secured(level, "S1 S2"), "", {}).utf8_string(), expected);
         // No security, no switches, whatever text the record holds.
-        EXPECT_EQ(ArgumentText(argsTemplate, Secured(SECURITY_NONE, "S1 S2"), "", {}), argsTemplate);
+        EXPECT_EQ(ArgumentText(argsTemplate, Secured(SecurityLevel::None, "S1 S2"), "", {}), argsTemplate);
     }
 }
 
@@ -146,7 +146,8 @@ TEST(CommandLine, PlaceholdersAreReplacedOnlyInTheTemplatesOwnText)
         wxArrayString inputs;
         for (const char* input : c.inputs)
             inputs.Add(input);
-        const SecuritySettings security = Secured(*c.switches ? SECURITY_128BIT : SECURITY_NONE, c.switches);
+        const SecuritySettings security =
+            Secured(*c.switches ? SecurityLevel::Bits128 : SecurityLevel::None, c.switches);
         EXPECT_EQ(ArgumentText(c.argsTemplate, security, c.output, inputs).utf8_string(), c.expected);
     }
 

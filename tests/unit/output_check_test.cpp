@@ -19,7 +19,7 @@
 
 namespace
 {
-SecuritySettings Security(int32_t level, const char* open, const char* permissionsPassword, int32_t permissions)
+SecuritySettings Security(SecurityLevel level, const char* open, const char* permissionsPassword, int32_t permissions)
 {
     SecuritySettings security;
     security.level = level;
@@ -39,9 +39,7 @@ bool WriteSecuredPdf(const std::string& path, const SecuritySettings& security)
         pdf.AddPage(label);
     QPDFWriter writer(pdf.Pdf(), path.c_str());
     writer.setStaticID(true);
-    if (security.level != SECURITY_NONE
-        && !SetWriterEncryption(writer, security.level, security.openPassword, security.permissionsPassword,
-                                security.permissions))
+    if (IsEncryptedLevel(security.level) && !SetWriterEncryption(writer, security))
         return false;
     writer.write();
     return true;
@@ -151,21 +149,21 @@ TEST(OutputCheck, SecuredDocumentMustCarryExactlyTheChosenSecurity)
 {
     TempDir dir;
     const SecuritySettings none;
-    const SecuritySettings weak = Security(SECURITY_40BIT, "open", "perm", -64);
-    const SecuritySettings strong = Security(SECURITY_128BIT, "open", "perm", -3904);
-    const SecuritySettings aes = Security(SECURITY_AES256, "caf\xC3\xA9", "\xE4\xB8\xAD", -4 - 16 - 2048);
-    const SecuritySettings aesPlain = Security(SECURITY_AES256, "open", "perm", -3392);
+    const SecuritySettings weak = Security(SecurityLevel::Bits40, "open", "perm", -64);
+    const SecuritySettings strong = Security(SecurityLevel::Bits128, "open", "perm", -3904);
+    const SecuritySettings aes = Security(SecurityLevel::Aes256, "caf\xC3\xA9", "\xE4\xB8\xAD", -4 - 16 - 2048);
+    const SecuritySettings aesPlain = Security(SecurityLevel::Aes256, "open", "perm", -3392);
     // Non-ASCII passwords are written in PDFDocEncoding; the permissions password repeats the open one.
-    const SecuritySettings sameOwner = Security(SECURITY_128BIT, "p\xC3\xA4sswort", "", -2052);
-    const SecuritySettings noOpenPassword = Security(SECURITY_128BIT, "", "perm", -4);
+    const SecuritySettings sameOwner = Security(SecurityLevel::Bits128, "p\xC3\xA4sswort", "", -2052);
+    const SecuritySettings noOpenPassword = Security(SecurityLevel::Bits128, "", "perm", -4);
     // Revisions 2 and 3 use 32 bytes: these two are one password to every reader.
-    const SecuritySettings sameFirst32 = Security(SECURITY_128BIT, "0123456789012345678901234567890123456789",
+    const SecuritySettings sameFirst32 = Security(SecurityLevel::Bits128, "0123456789012345678901234567890123456789",
                                                   "01234567890123456789012345678901-other", -4);
     // Printing restricted: high-quality printing is written as restricted too.
-    const SecuritySettings noPrinting = Security(SECURITY_128BIT, "open", "perm", -8);
+    const SecuritySettings noPrinting = Security(SecurityLevel::Bits128, "open", "perm", -8);
     // How the program passed a password before: the UTF-8 bytes, which some readers refuse.
     // Written as the characters whose PDFDocEncoding bytes those are ("p\u00C3\u00A4sswort").
-    const SecuritySettings asUtf8 = Security(SECURITY_128BIT, "p\xC3\x83\xC2\xA4sswort", "", -2052);
+    const SecuritySettings asUtf8 = Security(SecurityLevel::Bits128, "p\xC3\x83\xC2\xA4sswort", "", -2052);
     const struct
     {
         const char* what;
@@ -181,25 +179,29 @@ TEST(OutputCheck, SecuredDocumentMustCarryExactlyTheChosenSecurity)
         {"passwords equal in their first 32 characters", sameFirst32, sameFirst32, "None"},
         {"printing restricted", noPrinting, noPrinting, "None"},
         {"password in UTF-8 where PDFDocEncoding belongs", asUtf8, sameOwner, "WrongPassword"},
-        {"128-bit although 256-bit AES chosen", strong, Security(SECURITY_AES256, "open", "perm", -3904),
+        {"128-bit although 256-bit AES chosen", strong, Security(SecurityLevel::Aes256, "open", "perm", -3904),
          "WrongEncryption"},
-        {"256-bit AES although 128-bit chosen", aesPlain, Security(SECURITY_128BIT, "open", "perm", -3392),
+        {"256-bit AES although 128-bit chosen", aesPlain, Security(SecurityLevel::Bits128, "open", "perm", -3392),
          "WrongEncryption"},
-        {"another AES permissions password", aes, Security(SECURITY_AES256, "caf\xC3\xA9", "x", -2068),
+        {"another AES permissions password", aes, Security(SecurityLevel::Aes256, "caf\xC3\xA9", "x", -2068),
          "WrongPassword"},
-        {"other AES restrictions", aes, Security(SECURITY_AES256, "caf\xC3\xA9", "\xE4\xB8\xAD", -4),
+        {"other AES restrictions", aes, Security(SecurityLevel::Aes256, "caf\xC3\xA9", "\xE4\xB8\xAD", -4),
          "WrongPermissions"},
         {"plain although 128-bit chosen", none, strong, "NotEncrypted"},
         {"plain although 40-bit chosen", none, weak, "NotEncrypted"},
-        {"40-bit although 128-bit chosen", weak, Security(SECURITY_128BIT, "open", "perm", -64), "WrongEncryption"},
-        {"128-bit although 40-bit chosen", strong, Security(SECURITY_40BIT, "open", "perm", -3904), "WrongEncryption"},
-        {"another open password", strong, Security(SECURITY_128BIT, "other", "perm", -3904), "WrongPassword"},
-        {"another permissions password", strong, Security(SECURITY_128BIT, "open", "other", -3904), "WrongPassword"},
-        {"permissions password left out", strong, Security(SECURITY_128BIT, "open", "", -3904), "WrongPassword"},
-        {"an open password where none was chosen", strong, Security(SECURITY_128BIT, "", "perm", -3904),
+        {"40-bit although 128-bit chosen", weak, Security(SecurityLevel::Bits128, "open", "perm", -64),
+         "WrongEncryption"},
+        {"128-bit although 40-bit chosen", strong, Security(SecurityLevel::Bits40, "open", "perm", -3904),
+         "WrongEncryption"},
+        {"another open password", strong, Security(SecurityLevel::Bits128, "other", "perm", -3904), "WrongPassword"},
+        {"another permissions password", strong, Security(SecurityLevel::Bits128, "open", "other", -3904),
          "WrongPassword"},
-        {"other restrictions", strong, Security(SECURITY_128BIT, "open", "perm", -2052), "WrongPermissions"},
-        {"no restrictions instead of some", weak, Security(SECURITY_40BIT, "open", "perm", -4), "WrongPermissions"},
+        {"permissions password left out", strong, Security(SecurityLevel::Bits128, "open", "", -3904), "WrongPassword"},
+        {"an open password where none was chosen", strong, Security(SecurityLevel::Bits128, "", "perm", -3904),
+         "WrongPassword"},
+        {"other restrictions", strong, Security(SecurityLevel::Bits128, "open", "perm", -2052), "WrongPermissions"},
+        {"no restrictions instead of some", weak, Security(SecurityLevel::Bits40, "open", "perm", -4),
+         "WrongPermissions"},
     };
     // Each distinct document is written once.
     std::map<const SecuritySettings*, std::string> documents;

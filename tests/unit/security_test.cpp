@@ -31,22 +31,22 @@ TEST(Permissions, TicksGiveTheFlagsOfTheirLevel)
     const struct
     {
         PermissionTicks ticks;
-        int32_t level;
+        SecurityLevel level;
         int32_t expected;
     } cases[] = {
-        {Ticks({}), SECURITY_128BIT, -4},
-        {Ticks({0, 1, 2, 3}), SECURITY_40BIT, -64},
-        {all, SECURITY_128BIT, -3904},
-        {Ticks({LowResolutionPrinting}), SECURITY_128BIT, -2052},
+        {Ticks({}), SecurityLevel::Bits128, -4},
+        {Ticks({0, 1, 2, 3}), SecurityLevel::Bits40, -64},
+        {all, SecurityLevel::Bits128, -3904},
+        {Ticks({LowResolutionPrinting}), SecurityLevel::Bits128, -2052},
         // The last four do not count below 128-bit; the first four count even at none.
-        {all, SECURITY_40BIT, -64},
-        {all, SECURITY_NONE, -64},
-        {Ticks({4, 5, 6, 7}), SECURITY_40BIT, -4},
-        {Ticks({1, 5}), SECURITY_128BIT, -4 - 8 - 512},
+        {all, SecurityLevel::Bits40, -64},
+        {all, SecurityLevel::None, -64},
+        {Ticks({4, 5, 6, 7}), SecurityLevel::Bits40, -4},
+        {Ticks({1, 5}), SecurityLevel::Bits128, -4 - 8 - 512},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PermissionsFromTicks(c.ticks, c.level), c.expected) << "level " << c.level;
-    EXPECT_EQ(static_cast<uint32_t>(PermissionsFromTicks(all, SECURITY_128BIT)), 0xFFFFF0C0u);
+        EXPECT_EQ(PermissionsFromTicks(c.ticks, c.level), c.expected) << "level " << static_cast<int>(c.level);
+    EXPECT_EQ(static_cast<uint32_t>(PermissionsFromTicks(all, SecurityLevel::Bits128)), 0xFFFFF0C0u);
 }
 
 TEST(Permissions, EveryProducibleValueDecodesToItsTicks)
@@ -56,7 +56,7 @@ TEST(Permissions, EveryProducibleValueDecodesToItsTicks)
         PermissionTicks ticks{};
         for (size_t i = 0; i < PermissionCount; ++i)
             ticks[i] = (mask >> i) & 1;
-        const int32_t value = PermissionsFromTicks(ticks, SECURITY_128BIT);
+        const int32_t value = PermissionsFromTicks(ticks, SecurityLevel::Bits128);
         PermissionTicks decoded{};
         decoded.fill(!ticks[0]);
         EXPECT_TRUE(TicksFromPermissions(value, &decoded)) << value;
@@ -91,30 +91,28 @@ TEST(SecuritySwitches, ExpressEachLevelAndBothPasswords)
 {
     const struct
     {
-        int32_t level;
+        SecurityLevel level;
         const char* open;
         const char* permissions;
         int32_t flags;
         const char* expected;
     } cases[] = {
-        {SECURITY_NONE, "open", "perm", -64, ""},
+        {SecurityLevel::None, "open", "perm", -64, ""},
         // 256-bit AES is written after Ghostscript.
-        {SECURITY_AES256, "open", "perm", -4, ""},
-        {4, "open", "perm", -4, ""},
-        {-1, "open", "perm", -4, ""},
-        {SECURITY_40BIT, "open", "perm", -64,
+        {SecurityLevel::Aes256, "open", "perm", -4, ""},
+        {SecurityLevel::Bits40, "open", "perm", -64,
          "-dEncryptionR=2 -dKeyLength=40 -dUserPassword#<6F70656E> -dOwnerPassword#<7065726D> -dPermissions#-64"},
-        {SECURITY_128BIT, "", "perm", -4,
+        {SecurityLevel::Bits128, "", "perm", -4,
          "-dEncryptionR=3 -dKeyLength=128 -dUserPassword#<> -dOwnerPassword#<7065726D> -dPermissions#-4"},
         // An empty permissions password is replaced by the open password.
-        {SECURITY_128BIT, "open", "", -3904,
+        {SecurityLevel::Bits128, "open", "", -3904,
          "-dEncryptionR=3 -dKeyLength=128 -dUserPassword#<6F70656E> -dOwnerPassword#<6F70656E> "
          "-dPermissions#-3904"},
         // PDFDocEncoding bytes, whatever the text holds; where printing is restricted, high quality is too.
-        {SECURITY_128BIT, "caf\xC3\xA9 \"\\", "\xE2\x82\xAC", -4 - 4,
+        {SecurityLevel::Bits128, "caf\xC3\xA9 \"\\", "\xE2\x82\xAC", -4 - 4,
          "-dEncryptionR=3 -dKeyLength=128 -dUserPassword#<636166E920225C> -dOwnerPassword#<A0> "
          "-dPermissions#-2056"},
-        {SECURITY_40BIT, "caf\xC3\xA9", "", -4 - 4,
+        {SecurityLevel::Bits40, "caf\xC3\xA9", "", -4 - 4,
          "-dEncryptionR=2 -dKeyLength=40 -dUserPassword#<636166E9> -dOwnerPassword#<636166E9> -dPermissions#-8"},
     };
     for (const auto& c : cases)
@@ -122,7 +120,7 @@ TEST(SecuritySwitches, ExpressEachLevelAndBothPasswords)
         EXPECT_EQ(SecuritySwitches(c.level, wxString::FromUTF8(c.open), wxString::FromUTF8(c.permissions), c.flags)
                       .utf8_string(),
                   c.expected)
-            << "level " << c.level << " open " << c.open;
+            << "level " << static_cast<int>(c.level) << " open " << c.open;
     }
 }
 
@@ -132,7 +130,7 @@ TEST(SecuritySwitches, PasswordsBeyondTheBytesThatCountAreLeftOut)
     wxString hexOf32;
     for (int i = 0; i < 32; ++i)
         hexOf32 += "78";
-    const wxArrayString args = SplitCommandLine(SecuritySwitches(SECURITY_128BIT, wxString(40, 'x'), "o", -4));
+    const wxArrayString args = SplitCommandLine(SecuritySwitches(SecurityLevel::Bits128, wxString(40, 'x'), "o", -4));
     ASSERT_EQ(args.size(), 5u);
     EXPECT_EQ(args[2], "-dUserPassword#<" + hexOf32 + ">");
 }
@@ -140,7 +138,7 @@ TEST(SecuritySwitches, PasswordsBeyondTheBytesThatCountAreLeftOut)
 TEST(SecretTexts, NameThePasswordsInEveryFormGhostscriptSees)
 {
     SecuritySettings security;
-    security.level = SECURITY_128BIT;
+    security.level = SecurityLevel::Bits128;
     security.openPassword = wxString::FromUTF8("caf\xC3\xA9");
     security.permissionsPassword = "";
     const wxArrayString secrets = SecretTexts(security);
@@ -153,12 +151,12 @@ TEST(Permissions, CountAtTheLevelsThatHaveThem)
 {
     // At 256-bit AES everything but access for the visually impaired, which PDF 2.0 always grants.
     const PermissionTicks all = Ticks({0, 1, 2, 3, 4, 5, 6, 7});
-    EXPECT_EQ(PermissionsFromTicks(all, SECURITY_AES256), -3904 + 512);
+    EXPECT_EQ(PermissionsFromTicks(all, SecurityLevel::Aes256), -3904 + 512);
     for (size_t i = 0; i < PermissionCount; ++i)
     {
-        EXPECT_EQ(PermissionCounts(i, SECURITY_40BIT), i < 4) << i;
-        EXPECT_TRUE(PermissionCounts(i, SECURITY_128BIT)) << i;
-        EXPECT_EQ(PermissionCounts(i, SECURITY_AES256), i != 5) << i;
+        EXPECT_EQ(PermissionCounts(i, SecurityLevel::Bits40), i < 4) << i;
+        EXPECT_TRUE(PermissionCounts(i, SecurityLevel::Bits128)) << i;
+        EXPECT_EQ(PermissionCounts(i, SecurityLevel::Aes256), i != 5) << i;
     }
 }
 
@@ -166,16 +164,17 @@ TEST(Permissions, RestrictedPrintingIsNeverHighQuality)
 {
     const struct
     {
-        int32_t level;
+        SecurityLevel level;
         int32_t chosen;
         int32_t written;
     } cases[] = {
-        {SECURITY_40BIT, -8, -8},        {SECURITY_128BIT, -8, -2056},          {SECURITY_AES256, -8 - 16, -2072},
-        {SECURITY_128BIT, -2052, -2052}, {SECURITY_128BIT, -3904, -3904},       {SECURITY_AES256, -12, -12},
-        {SECURITY_AES256, -4 - 512, -4}, {SECURITY_128BIT, -4 - 512, -4 - 512},
+        {SecurityLevel::Bits40, -8, -8},         {SecurityLevel::Bits128, -8, -2056},
+        {SecurityLevel::Aes256, -8 - 16, -2072}, {SecurityLevel::Bits128, -2052, -2052},
+        {SecurityLevel::Bits128, -3904, -3904},  {SecurityLevel::Aes256, -12, -12},
+        {SecurityLevel::Aes256, -4 - 512, -4},   {SecurityLevel::Bits128, -4 - 512, -4 - 512},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DocumentPermissions(c.level, c.chosen), c.written) << c.level << " " << c.chosen;
+        EXPECT_EQ(DocumentPermissions(c.level, c.chosen), c.written) << static_cast<int>(c.level) << " " << c.chosen;
 }
 
 namespace
@@ -198,34 +197,35 @@ const DecimalCase DecimalCases[] = {
 struct CompatibilityCase
 {
     const char* argumentTemplate;
-    int32_t level;
+    SecurityLevel level;
     CompatibilityProblem expected;
 };
 
 const CompatibilityCase CompatibilityCases[] = {
-    {"-dCompatibilityLevel#1.4 -q -dSAFER", SECURITY_40BIT, CompatibilityProblem::None},
-    {"-dCompatibilityLevel#1.4 -q -dSAFER", SECURITY_128BIT, CompatibilityProblem::None},
-    {"-q -dCompatibilityLevel#1.2 -q", SECURITY_40BIT, CompatibilityProblem::TooLowFor40Bit},
-    {"-q -dCompatibilityLevel#1.2 -q", SECURITY_128BIT, CompatibilityProblem::TooLowFor128Bit},
-    {"-dCompatibilityLevel#1.3", SECURITY_40BIT, CompatibilityProblem::None},
-    {"-dCompatibilityLevel#1.3", SECURITY_128BIT, CompatibilityProblem::TooLowFor128Bit},
-    {"-dCompatibilityLevel#1.5", SECURITY_40BIT, CompatibilityProblem::None},
-    {"-dCompatibilityLevel#1.5", SECURITY_128BIT, CompatibilityProblem::None},
-    {"-dCompatibilityLevel#1.", SECURITY_40BIT, CompatibilityProblem::TooLowFor40Bit},
-    {"-q -dSAFER -sDEVICE#pdfwrite", SECURITY_40BIT, CompatibilityProblem::NoLevel},
-    {"-dCompatibilityLevel=1.4 -q", SECURITY_128BIT, CompatibilityProblem::NoLevel},
-    {"-dcompatibilitylevel#1.4", SECURITY_40BIT, CompatibilityProblem::NoLevel},
-    {"-q -dCompatibilityLevel#", SECURITY_40BIT, CompatibilityProblem::NoLevel},
-    {"-dCompatibilityLevel#abc", SECURITY_128BIT, CompatibilityProblem::NoLevel},
+    {"-dCompatibilityLevel#1.4 -q -dSAFER", SecurityLevel::Bits40, CompatibilityProblem::None},
+    {"-dCompatibilityLevel#1.4 -q -dSAFER", SecurityLevel::Bits128, CompatibilityProblem::None},
+    {"-q -dCompatibilityLevel#1.2 -q", SecurityLevel::Bits40, CompatibilityProblem::TooLowFor40Bit},
+    {"-q -dCompatibilityLevel#1.2 -q", SecurityLevel::Bits128, CompatibilityProblem::TooLowFor128Bit},
+    {"-dCompatibilityLevel#1.3", SecurityLevel::Bits40, CompatibilityProblem::None},
+    {"-dCompatibilityLevel#1.3", SecurityLevel::Bits128, CompatibilityProblem::TooLowFor128Bit},
+    {"-dCompatibilityLevel#1.5", SecurityLevel::Bits40, CompatibilityProblem::None},
+    {"-dCompatibilityLevel#1.5", SecurityLevel::Bits128, CompatibilityProblem::None},
+    {"-dCompatibilityLevel#1.", SecurityLevel::Bits40, CompatibilityProblem::TooLowFor40Bit},
+    {"-q -dSAFER -sDEVICE#pdfwrite", SecurityLevel::Bits40, CompatibilityProblem::NoLevel},
+    {"-dCompatibilityLevel=1.4 -q", SecurityLevel::Bits128, CompatibilityProblem::NoLevel},
+    {"-dcompatibilitylevel#1.4", SecurityLevel::Bits40, CompatibilityProblem::NoLevel},
+    {"-q -dCompatibilityLevel#", SecurityLevel::Bits40, CompatibilityProblem::NoLevel},
+    {"-dCompatibilityLevel#abc", SecurityLevel::Bits128, CompatibilityProblem::NoLevel},
     // A digit cut short by a blank is not compared with the thresholds, but still counts as a level.
-    {"-dCompatibilityLevel#1 -q", SECURITY_128BIT, CompatibilityProblem::None},
-    {"-dCompatibilityLevel#0 -q", SECURITY_40BIT, CompatibilityProblem::NoLevel},
+    {"-dCompatibilityLevel#1 -q", SecurityLevel::Bits128, CompatibilityProblem::None},
+    {"-dCompatibilityLevel#0 -q", SecurityLevel::Bits40, CompatibilityProblem::NoLevel},
     // Only the first token is read.
-    {"-dCompatibilityLevel#1.2 -dCompatibilityLevel#1.4", SECURITY_128BIT, CompatibilityProblem::TooLowFor128Bit},
-    {"-dCompatibilityLevel#2.", SECURITY_128BIT, CompatibilityProblem::None},
+    {"-dCompatibilityLevel#1.2 -dCompatibilityLevel#1.4", SecurityLevel::Bits128,
+     CompatibilityProblem::TooLowFor128Bit},
+    {"-dCompatibilityLevel#2.", SecurityLevel::Bits128, CompatibilityProblem::None},
     // libqpdf sets the version 256-bit AES needs, whatever Ghostscript wrote.
-    {"-dCompatibilityLevel#1.2 -q", SECURITY_AES256, CompatibilityProblem::None},
-    {"-q -dSAFER", SECURITY_AES256, CompatibilityProblem::None},
+    {"-dCompatibilityLevel#1.2 -q", SecurityLevel::Aes256, CompatibilityProblem::None},
+    {"-q -dSAFER", SecurityLevel::Aes256, CompatibilityProblem::None},
 };
 
 void ExpectDecimalsAndLevelsReadWithFullStop()
@@ -239,7 +239,7 @@ void ExpectDecimalsAndLevelsReadWithFullStop()
     for (const auto& c : CompatibilityCases)
     {
         EXPECT_EQ(CheckCompatibilityLevel(c.argumentTemplate, c.level), c.expected)
-            << c.argumentTemplate << " at level " << c.level;
+            << c.argumentTemplate << " at level " << static_cast<int>(c.level);
     }
 }
 
