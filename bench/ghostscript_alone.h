@@ -12,7 +12,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/command_split.h"
 #include "document/argument_template.h"
 #include "document/security.h"
 #include "merge/command_line.h"
@@ -57,9 +56,8 @@ inline double GhostscriptAlone(const wxString& gs, const wxArrayString& inputs, 
                                bool* ok = nullptr)
 {
     bool ended = false;
-    const double seconds = RunQuietly(SplitCommandLine(BuildCommandLine(gs, DefaultGhostscriptArgs, SecuritySettings(),
-                                                                        output, BuildInputList(inputs))),
-                                      nullptr, &ended);
+    const double seconds =
+        RunQuietly(BuildCommand(gs, DefaultGhostscriptArgs, SecuritySettings(), output, inputs).argv, nullptr, &ended);
     if (!ended)
         fprintf(stderr, "Ghostscript alone failed\n");
     if (ok)

@@ -18,7 +18,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/command_split.h"
 #include "document/input_inspection.h"
 #include "document/security.h"
 #include "merge/command_line.h"

@@ -43,18 +43,20 @@ Timing RunArguments(const wxArrayString& args)
 }
 
 /// The marker every input was followed by before the procedures were defined once.
-wxString EarlierMarkedList(const wxArrayString& paths)
+wxArrayString EarlierMarkedList(const wxArrayString& paths)
 {
-    wxString list;
+    wxArrayString list;
     for (const auto& path : paths)
-        list << " \"" << EscapeQuotes(path)
-             << "\" -c \"(\\nZADQ-PAGES ) print currentpagedevice /PageCount get == flush\" -f";
+        for (const wxString& argument :
+             {path, wxString("-c"), wxString("(\\nZADQ-PAGES ) print currentpagedevice /PageCount get == flush"),
+              wxString("-f")})
+            list.Add(argument);
     return list;
 }
 
-wxArrayString Arguments(const wxString& gs, const wxString& output, const wxString& inputList)
+wxArrayString Arguments(const wxString& gs, const wxString& output, const wxArrayString& inputs)
 {
-    return SplitCommandLine(BuildCommandLine(gs, DefaultGhostscriptArgs, SecuritySettings(), output, inputList));
+    return BuildCommand(gs, DefaultGhostscriptArgs, SecuritySettings(), output, inputs).argv;
 }
 
 /// Instructions Ghostscript executes with `args`, counted by callgrind; -1 when it failed.
@@ -98,9 +100,8 @@ int main(int argc, char** argv)
     const wxString output = wxString(argv[3]) + "/out.pdf";
 
     const char* names[] = {"no markers", "earlier markers", "markers now"};
-    const wxArrayString variants[] = {Arguments(gs, output, BuildInputList(paths)),
-                                      Arguments(gs, output, EarlierMarkedList(paths)),
-                                      Arguments(gs, output, RunInputList(paths, inspections, false))};
+    const wxArrayString variants[] = {Arguments(gs, output, paths), Arguments(gs, output, EarlierMarkedList(paths)),
+                                      Arguments(gs, output, RunInputArguments(paths, inspections, false))};
     std::vector<double> wall[3], cpu[3];
     // Interleaved, so that a busy spell of the machine falls on every variant alike, and
     // in turns, so that no variant always runs first after the pause between rounds.
@@ -133,9 +134,8 @@ int main(int argc, char** argv)
             few.Add(paths[i]);
             fewInspections.push_back(inspections[i]);
         }
-        const wxArrayString fewVariants[] = {Arguments(gs, output, BuildInputList(few)),
-                                             Arguments(gs, output, EarlierMarkedList(few)),
-                                             Arguments(gs, output, RunInputList(few, fewInspections, false))};
+        const wxArrayString fewVariants[] = {Arguments(gs, output, few), Arguments(gs, output, EarlierMarkedList(few)),
+                                             Arguments(gs, output, RunInputArguments(few, fewInspections, false))};
         const std::string countFile = std::string(argv[3]) + "/callgrind.out";
         long long instructions[3];
         printf("instructions on the first %zu inputs (callgrind)\n", counted);

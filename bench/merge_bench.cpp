@@ -30,7 +30,6 @@
 #include "frame/ids.h"
 #include "frame/main_frame.h"
 #include "merge/command_line.h"
-#include "core/command_split.h"
 
 #include "bench/bench_support.h"
 #include "bench/merge_probes.h"

@@ -52,7 +52,7 @@ int main(int argc, char** argv)
     GhostscriptProcess process;
     wxArrayString args;
     args.Add(script);
-    if (!process.Start(args, nullptr))
+    if (!process.Start({args}, nullptr))
         return 1;
     process.Wait();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -1,4 +1,4 @@
-// Command-line splitting and quoting by Microsoft's rules, as the argument template is written.
+// Command-line splitting by Microsoft's rules, as the argument template is written.
 #include "core/command_split.h"
 
 wxArrayString SplitCommandLine(const wxString& commandLine)
@@ -45,32 +45,4 @@ wxArrayString SplitCommandLine(const wxString& commandLine)
     if (inArgument)
         args.Add(current);
     return args;
-}
-
-wxString EscapeQuotes(const wxString& text)
-{
-    wxString escaped;
-    size_t backslashes = 0;
-    for (const wxUniChar c : text)
-    {
-        if (c == '\\')
-        {
-            ++backslashes;
-            continue;
-        }
-        if (c == '"')
-        {
-            escaped.append(backslashes * 2 + 1, '\\');
-            escaped += '"';
-        }
-        else
-        {
-            escaped.append(backslashes, '\\');
-            escaped += c;
-        }
-        backslashes = 0;
-    }
-    // Doubled so the closing quote written after the text still closes the stretch.
-    escaped.append(backslashes * 2, '\\');
-    return escaped;
 }

@@ -1,4 +1,4 @@
-// Command-line splitting and quoting by Microsoft's rules, as the argument template is written.
+// Command-line splitting by Microsoft's rules, as the argument template is written.
 #pragma once
 
 #include <wx/arrstr.h>
@@ -10,8 +10,3 @@
 /// quote, where 2n of them give n and the quote keeps its role, and 2n+1 give n
 /// and a literal quote.
 wxArrayString SplitCommandLine(const wxString& commandLine);
-
-/// Escapes a text so that, written between double quotes, SplitCommandLine gives it
-/// back unchanged: a backslash before every double quote, and every run of
-/// backslashes before a double quote or at the end doubled.
-wxString EscapeQuotes(const wxString& text);

@@ -148,7 +148,6 @@ bool SecurityDialog::TransferDataFromWindow()
     m_values.openPassword = GetOpenPassword();
     m_values.permissionsPassword = GetPermissionsPassword();
     m_values.permissions = GetPermissions();
-    m_values.switches = BuildSwitches();
     return true;
 }
 
@@ -195,11 +194,6 @@ bool SecurityDialog::SetPermissions(int32_t permissions)
 int32_t SecurityDialog::GetPermissions() const
 {
     return PermissionsFromTicks(GetTicks(), GetLevel());
-}
-
-wxString SecurityDialog::BuildSwitches() const
-{
-    return SecuritySwitches(GetLevel(), GetOpenPassword(), GetPermissionsPassword(), GetPermissions());
 }
 
 void SecurityDialog::UpdateControlStates(SecurityLevel level)

@@ -22,9 +22,8 @@ public:
 
     /// Shows the values; restrictions the flags do not name exactly are shown as near as they go.
     bool TransferDataToWindow() override;
-    /// Takes what the controls show, with the Ghostscript switches for it. Refuses
-    /// passwords the level cannot use, and asks when the open password would also lift
-    /// the restrictions; the dialog then stays open.
+    /// Takes what the controls show. Refuses passwords the level cannot use, and asks when
+    /// the open password would also lift the restrictions; the dialog then stays open.
     bool TransferDataFromWindow() override;
     /// The values the dialog opened with; after a Save, the saved ones.
     const SecuritySettings& GetValues() const { return m_values; }
@@ -42,9 +41,6 @@ public:
     bool SetPermissions(int32_t permissions);
     /// The flags for the ticked restrictions that count at the chosen level.
     int32_t GetPermissions() const;
-
-    /// The Ghostscript switches for what the dialog shows now.
-    wxString BuildSwitches() const;
 
     /// Passwords and the first four restrictions need encryption, the others a level at
     /// which they count. Ticks and texts stay as they are.

@@ -8,8 +8,6 @@
 #include <string>
 
 #include "document/argument_template.h"
-#include "document/passwords.h"
-#include "core/command_split.h"
 
 namespace
 {
@@ -63,21 +61,6 @@ size_t SkipDigits(const wxString& text, size_t pos)
         ++pos;
     return pos;
 }
-
-/// The password's bytes at a level as a PostScript hexadecimal string, "<...>". A
-/// password that cannot be encoded goes as what it can be of it: the result check,
-/// which encodes strictly, then refuses the document.
-wxString HexPassword(SecurityLevel level, const wxString& password)
-{
-    EncodedPassword encoded = EncodePassword(level, password);
-    std::string bytes = encoded.bytes;
-    if (encoded.fault != PasswordFault::None)
-        bytes = std::string(password.utf8_str()).substr(0, SignificantPasswordBytes(level));
-    wxString hex = "<";
-    for (const unsigned char byte : bytes)
-        hex += wxString::Format("%02X", byte);
-    return hex + ">";
-}
 } // namespace
 
 bool PermissionCounts(size_t index, SecurityLevel level)
@@ -122,42 +105,6 @@ bool TicksFromPermissions(int32_t value, PermissionTicks* ticks)
             v += bit;
     }
     return v == NoRestrictions;
-}
-
-wxString SecuritySwitches(SecurityLevel level, const wxString& openPassword, const wxString& permissionsPassword,
-                          int32_t permissions)
-{
-    wxString switches;
-    if (level == SecurityLevel::Bits40)
-        switches = "-dEncryptionR=2 -dKeyLength=40";
-    else if (level == SecurityLevel::Bits128)
-        switches = "-dEncryptionR=3 -dKeyLength=128";
-    else
-        return switches;
-
-    const wxString& ownerPassword = permissionsPassword.empty() ? openPassword : permissionsPassword;
-    switches += " -dUserPassword#" + HexPassword(level, openPassword);
-    switches += " -dOwnerPassword#" + HexPassword(level, ownerPassword);
-    switches += wxString::Format(" -dPermissions#%d", static_cast<int>(DocumentPermissions(level, permissions)));
-    return switches;
-}
-
-wxArrayString SecretTexts(const SecuritySettings& security)
-{
-    wxArrayString secrets;
-    for (const wxString* password : {&security.openPassword, &security.permissionsPassword})
-    {
-        if (password->empty())
-            continue;
-        secrets.Add(*password);
-        if (IsGhostscriptLevel(security.level))
-        {
-            // Ghostscript may quote the string as it was given, or as its bytes.
-            secrets.Add(HexPassword(security.level, *password));
-            secrets.Add(wxString::From8BitData(EncodePassword(security.level, *password).bytes.c_str()));
-        }
-    }
-    return secrets;
 }
 
 double ParseLeadingDecimal(const wxString& text, size_t* used)
@@ -207,17 +154,23 @@ double ParseLeadingDecimal(const wxString& text, size_t* used)
     return negative ? -value : value;
 }
 
+size_t CompatibilityValueAt(const wxString& text)
+{
+    const wxString switchName(CompatibilityLevelSwitch);
+    const size_t at = text.find(switchName);
+    return at == wxString::npos ? wxString::npos : at + switchName.length();
+}
+
 CompatibilityProblem CheckCompatibilityLevel(const wxString& argumentTemplate, SecurityLevel level)
 {
     // libqpdf raises the document's version for 256-bit AES itself.
     if (level == SecurityLevel::Aes256)
         return CompatibilityProblem::None;
     double value = 0;
-    const wxString switchName(CompatibilityLevelSwitch);
-    const size_t token = argumentTemplate.find(switchName);
-    if (token != wxString::npos)
+    const size_t valueAt = CompatibilityValueAt(argumentTemplate);
+    if (valueAt != wxString::npos)
     {
-        const wxString taken = argumentTemplate.Mid(token + switchName.length(), CompatibilityValueLength);
+        const wxString taken = argumentTemplate.Mid(valueAt, CompatibilityValueLength);
         size_t used = 0;
         value = ParseLeadingDecimal(taken, &used);
         // A number cut short by a blank or letters is not compared with the thresholds.

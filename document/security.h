@@ -1,7 +1,6 @@
 // The Document Security choices: level, passwords, permissions.
 #pragma once
 
-#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <array>
@@ -60,8 +59,6 @@ struct SecuritySettings
     wxString openPassword;
     wxString permissionsPassword;
     int32_t permissions = NoRestrictions;
-    /// Ghostscript switches built from the other fields; empty while level is none.
-    wxString switches;
 
     void Reset() { *this = SecuritySettings(); }
 };
@@ -101,18 +98,6 @@ int32_t DocumentPermissions(SecurityLevel level, int32_t permissions);
 /// value decodes exactly; otherwise the ticks are what the decoding got to.
 bool TicksFromPermissions(int32_t value, PermissionTicks* ticks);
 
-/// The Ghostscript switches for a security choice: empty at level none and at
-/// 256-bit AES (which is written after Ghostscript), otherwise encryption revision
-/// and key length, both passwords (the open password stands in for an empty
-/// permissions password) and the permission flags. The passwords go as PostScript
-/// hexadecimal strings of their bytes: Ghostscript would drop the bytes of a text
-/// switch that are not UTF-8.
-wxString SecuritySwitches(SecurityLevel level, const wxString& openPassword, const wxString& permissionsPassword,
-                          int32_t permissions);
-
-/// The texts that must never be shown: both passwords and their forms in the switches.
-wxArrayString SecretTexts(const SecuritySettings& security);
-
 /// Why an argument template cannot carry an encryption level.
 enum class CompatibilityProblem
 {
@@ -121,6 +106,10 @@ enum class CompatibilityProblem
     TooLowFor128Bit,
     NoLevel
 };
+
+/// Where the value of the first "-dCompatibilityLevel#" in a text begins (the switch
+/// matched in exact letter case); wxString::npos when the text has none.
+size_t CompatibilityValueAt(const wxString& text);
 
 /// Checks the compatibility level written after "-dCompatibilityLevel#" in an
 /// argument template against an encryption level other than none.

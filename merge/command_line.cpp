@@ -1,115 +1,115 @@
-// The Ghostscript command line of a merge run, built from the argument template.
+// The Ghostscript command of a merge run, built from the argument template.
 #include "merge/command_line.h"
 
 #include "core/command_split.h"
 #include "document/security.h"
+#include "merge/ghostscript_switches.h"
 #include "merge/page_markers.h"
 
-namespace
-{
-wxString Quoted(const wxString& text)
-{
-    return '"' + EscapeQuotes(text) + '"';
-}
-} // namespace
-
-wxString BuildInputList(const wxArrayString& sourcePaths)
-{
-    wxString list;
-    for (const auto& path : sourcePaths)
-        list << ' ' << Quoted(path);
-    return list;
-}
-
-wxString QuoteOutputPath(const wxString& outputPath)
+wxString OutputFileText(const wxString& outputPath)
 {
     wxString doubled(outputPath);
     doubled.Replace("%", "%%");
-    return EscapeQuotes(doubled);
+    return doubled;
 }
 
-wxString ReplacePlaceholders(const wxString& text, const wxString& outputText, const wxString& inputList)
+void ReplacePlaceholders(const wxString& argument, const wxString& outputText, const wxArrayString& inputs,
+                         wxArrayString& into)
 {
     const wxString outputPlaceholder(OutputFilePlaceholder);
     const wxString inputPlaceholder(InputFilesPlaceholder);
-    wxString result;
+    wxString current;
+    // An empty argument of the template stays one; an input list leaves none behind it.
+    bool pending = true;
     size_t from = 0;
-    for (size_t at = text.find('%'); at != wxString::npos; at = text.find('%', from))
+    for (size_t at = argument.find('%'); at != wxString::npos; at = argument.find('%', from))
     {
-        result.append(text, from, at - from);
-        if (text.compare(at, outputPlaceholder.length(), outputPlaceholder) == 0)
+        current.append(argument, from, at - from);
+        if (argument.compare(at, outputPlaceholder.length(), outputPlaceholder) == 0)
         {
-            result += outputText;
+            current += outputText;
             from = at + outputPlaceholder.length();
         }
-        else if (text.compare(at, inputPlaceholder.length(), inputPlaceholder) == 0)
+        else if (argument.compare(at, inputPlaceholder.length(), inputPlaceholder) == 0)
         {
-            result += inputList;
+            if (!current.empty())
+                into.Add(current);
+            current.clear();
+            pending = false;
+            for (size_t i = 0; i + 1 < inputs.size(); ++i)
+                into.Add(inputs[i]);
+            if (!inputs.empty())
+            {
+                current = inputs.Last();
+                pending = true;
+            }
             from = at + inputPlaceholder.length();
         }
         else
         {
-            result += '%';
+            current += '%';
             from = at + 1;
         }
     }
-    result.append(text, from, wxString::npos);
-    return result;
+    current.append(argument, from, wxString::npos);
+    if (pending || !current.empty())
+        into.Add(current);
 }
 
-size_t SecuritySwitchPosition(const wxString& argsTemplate)
+size_t SecuritySwitchArgument(const wxArrayString& templateArguments)
 {
-    const wxString anchor(CompatibilityLevelSwitch);
-    const size_t at = argsTemplate.find(anchor);
-    if (at == wxString::npos)
-        return wxString::npos;
-    size_t q = at + anchor.length();
-    while (q < argsTemplate.length() && argsTemplate[q] != ' ' && argsTemplate[q] != '\t')
-        ++q;
-    return q;
+    for (size_t i = 0; i < templateArguments.size(); ++i)
+        if (CompatibilityValueAt(templateArguments[i]) != wxString::npos)
+            return i;
+    return wxString::npos;
 }
 
 bool SecurityWithoutPlace(const wxString& argsTemplate, const SecuritySettings& security)
 {
-    return IsGhostscriptLevel(security.level) && SecuritySwitchPosition(argsTemplate) == wxString::npos;
+    return IsGhostscriptLevel(security.level)
+           && SecuritySwitchArgument(SplitCommandLine(argsTemplate)) == wxString::npos;
 }
 
-wxString RunInputList(const wxArrayString& sourcePaths, const std::vector<InputInspection>& inspections,
-                      bool enclosePostScript)
+wxArrayString RunInputArguments(const wxArrayString& sourcePaths, const std::vector<InputInspection>& inspections,
+                                bool enclosePostScript)
 {
-    wxString runs;
+    wxArrayString runs;
     bool postScript = false;
     for (size_t i = 0; i < sourcePaths.size(); ++i)
     {
         const bool isPostScript = enclosePostScript && i < inspections.size()
                                   && inspections[i].kind == InputKind::PostScript;
         postScript = postScript || isPostScript;
-        runs << MarkedInput(sourcePaths[i], isPostScript);
+        for (const wxString& argument : MarkedInput(sourcePaths[i], isPostScript))
+            runs.Add(argument);
     }
-    return MarkerProcedures(postScript) + runs;
+    wxArrayString arguments = MarkerProcedures(postScript);
+    for (const wxString& argument : runs)
+        arguments.Add(argument);
+    return arguments;
 }
 
-namespace
+GhostscriptCommand BuildCommand(const wxString& ghostscriptPath, const wxString& argsTemplate,
+                                const SecuritySettings& security, const wxString& outputPath,
+                                const wxArrayString& inputs)
 {
-wxString ArgumentText(const wxString& argsTemplate, const SecuritySettings& security, const wxString& outputPath,
-                      const wxString& inputList)
-{
-    const wxString outputText = QuoteOutputPath(outputPath);
-    const size_t q = IsGhostscriptLevel(security.level) ? SecuritySwitchPosition(argsTemplate) : wxString::npos;
-    if (q == wxString::npos)
-        return ReplacePlaceholders(argsTemplate, outputText, inputList);
+    const wxArrayString templateArguments = SplitCommandLine(argsTemplate);
+    const SecuritySwitchSet securitySwitches = SecuritySwitches(security);
+    const size_t securityAfter = securitySwitches.switches.empty() ? wxString::npos
+                                                                   : SecuritySwitchArgument(templateArguments);
+    const wxString outputText = OutputFileText(outputPath);
 
-    // The two halves are replaced apart so the switch text, which carries the
-    // passwords, is never searched for placeholders.
-    const wxString head = argsTemplate.substr(0, q);
-    const wxString tail = q < argsTemplate.length() ? argsTemplate.substr(q + 1) : wxString();
-    return ReplacePlaceholders(head, outputText, inputList) + ' ' + security.switches + ' '
-           + ReplacePlaceholders(tail, outputText, inputList);
-}
-} // namespace
-
-wxString BuildCommandLine(const wxString& ghostscriptPath, const wxString& argsTemplate,
-                          const SecuritySettings& security, const wxString& outputPath, const wxString& inputList)
-{
-    return Quoted(ghostscriptPath) + ' ' + ArgumentText(argsTemplate, security, outputPath, inputList);
+    GhostscriptCommand command;
+    command.argv.Add(ghostscriptPath);
+    for (size_t i = 0; i < templateArguments.size(); ++i)
+    {
+        ReplacePlaceholders(templateArguments[i], outputText, inputs, command.argv);
+        if (i != securityAfter)
+            continue;
+        command.passwordsAt = command.argv.size() + securitySwitches.passwordsAt;
+        command.passwordSwitches = securitySwitches.passwords;
+        for (const wxString& securitySwitch : securitySwitches.switches)
+            command.argv.Add(securitySwitch);
+    }
+    return command;
 }

@@ -50,7 +50,7 @@ bool Convert(const wxString& ghostscript, const wxString& input, const std::stri
     std::mutex lock;
     std::condition_variable ended;
     bool done = false;
-    if (!process.Start(argv, [&] {
+    if (!process.Start(GhostscriptCommand{argv}, [&] {
             std::lock_guard<std::mutex> guard(lock);
             done = true;
             ended.notify_all();

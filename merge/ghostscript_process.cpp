@@ -1,4 +1,4 @@
-// Ghostscript's argument transport: switch spelling, password pipes, /dev/fd names, the argument list file.
+// Ghostscript's argument transport: switch spelling, the password pipe, /dev/fd names, the argument list file.
 #include "merge/ghostscript_process.h"
 
 #include <wx/filename.h>
@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
-#include <set>
 
 #include "merge/argument_file.h"
 #include "merge/ghostscript_switches.h"
@@ -68,51 +67,45 @@ bool IsValidUtf8(const std::string& text)
     return true;
 }
 
-/// Moves the password switches into pipes the child reads as "@/dev/fd/N"; the
-/// arguments that name them are collected in `sources`. Returns why not, or empty.
-wxString PutPasswordsInPipes(wxArrayString& args, ChildLaunch& launch, std::set<std::string>& sources)
+/// Writes the password switches into a pipe and names it where they stand, by the
+/// argument "@/dev/fd/N", whose index `at` receives. Returns why not, or empty.
+wxString PutPasswordsInPipe(const GhostscriptCommand& command, wxArrayString& args, ChildLaunch& launch, size_t& at)
 {
-    if (!std::any_of(args.begin() + 1, args.end(), IsPasswordSwitch))
+    if (command.passwordSwitches.empty())
         return wxString();
-    // The names MovePasswordSwitches gives are placeholders for the pipes.
-    PasswordSwitchSplit split = MovePasswordSwitches(args, "/pipe");
-    for (const auto& [placeholder, switches] : split.files)
+    wxArrayString switches;
+    for (const wxString& passwordSwitch : command.passwordSwitches)
+        switches.Add(SwitchWithEqualsSign(passwordSwitch));
+    std::string content;
+    switch (EncodeArgumentFile(switches, content))
     {
-        std::string content;
-        switch (EncodeArgumentFile(switches, content))
-        {
-        case ArgumentFileProblem::Uncarried:
-            return _("A password contains a character that cannot be passed to Ghostscript unchanged.");
-        case ArgumentFileProblem::TooLong:
-            return _("A password is too long to be passed to Ghostscript.");
-        case ArgumentFileProblem::None:
-            break;
-        }
-        Pipe pipe;
-        if (!MakePipe(pipe))
-        {
-            const int error = errno;
-            CloseFd(pipe.read);
-            CloseFd(pipe.write);
-            return CouldNotStart(error);
-        }
-        launch.owned.push_back(pipe.read);
-        // Written whole before the child starts, so it must fit the pipe; a few
-        // switches of at most MaxArgumentFileArgumentBytes each always do.
-        const int capacity = fcntl(pipe.write, F_GETPIPE_SZ);
-        assert(capacity < 0 || content.size() <= size_t(capacity));
-        const bool written = (capacity < 0 || content.size() <= size_t(capacity)) && WriteAll(pipe.write, content);
-        CloseFd(pipe.write);
-        if (!written)
-            return CouldNotStart();
-        launch.inherited.push_back(pipe.read);
-        const wxString source = "@/dev/fd/" + std::to_string(pipe.read);
-        sources.insert(source.ToStdString());
-        for (wxString& argument : split.argv)
-            if (argument == "@" + placeholder)
-                argument = source;
+    case ArgumentFileProblem::Uncarried:
+        return _("A password contains a character that cannot be passed to Ghostscript unchanged.");
+    case ArgumentFileProblem::TooLong:
+        return _("A password is too long to be passed to Ghostscript.");
+    case ArgumentFileProblem::None:
+        break;
     }
-    args = split.argv;
+    Pipe pipe;
+    if (!MakePipe(pipe))
+    {
+        const int error = errno;
+        CloseFd(pipe.read);
+        CloseFd(pipe.write);
+        return CouldNotStart(error);
+    }
+    launch.owned.push_back(pipe.read);
+    // Written whole before the child starts, so it must fit the pipe; a few switches
+    // of at most MaxArgumentFileArgumentBytes each always do.
+    const int capacity = fcntl(pipe.write, F_GETPIPE_SZ);
+    assert(capacity < 0 || content.size() <= size_t(capacity));
+    const bool written = (capacity < 0 || content.size() <= size_t(capacity)) && WriteAll(pipe.write, content);
+    CloseFd(pipe.write);
+    if (!written)
+        return CouldNotStart();
+    launch.inherited.push_back(pipe.read);
+    at = std::clamp<size_t>(command.passwordsAt, 1, args.size());
+    args.Insert("@/dev/fd/" + std::to_string(pipe.read), at);
     return wxString();
 }
 
@@ -166,15 +159,15 @@ bool TooLongForExec(const ChildLaunch& launch)
 }
 
 /// Moves every argument but the program into an unnamed in-memory file read as
-/// "@/dev/fd/N". No secret is in it: the passwords stay in their pipes.
-wxString PutArgumentsInFile(const wxArrayString& args, const std::set<std::string>& passwordSources,
-                            ChildLaunch& launch)
+/// "@/dev/fd/N". No secret is in it: the passwords stay in their pipe, named at
+/// index `passwordsAt`.
+wxString PutArgumentsInFile(const wxArrayString& args, size_t passwordsAt, ChildLaunch& launch)
 {
     std::string content;
     for (size_t i = 1; i < launch.args.size(); ++i)
     {
         const std::string& argument = launch.args[i];
-        if (passwordSources.count(argument))
+        if (i == passwordsAt)
         {
             content += "\"" + argument + "\"\n";
             continue;
@@ -220,7 +213,7 @@ void GhostscriptProcess::SetLineObserver(std::function<void(const std::string&)>
     m_child.SetLineObserver(std::move(observer));
 }
 
-bool GhostscriptProcess::Start(const wxArrayString& argv, std::function<void()> onFinished)
+bool GhostscriptProcess::Start(const GhostscriptCommand& command, std::function<void()> onFinished)
 {
     if (m_child.IsRunning())
         return false;
@@ -229,7 +222,7 @@ bool GhostscriptProcess::Start(const wxArrayString& argv, std::function<void()> 
         m_refusal = reason;
         return false;
     };
-    if (argv.empty())
+    if (command.argv.empty())
         return refuse(CouldNotStart());
 
     ChildLaunch launch;
@@ -238,9 +231,9 @@ bool GhostscriptProcess::Start(const wxArrayString& argv, std::function<void()> 
     if (!launch.folder->IsCreated() || mkdir(childTemp.c_str(), 0700) != 0)
         return refuse(_("The private folder for Ghostscript's temporary files could not be created."));
 
-    wxArrayString args = WithEqualsSigns(argv);
-    std::set<std::string> passwordSources;
-    wxString problem = PutPasswordsInPipes(args, launch, passwordSources);
+    wxArrayString args = WithEqualsSigns(command.argv);
+    size_t passwordsAt = wxString::npos;
+    wxString problem = PutPasswordsInPipe(command, args, launch, passwordsAt);
     if (problem.empty())
         problem = ArgumentBytes(args, launch);
     if (!problem.empty())
@@ -258,7 +251,7 @@ bool GhostscriptProcess::Start(const wxArrayString& argv, std::function<void()> 
 
     if (TooLongForExec(launch))
     {
-        problem = PutArgumentsInFile(args, passwordSources, launch);
+        problem = PutArgumentsInFile(args, passwordsAt, launch);
         if (!problem.empty())
             return refuse(problem);
     }

@@ -12,12 +12,26 @@
 
 #include "process/child_process.h"
 
-/// One Ghostscript child process (see ChildProcess), started from an argument vector.
+/// What one Ghostscript run is started with: the argument vector, and the password
+/// switches beside it, which never become arguments.
+struct GhostscriptCommand
+{
+    /// argv[0] is the executable, the rest the arguments ("#" switches are given with
+    /// "="); nothing secret.
+    wxArrayString argv;
+    /// Switches that carry passwords. Ghostscript reads them from a pipe named by the
+    /// argument "@/dev/fd/N", which stands before argv[passwordsAt] (at the end when
+    /// that is argv's size).
+    wxArrayString passwordSwitches{};
+    size_t passwordsAt = 0;
+};
+
+/// One Ghostscript child process (see ChildProcess), started from a GhostscriptCommand.
 ///
 /// Besides what every child gets, Ghostscript gets the environment without GS_OPTIONS
 /// and with TMPDIR a private folder that is removed with everything in it after the run.
-/// Password switches reach it through a pipe named "@/dev/fd/N", never through a file;
-/// a vector too long for exec goes through an unnamed in-memory file the same way.
+/// The password switches reach it through a pipe, never through a file; a vector too
+/// long for exec goes through an unnamed in-memory file read as "@/dev/fd/N".
 class GhostscriptProcess
 {
 public:
@@ -32,14 +46,13 @@ public:
     /// See ChildProcess::SetLineObserver. Call before Start.
     void SetLineObserver(std::function<void(const std::string&)> observer);
 
-    /// Starts Ghostscript: argv[0] is the executable, the rest the arguments as the
-    /// command line split gives them ("#" switches are given with "="). Each argument
-    /// is passed as the bytes of its file-name form. Ghostscript drops the bytes of an
-    /// argument that are not UTF-8, so a file with such a name is opened here and given
-    /// to it as "/dev/fd/N"; any other argument that is not UTF-8 is refused.
-    /// Returns false, with Result().notStartedReason, when it cannot start;
+    /// Starts Ghostscript. Each argument is passed as the bytes of its file-name form.
+    /// Ghostscript drops the bytes of an argument that are not UTF-8, so a file with such
+    /// a name is opened here and given to it as "/dev/fd/N"; any other argument that is
+    /// not UTF-8 is refused, as is a password switch Ghostscript would not read back
+    /// unchanged. Returns false, with Result().notStartedReason, when it cannot start;
     /// `onFinished` is then never called. Otherwise as ChildProcess::Start.
-    bool Start(const wxArrayString& argv, std::function<void()> onFinished);
+    bool Start(const GhostscriptCommand& command, std::function<void()> onFinished);
 
     void Cancel() { m_child.Cancel(); }
     bool IsRunning() const { return m_child.IsRunning(); }

@@ -1,10 +1,11 @@
-// Ghostscript's switches: the "#" and "=" spellings and the password switches.
+// Ghostscript's switches: the "#" and "=" spellings, and the switches of a security choice.
 #include "merge/ghostscript_switches.h"
+
+#include "document/passwords.h"
+#include "document/security.h"
 
 namespace
 {
-
-const char* const PasswordSwitchNames[] = {"UserPassword", "OwnerPassword", "PDFPassword"};
 
 bool IsDefineSwitch(const wxString& argument)
 {
@@ -19,6 +20,21 @@ size_t SwitchesEnd(const wxArrayString& argv)
         if (argv[i] == "--" || argv[i] == "-+" || argv[i] == "-@")
             return i + 1;
     return argv.size();
+}
+
+/// The password's bytes at a level as a PostScript hexadecimal string, "<...>". A
+/// password that cannot be encoded goes as what it can be of it: the result check,
+/// which encodes strictly, then refuses the document.
+wxString HexPassword(SecurityLevel level, const wxString& password)
+{
+    EncodedPassword encoded = EncodePassword(level, password);
+    std::string bytes = encoded.bytes;
+    if (encoded.fault != PasswordFault::None)
+        bytes = std::string(password.utf8_str()).substr(0, SignificantPasswordBytes(level));
+    wxString hex = "<";
+    for (const unsigned char byte : bytes)
+        hex += wxString::Format("%02X", byte);
+    return hex + ">";
 }
 
 } // namespace
@@ -36,56 +52,55 @@ wxString SwitchWithEqualsSign(const wxString& argument)
     return rewritten;
 }
 
-bool IsPasswordSwitch(const wxString& argument)
-{
-    // -d gives the value as a PostScript token, such as a hexadecimal string of the bytes.
-    if (!IsDefineSwitch(argument))
-        return false;
-    for (const char* name : PasswordSwitchNames)
-    {
-        const wxString prefix = argument.Mid(2, wxStrlen(name));
-        if (prefix == name && argument.length() > prefix.length() + 2)
-        {
-            const wxUniChar separator = argument[prefix.length() + 2];
-            if (separator == '#' || separator == '=')
-                return true;
-        }
-    }
-    return false;
-}
-
 wxArrayString WithEqualsSigns(const wxArrayString& argv)
 {
     wxArrayString rewritten;
     const size_t end = SwitchesEnd(argv);
-    // argv[0] is the executable, never a switch.
     for (size_t i = 0; i < argv.size(); ++i)
         rewritten.Add(i > 0 && i < end ? SwitchWithEqualsSign(argv[i]) : argv[i]);
     return rewritten;
 }
 
-PasswordSwitchSplit MovePasswordSwitches(const wxArrayString& argv, const wxString& folder)
+SecuritySwitchSet SecuritySwitches(const SecuritySettings& security)
 {
-    PasswordSwitchSplit split;
-    const size_t end = SwitchesEnd(argv);
-    bool inRun = false;
-    for (size_t i = 0; i < argv.size(); ++i)
+    SecuritySwitchSet set;
+    const SecurityLevel level = security.level;
+    if (level == SecurityLevel::Bits40)
     {
-        const wxString& argument = argv[i];
-        if (i == 0 || i >= end || !IsPasswordSwitch(argument))
-        {
-            split.argv.Add(argument);
-            inRun = false;
-            continue;
-        }
-        if (!inRun)
-        {
-            const wxString path = wxString::Format("%s/arguments-%zu", folder, split.files.size() + 1);
-            split.argv.Add("@" + path);
-            split.files.emplace_back(path, wxArrayString());
-            inRun = true;
-        }
-        split.files.back().second.Add(argument);
+        set.switches.Add("-dEncryptionR=2");
+        set.switches.Add("-dKeyLength=40");
     }
-    return split;
+    else if (level == SecurityLevel::Bits128)
+    {
+        set.switches.Add("-dEncryptionR=3");
+        set.switches.Add("-dKeyLength=128");
+    }
+    else
+        return set;
+
+    const wxString& owner = security.permissionsPassword.empty() ? security.openPassword : security.permissionsPassword;
+    set.passwords.Add("-dUserPassword#" + HexPassword(level, security.openPassword));
+    set.passwords.Add("-dOwnerPassword#" + HexPassword(level, owner));
+    set.passwordsAt = set.switches.size();
+    set.switches.Add(
+        wxString::Format("-dPermissions#%d", static_cast<int>(DocumentPermissions(level, security.permissions))));
+    return set;
+}
+
+wxArrayString SecretTexts(const SecuritySettings& security)
+{
+    wxArrayString secrets;
+    for (const wxString* password : {&security.openPassword, &security.permissionsPassword})
+    {
+        if (password->empty())
+            continue;
+        secrets.Add(*password);
+        if (IsGhostscriptLevel(security.level))
+        {
+            // Ghostscript may quote the string as it was given, or as its bytes.
+            secrets.Add(HexPassword(security.level, *password));
+            secrets.Add(wxString::From8BitData(EncodePassword(security.level, *password).bytes.c_str()));
+        }
+    }
+    return secrets;
 }

@@ -1,10 +1,12 @@
-// Ghostscript's switches: the "#" and "=" spellings and the password switches.
+// Ghostscript's switches: the "#" and "=" spellings, and the switches of a security choice.
 #pragma once
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
-#include <vector>
+#include <cstddef>
+
+struct SecuritySettings;
 
 /// A define switch (-s, -S, -d, -D) written with "#" before the value, given with
 /// "=" instead; any other argument unchanged. Ghostscript splits a switch at its
@@ -12,24 +14,28 @@
 /// a name "UserPassword#a" and no password at all.
 wxString SwitchWithEqualsSign(const wxString& argument);
 
-/// True for a switch that carries a password: -sUserPassword, -sOwnerPassword or
-/// -sPDFPassword (also -S, -d and -D), with "#" or "=" before the value.
-bool IsPasswordSwitch(const wxString& argument);
+/// Applies SwitchWithEqualsSign to every switch Ghostscript reads as a switch: not to
+/// argv[0], the executable, nor to the arguments after one that hands the rest to a
+/// PostScript program ("--", "-+", "-@").
+wxArrayString WithEqualsSigns(const wxArrayString& argv);
 
-/// An argument vector whose password switches were taken out for argument files.
-struct PasswordSwitchSplit
+/// The switches that have Ghostscript encrypt its document for a security choice.
+struct SecuritySwitchSet
 {
-    /// The arguments, with "@" and a file name in place of each run of
-    /// consecutive password switches, so that Ghostscript reads them in place.
-    wxArrayString argv;
-    /// For each file named in `argv`, in order: its path and the switches it must carry.
-    std::vector<std::pair<wxString, wxArrayString>> files;
+    /// Encryption revision, key length and permission flags: nothing secret.
+    wxArrayString switches;
+    /// Both passwords, each a switch of its own, as PostScript hexadecimal strings of
+    /// their bytes (Ghostscript would drop the bytes of a text switch that are not UTF-8).
+    wxArrayString passwords;
+    /// Where the passwords stand among `switches`: before the switch at this index.
+    size_t passwordsAt = 0;
 };
 
-/// Moves the password switches of `argv` into argument files named
-/// `folder`/arguments-1, -2, ... (nothing is written here). Arguments after one
-/// that hands the rest to a PostScript program ("--", "-+", "-@") stay as they are.
-PasswordSwitchSplit MovePasswordSwitches(const wxArrayString& argv, const wxString& folder);
+/// The switches for a security choice: none at level none and at 256-bit AES (which is
+/// written after Ghostscript). The open password stands in for an empty permissions
+/// password; the flags are those the document carries at the level.
+SecuritySwitchSet SecuritySwitches(const SecuritySettings& security);
 
-/// Applies SwitchWithEqualsSign to every switch Ghostscript reads as a switch.
-wxArrayString WithEqualsSigns(const wxArrayString& argv);
+/// The texts that must never be shown: both passwords, and the forms in which
+/// Ghostscript may quote them from its switches.
+wxArrayString SecretTexts(const SecuritySettings& security);

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <numeric>
 
-#include "core/command_split.h"
 #include "document/encryption.h"
 #include "document/output_check.h"
 #include "document/passwords.h"
@@ -23,6 +22,7 @@
 #include "merge/copy_run.h"
 #include "merge/ghostscript_output.h"
 #include "merge/ghostscript_process.h"
+#include "merge/ghostscript_switches.h"
 #include "merge/input_accounting.h"
 #include "merge/page_markers.h"
 #include "merge/pending_output.h"
@@ -248,10 +248,10 @@ void MergeJob::Launch()
     }
     m_bytesBefore.push_back(total);
 
-    const wxString inputList =
-        RunInputList(m_request.sources, m_inspections, !TemplateSelectsPages(m_request.argsTemplate));
-    const wxString commandLine = BuildCommandLine(m_request.ghostscriptPath, m_request.argsTemplate, m_request.security,
-                                                  m_output->GhostscriptPath(), inputList);
+    const GhostscriptCommand command = BuildCommand(m_request.ghostscriptPath, m_request.argsTemplate,
+                                                    m_request.security, m_output->GhostscriptPath(),
+                                                    RunInputArguments(m_request.sources, m_inspections,
+                                                                      !TemplateSelectsPages(m_request.argsTemplate)));
     auto ghostscript = std::make_unique<GhostscriptProcess>();
     GhostscriptProcess* process = ghostscript.get();
     if (m_output->ChildFd() >= 0)
@@ -272,7 +272,7 @@ void MergeJob::Launch()
         }
         m_ghostscript = std::move(ghostscript);
     }
-    const bool started = process->Start(SplitCommandLine(commandLine), [this, run = m_run, process] {
+    const bool started = process->Start(command, [this, run = m_run, process] {
         // Checking a large result takes a while: it is done here, beside the event loop.
         // The process is named directly: while it is destroyed, its owner already holds none.
         MergeResult result = Judge(process->Result());

@@ -1,7 +1,6 @@
 // The markers Ghostscript prints after each input, and each input's run between them.
 #include "merge/page_markers.h"
 
-#include "core/command_split.h"
 #include "document/argument_template.h"
 
 #include <cstdlib>
@@ -87,21 +86,34 @@ wxString OrientationProcedures()
 }
 } // namespace
 
-wxString MarkerProcedures(bool postScript)
+wxArrayString MarkerProcedures(bool postScript)
 {
-    if (!postScript)
-        return " -c \"" + Procedures(false) + "\" -f";
-    return " -dNOOUTERSAVE -c \"" + Procedures(true) + "\" \"" + OrientationProcedures() + "\" -f";
+    wxArrayString arguments;
+    if (postScript)
+        arguments.Add("-dNOOUTERSAVE");
+    arguments.Add("-c");
+    arguments.Add(Procedures(postScript));
+    if (postScript)
+        arguments.Add(OrientationProcedures());
+    arguments.Add("-f");
+    return arguments;
 }
 
-wxString MarkedInput(const wxString& path, bool postScript)
+wxArrayString MarkedInput(const wxString& path, bool postScript)
 {
-    const wxString quoted = " \"" + EscapeQuotes(path) + '"';
+    wxArrayString arguments;
     if (!postScript)
-        return quoted + " -c ZQM -f";
+    {
+        for (const wxString& argument : {path, wxString("-c"), wxString("ZQM"), wxString("-f")})
+            arguments.Add(argument);
+        return arguments;
+    }
     // The end is looked up in userdict itself: a dictionary the input left on the
     // stack could hide the name.
-    return " -c ZQB -f" + quoted + " -c \"userdict /ZQE get exec\" -f";
+    for (const wxString& argument : {wxString("-c"), wxString("ZQB"), wxString("-f"), path, wxString("-c"),
+                                     wxString("userdict /ZQE get exec"), wxString("-f")})
+        arguments.Add(argument);
+    return arguments;
 }
 
 bool IsPageMarkerLine(const std::string& line)

@@ -12,18 +12,18 @@
 /// pages, and how far a run has come.
 inline constexpr const char PageMarker[] = "ZADQ-PAGES ";
 
-/// The start of a run's input list: PostScript, run once, that defines the short
-/// procedures called between the inputs: the page marker and, with `postScript` (some
-/// input is enclosed), the pair that encloses a PostScript input. That also asks for no
-/// outermost save, so that the enclosing save is the outermost one and takes back what
-/// an input puts into global memory too. Entered and left in file mode ("-f").
-wxString MarkerProcedures(bool postScript);
+/// The arguments that start a run's input list: PostScript, run once, that defines the
+/// short procedures called between the inputs: the page marker and, with `postScript`
+/// (some input is enclosed), the pair that encloses a PostScript input. That also asks
+/// for no outermost save, so that the enclosing save is the outermost one and takes back
+/// what an input puts into global memory too. Entered and left in file mode ("-f").
+wxArrayString MarkerProcedures(bool postScript);
 
-/// The text that runs one input and then prints its page marker, entered and left in
-/// file mode: a PDF by its quoted path; a PostScript file enclosed, so that its `quit`
-/// ends only that file and nothing it defines, leaves on the stacks or draws without
-/// showpage reaches the next input. Calls the procedures of MarkerProcedures().
-wxString MarkedInput(const wxString& path, bool postScript);
+/// The arguments that run one input and then print its page marker, entered and left in
+/// file mode: a PDF by its path; a PostScript file enclosed, so that its `quit` ends
+/// only that file and nothing it defines, leaves on the stacks or draws without showpage
+/// reaches the next input. Calls the procedures of MarkerProcedures().
+wxArrayString MarkedInput(const wxString& path, bool postScript);
 
 /// True for a line that is one of our markers, not a message of Ghostscript's.
 bool IsPageMarkerLine(const std::string& line);

@@ -20,17 +20,22 @@ namespace
 {
 
 /// Runs `argv` (with an argument "-sOutputFile#%OUTFILE%" given the output's path for
-/// Ghostscript) into an unnamed output beside `destination`, and commits it on success.
-ProcessResult RunInto(const std::string& destination, const std::vector<wxString>& argv)
+/// Ghostscript) and the password switches, read before argument `passwordsAt`, into an
+/// unnamed output beside `destination`, and commits it on success.
+ProcessResult RunInto(const std::string& destination, const std::vector<wxString>& argv,
+                      const std::vector<wxString>& passwords, size_t passwordsAt)
 {
     PendingOutput output(wxString::FromUTF8(destination));
     EXPECT_TRUE(output.IsUnnamed());
     GhostscriptProcess process;
     process.InheritFd(output.ChildFd());
-    wxArrayString args;
+    GhostscriptCommand command;
     for (const wxString& argument : argv)
-        args.Add(argument == "-sOutputFile#%OUTFILE%" ? "-sOutputFile#" + output.GhostscriptPath() : argument);
-    if (process.Start(args, nullptr))
+        command.argv.Add(argument == "-sOutputFile#%OUTFILE%" ? "-sOutputFile#" + output.GhostscriptPath() : argument);
+    for (const wxString& password : passwords)
+        command.passwordSwitches.Add(password);
+    command.passwordsAt = passwordsAt;
+    if (process.Start(command, nullptr))
         process.Wait();
     const ProcessResult result = process.Result();
     if (result.started && result.exitCode == 0 && output.GetSize() > 0)
@@ -90,9 +95,10 @@ TEST(GhostscriptProcess, EncryptsWithEveryPasswordExactlyAsTyped)
         const std::string output = dir / ("out-" + std::to_string(++index) + ".pdf");
 
         const ProcessResult result =
-            RunInto(output, {Utf8(gs), "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE#pdfwrite", "-dEncryptionR#3",
-                             "-dKeyLength#128", Utf8("-sUserPassword#" + password), Utf8("-sOwnerPassword#" + owner),
-                             "-sOutputFile#%OUTFILE%", "-f", Utf8(input)});
+            RunInto(output,
+                    {Utf8(gs), "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE#pdfwrite", "-dEncryptionR#3",
+                     "-dKeyLength#128", "-sOutputFile#%OUTFILE%", "-f", Utf8(input)},
+                    {Utf8("-sUserPassword#" + password), Utf8("-sOwnerPassword#" + owner)}, 8);
         ASSERT_TRUE(result.started);
         ASSERT_EQ(result.exitCode, 0) << result.output;
 
@@ -133,8 +139,6 @@ TEST(GhostscriptProcess, MergesTwentyThousandInputsWithAPasswordAndANameThatIsNo
                                   "-sDEVICE#pdfwrite",
                                   "-dEncryptionR#3",
                                   "-dKeyLength#128",
-                                  "-sUserPassword#open up",
-                                  "-sOwnerPassword#keeper",
                                   "-sOutputFile#%OUTFILE%",
                                   "-f",
                                   firstName};
@@ -147,7 +151,7 @@ TEST(GhostscriptProcess, MergesTwentyThousandInputsWithAPasswordAndANameThatIsNo
     }
 
     const std::string output = dir / "merged.pdf";
-    const ProcessResult result = RunInto(output, argv);
+    const ProcessResult result = RunInto(output, argv, {"-sUserPassword#open up", "-sOwnerPassword#keeper"}, 8);
 
     ASSERT_TRUE(result.started) << result.notStartedReason;
     ASSERT_EQ(result.exitCode, 0) << result.output;

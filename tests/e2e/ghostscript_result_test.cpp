@@ -157,7 +157,6 @@ TEST(GhostscriptResult, AnEncryptedResultTakesTheLabelsBookmarksAndInformationUn
         run.security.openPassword = "open";
         run.security.permissionsPassword = "owner";
         run.security.permissions = -4;
-        run.security.switches = SecuritySwitches(c.level, "open", "owner", -4);
         const std::string out = dir / "out.pdf";
         ASSERT_TRUE(run.Run({dir / "roman.pdf", plain}, out, true));
         ASSERT_EQ(run.result.end, MergeEnd::Completed) << run.result.report;

@@ -98,9 +98,10 @@ TEST(RunGhostscript, PassesPasswordsThroughAPipeAndLeavesNoFile)
         ScopedEnv tmp("TMPDIR", dir / "tmp");
         const std::string fake = WriteFakeGhostscript(dir, "", exitCode);
 
-        const ProcessResult run = RunGhostscript(
-            ToArrayString({fake, "-dCompatibilityLevel#1.4", "-sUserPassword#open sesame", "-sOwnerPassword#keeper",
-                           "-dPermissions#-4", "-sOutputFile#/out/a=b.pdf", "-f", "in.pdf"}));
+        const ProcessResult run =
+            RunGhostscript({ToArrayString({fake, "-dCompatibilityLevel#1.4", "-dPermissions#-4",
+                                           "-sOutputFile#/out/a=b.pdf", "-f", "in.pdf"}),
+                            Strings({"-sUserPassword#open sesame", "-sOwnerPassword#keeper"}), 2});
 
         EXPECT_TRUE(run.started);
         EXPECT_EQ(run.exitCode, exitCode);
@@ -124,7 +125,8 @@ TEST(RunGhostscript, RefusesAPasswordItCannotPassUnchangedWithoutStartingGhostsc
     ScopedEnv tmp("TMPDIR", dir / "tmp");
     const std::string fake = WriteFakeGhostscript(dir, "", 0);
 
-    const ProcessResult run = RunGhostscript(ToArrayString({fake, "-sUserPassword#line\n#comment", "-f", "in.pdf"}));
+    const ProcessResult run =
+        RunGhostscript({ToArrayString({fake, "-f", "in.pdf"}), Strings({"-sUserPassword#line\n#comment"}), 1});
 
     EXPECT_FALSE(run.started);
     EXPECT_EQ(run.notStartedReason, "A password contains a character that cannot be passed to Ghostscript unchanged.");
@@ -154,7 +156,7 @@ TEST(RunGhostscript, KeepsTheLastWholeLinesInArrivalOrderAndRemovesGhostscriptOp
                                                         "echo out last; read_by_now; echo err last >&2",
                                                   3);
 
-    const ProcessResult run = RunGhostscript(ToArrayString({fake, "-q"}), [&](const std::string& line) {
+    const ProcessResult run = RunGhostscript({ToArrayString({fake, "-q"})}, [&](const std::string& line) {
         if (line.rfind("caf", 0) == 0 || line == "out last")
             WriteFileText(seen, "");
     });
@@ -178,7 +180,7 @@ TEST(RunGhostscript, ClosesTheInputSoThatAPromptDoesNotWaitForEver)
     // Without end-of-file on its input the fake would wait the full 20 seconds.
     const std::string fake = WriteFakeGhostscript(dir, "timeout 20 cat; echo \"read ended $?\"", 0);
 
-    const ProcessResult run = RunGhostscript(ToArrayString({fake}));
+    const ProcessResult run = RunGhostscript({ToArrayString({fake})});
 
     EXPECT_EQ(ToUtf8Strings(OutputLines(run)), (std::vector<std::string>{"read ended 0"}));
 }
@@ -189,7 +191,7 @@ TEST(RunGhostscript, MissingOrUnrunnableExecutableIsNotStarted)
     WriteFileText(dir / "not-executable", "#!/bin/sh\nexit 0\n");
     for (const std::string& program : {dir / "missing", dir / "not-executable", dir.Path()})
     {
-        const ProcessResult run = RunGhostscript(ToArrayString({program, "-sUserPassword#secret"}));
+        const ProcessResult run = RunGhostscript({ToArrayString({program}), Strings({"-sUserPassword#secret"}), 1});
         EXPECT_FALSE(run.started) << program;
         EXPECT_EQ(run.notStartedReason, "Ghostscript could not be started.") << program;
     }

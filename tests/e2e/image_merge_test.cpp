@@ -12,7 +12,6 @@
 #include <map>
 #include <string>
 
-#include "core/command_split.h"
 #include "document/argument_template.h"
 #include "document/security.h"
 #include "merge/command_line.h"
@@ -153,10 +152,9 @@ std::map<std::string, ImageFound> MergedWith(const TempDir& dir, const std::stri
                                              const std::string& name)
 {
     const std::string output = dir / name;
-    const wxString line = BuildCommandLine(wxString::FromUTF8(GhostscriptPath()), argsTemplate, SecuritySettings(),
-                                           wxString::FromUTF8(output),
-                                           BuildInputList(wxArrayString(1, wxString::FromUTF8(input))));
-    const ProcessResult run = RunGhostscript(SplitCommandLine(line));
+    const ProcessResult run =
+        RunGhostscript(BuildCommand(wxString::FromUTF8(GhostscriptPath()), argsTemplate, SecuritySettings(),
+                                    wxString::FromUTF8(output), wxArrayString(1, wxString::FromUTF8(input))));
     EXPECT_TRUE(run.started);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     return ImagesOf(output);

@@ -112,7 +112,6 @@ protected:
         frame->GetSecurity().openPassword = open;
         frame->GetSecurity().permissionsPassword = permissions;
         frame->GetSecurity().permissions = flags;
-        frame->GetSecurity().switches = SecuritySwitches(level, open, permissions, flags);
         frame->ShowSecurityStatus();
     }
 
@@ -556,7 +555,7 @@ TEST_F(MergeTest, LeftOpenTheListAndSecurityAreResetAsTheOptionsSay)
         EXPECT_EQ(frame->GetSourceList()->GetCount(), c.resetList ? 0u : 1u);
         EXPECT_EQ(frame->GetSecurity().level, c.resetSecurity ? SecurityLevel::None : SecurityLevel::Bits40);
         EXPECT_EQ(frame->GetSecurity().openPassword, c.resetSecurity ? "" : "u");
-        EXPECT_EQ(frame->GetSecurity().switches.empty(), c.resetSecurity);
+        EXPECT_EQ(frame->GetSecurity().permissionsPassword, c.resetSecurity ? "" : "o");
         EXPECT_EQ(Status(1), c.resetSecurity ? "Security: none" : "Security: 40 bit");
         EXPECT_EQ(Status(0), "Quorming completed");
         EXPECT_FALSE(Closing());

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "core/command_split.h"
 #include "document/argument_template.h"
 #include "document/input_inspection.h"
 #include "document/security.h"
@@ -63,11 +62,9 @@ Merged Merge(const std::vector<std::string>& sources, const std::string& out,
         paths.Add(wxString::FromUTF8(s));
         inspections.push_back(InspectInput(paths.Last()));
     }
-    const wxArrayString argv =
-        SplitCommandLine(BuildCommandLine(wxString::FromUTF8(GhostscriptPath()), DefaultGhostscriptArgs, security,
-                                          wxString::FromUTF8(out), RunInputList(paths, inspections)));
     Merged merged;
-    merged.run = RunGhostscript(argv);
+    merged.run = RunGhostscript(BuildCommand(wxString::FromUTF8(GhostscriptPath()), DefaultGhostscriptArgs, security,
+                                             wxString::FromUTF8(out), RunInputArguments(paths, inspections)));
     merged.markers = ReadPageMarkers(merged.run.output);
     return merged;
 }
@@ -76,10 +73,11 @@ Merged Merge(const std::vector<std::string>& sources, const std::string& out,
 Labels Alone(const TempDir& dir, const std::string& source)
 {
     const std::string out = dir / "alone.pdf";
-    const wxArrayString argv = SplitCommandLine(
-        BuildCommandLine(wxString::FromUTF8(GhostscriptPath()), DefaultGhostscriptArgs, SecuritySettings(),
-                         wxString::FromUTF8(out), BuildInputList(wxArrayString(1, wxString::FromUTF8(source)))));
-    EXPECT_EQ(RunGhostscript(argv).exitCode, 0);
+    EXPECT_EQ(RunGhostscript(BuildCommand(wxString::FromUTF8(GhostscriptPath()), DefaultGhostscriptArgs,
+                                          SecuritySettings(), wxString::FromUTF8(out),
+                                          wxArrayString(1, wxString::FromUTF8(source))))
+                  .exitCode,
+              0);
     return PageWords(out);
 }
 
@@ -171,8 +169,6 @@ TEST_F(PostScriptInputs, AnEncryptedDocumentTakesEnclosedPostScriptPages)
     security.level = SecurityLevel::Bits128;
     security.openPassword = "open";
     security.permissionsPassword = "owner";
-    security.switches =
-        SecuritySwitches(security.level, security.openPassword, security.permissionsPassword, security.permissions);
     const std::string out = dir / "locked.pdf";
     const Merged merged = Merge({both, one}, out, security);
     EXPECT_EQ(merged.run.exitCode, 0) << merged.run.output;

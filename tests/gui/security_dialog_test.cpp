@@ -15,6 +15,7 @@
 #include "dialogs/security_dialog.h"
 #include "frame/ids.h"
 #include "frame/main_frame.h"
+#include "merge/ghostscript_switches.h"
 #include "support/answer_dialog.h"
 #include "support/expect_message.h"
 #include "support/temp_dir.h"
@@ -54,6 +55,27 @@ protected:
 private:
     wxString m_message;
 };
+
+/// The switches Ghostscript is given for a security choice, the passwords where it reads them.
+std::string SwitchText(const SecuritySettings& security)
+{
+    const SecuritySwitchSet set = SecuritySwitches(security);
+    wxArrayString all = set.switches;
+    for (size_t i = 0; i < set.passwords.size(); ++i)
+        all.Insert(set.passwords[i], set.passwordsAt + i);
+    return wxJoin(all, ' ', '\0').utf8_string();
+}
+
+/// What the dialog shows now, as a security choice.
+SecuritySettings Shown(const SecurityDialog& dialog)
+{
+    SecuritySettings shown;
+    shown.level = dialog.GetLevel();
+    shown.openPassword = dialog.GetOpenPassword();
+    shown.permissionsPassword = dialog.GetPermissionsPassword();
+    shown.permissions = dialog.GetPermissions();
+    return shown;
+}
 
 /// Fills the dialog as a user would.
 void Fill(SecurityDialog* dialog, const Entry& entry)
@@ -147,12 +169,12 @@ TEST_F(SecurityDialogTest, ControlsFollowTheLevelAndKeepTheirContent)
     EXPECT_EQ(dialog.GetPermissions(), -64);
     dialog.SetLevel(SecurityLevel::None);
     EXPECT_EQ(dialog.GetPermissions(), -64);
-    EXPECT_EQ(dialog.BuildSwitches(), "");
+    EXPECT_EQ(SwitchText(Shown(dialog)), "");
     dialog.SetLevel(SecurityLevel::Bits128);
     EXPECT_EQ(dialog.GetPermissions(), -3904);
     dialog.SetLevel(SecurityLevel::Aes256);
     EXPECT_EQ(dialog.GetPermissions(), -3904 + 512);
-    EXPECT_EQ(dialog.BuildSwitches(), "") << "written after Ghostscript";
+    EXPECT_EQ(SwitchText(Shown(dialog)), "") << "written after Ghostscript";
 }
 
 TEST_F(SecurityDialogTest, IsAFittedMaskedDialogCentredOnTheFrame)
@@ -187,7 +209,7 @@ TEST_F(SecurityDialogTest, ReopeningShowsWhatWasStored)
     EXPECT_EQ(frame->GetSecurity().permissionsPassword, "owner");
     EXPECT_EQ(frame->GetSecurity().permissions, -4 - 4 - 2048);
     // The passwords' PDFDocEncoding bytes, in hexadecimal.
-    EXPECT_EQ(frame->GetSecurity().switches.utf8_string(),
+    EXPECT_EQ(SwitchText(frame->GetSecurity()),
               "-dEncryptionR=3 -dKeyLength=128 -dUserPassword#<612022622220FC5C> -dOwnerPassword#<6F776E6572> "
               "-dPermissions#-2056");
     EXPECT_EQ(SecurityStatus(), "Security: 128 bit");
@@ -201,7 +223,7 @@ TEST_F(SecurityDialogTest, ReopeningShowsWhatWasStored)
     weaker.permissionsPassword = "";
     wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) { return Enter(d, weaker); }));
     EXPECT_EQ(frame->GetSecurity().permissions, -8);
-    EXPECT_EQ(frame->GetSecurity().switches.utf8_string(),
+    EXPECT_EQ(SwitchText(frame->GetSecurity()),
               "-dEncryptionR=2 -dKeyLength=40 -dUserPassword#<612022622220FC5C> -dOwnerPassword#<612022622220FC5C> "
               "-dPermissions#-8");
     EXPECT_EQ(SecurityStatus(), "Security: 40 bit");
@@ -214,7 +236,7 @@ TEST_F(SecurityDialogTest, ReopeningShowsWhatWasStored)
     none.level = SecurityLevel::None;
     wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) { return Enter(d, none); }));
     EXPECT_EQ(frame->GetSecurity().level, SecurityLevel::None);
-    EXPECT_EQ(frame->GetSecurity().switches, "");
+    EXPECT_EQ(SwitchText(frame->GetSecurity()), "");
     EXPECT_EQ(SecurityStatus(), "Security: none");
     wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) { return ExpectShown(d, none); }));
 }
@@ -242,7 +264,7 @@ TEST_F(SecurityDialogTest, RefusedOrCancelledEditLeavesTheSecurityInForce)
     EXPECT_EQ(frame->GetSecurity().openPassword, before.openPassword);
     EXPECT_EQ(frame->GetSecurity().permissionsPassword, before.permissionsPassword);
     EXPECT_EQ(frame->GetSecurity().permissions, before.permissions);
-    EXPECT_EQ(frame->GetSecurity().switches, before.switches);
+    EXPECT_EQ(SwitchText(frame->GetSecurity()), SwitchText(before));
     EXPECT_EQ(SecurityStatus(), "Security: 40 bit");
 }
 
@@ -302,7 +324,7 @@ TEST_F(SecurityDialogTest, SaveRefusesPasswordsTheLevelCannotUse)
     wxTEST_DIALOG(OpenSecurity(), AnswerSecurity([&](SecurityDialog* d) { return Enter(d, aes); }));
     EXPECT_EQ(frame->GetSecurity().level, SecurityLevel::Aes256);
     EXPECT_EQ(frame->GetSecurity().openPassword, chinese);
-    EXPECT_EQ(frame->GetSecurity().switches, "");
+    EXPECT_EQ(SwitchText(frame->GetSecurity()), "");
     EXPECT_EQ(SecurityStatus(), "Security: 256-bit AES");
 }
 

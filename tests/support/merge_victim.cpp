@@ -40,8 +40,6 @@ public:
         frame->GetSecurity().level = SecurityLevel::Bits128;
         frame->GetSecurity().openPassword = password;
         frame->GetSecurity().permissionsPassword = password + "-owner";
-        frame->GetSecurity().switches =
-            SecuritySwitches(SecurityLevel::Bits128, password, password + "-owner", NoRestrictions);
         frame->ShowSecurityStatus();
         CallAfter([frame] {
             wxCommandEvent quorm(wxEVT_MENU, ID_QUORM);

@@ -48,13 +48,13 @@ TEST(ArgumentTemplate, SecurityWorksWithTheDefault)
 
     SecuritySettings security;
     security.level = SecurityLevel::Bits128;
-    security.switches = "-dEncryptionR=3 -dKeyLength=128 -dPermissions#-4";
-    const wxString line = BuildCommandLine("/usr/bin/gs", DefaultGhostscriptArgs, security, "/out/m.pdf",
-                                           BuildInputList(wxArrayString(1, "/a.pdf")));
-    EXPECT_TRUE(line.StartsWith("\"/usr/bin/gs\" -dCompatibilityLevel#1.4 -dEncryptionR=3 -dKeyLength=128 "
+    const GhostscriptCommand command =
+        BuildCommand("/usr/bin/gs", DefaultGhostscriptArgs, security, "/out/m.pdf", wxArrayString(1, "/a.pdf"));
+    const wxString line = wxJoin(command.argv, ' ', '\0');
+    EXPECT_TRUE(line.StartsWith("/usr/bin/gs -dCompatibilityLevel#1.4 -dEncryptionR=3 -dKeyLength=128 "
                                 "-dPermissions#-4 -sstdout=%stderr"))
         << line;
-    EXPECT_NE(line.find("-dGrayImageFilter#/FlateEncode -sDEVICE#pdfwrite -sOutputFile#\"/out/m.pdf\""), wxString::npos)
+    EXPECT_NE(line.find("-dGrayImageFilter#/FlateEncode -sDEVICE#pdfwrite -sOutputFile#/out/m.pdf"), wxString::npos)
         << line;
 }
 

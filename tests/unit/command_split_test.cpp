@@ -1,7 +1,6 @@
-// Command-line splitting and quoting by Microsoft's rules.
+// Command-line splitting by Microsoft's rules.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <vector>
 
 #include "core/command_split.h"
@@ -44,42 +43,5 @@ TEST(SplitCommandLine, FollowsMicrosoftsDocumentedExamples)
     {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(Split(wxString::FromUTF8(c.line)), c.args);
-    }
-}
-
-TEST(EscapeQuotes, EscapesQuotesAndBackslashRunsBeforeThem)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        {"", ""},
-        {"plain", "plain"},
-        {R"(a"b)", R"(a\"b)"},
-        {R"(a\"b)", R"(a\\\"b)"},
-        {R"(end\)", R"(end\\)"},
-        {R"(mid\dle)", R"(mid\dle)"},
-    };
-    for (const auto& [in, out] : cases)
-        EXPECT_EQ(EscapeQuotes(wxString::FromUTF8(in)).utf8_string(), out) << in;
-}
-
-TEST(EscapeQuotes, RoundTripsThroughTheSplitterForAwkwardTexts)
-{
-    const wxString alphabet = wxString::FromUTF8("ab \t\"\\%#äß€x");
-    std::mt19937 random(12345);
-    std::vector<wxString> texts = {"",    "\\", "\\\\", "\"",      "\"\"", "\\\"",
-                                   "a\\", " ",  "\t",   "x y\\\\", "\"\\", wxString::FromUTF8("Grüße \"ß\"\\")};
-    for (int i = 0; i < 2000; ++i)
-    {
-        wxString t;
-        const int length = random() % 12;
-        for (int j = 0; j < length; ++j)
-            t += alphabet[random() % alphabet.length()];
-        texts.push_back(t);
-    }
-    for (const auto& text : texts)
-    {
-        const wxArrayString args = SplitCommandLine("-s\"" + EscapeQuotes(text) + "\" next");
-        ASSERT_EQ(args.size(), 2u) << text.utf8_string();
-        EXPECT_EQ(args[0], "-s" + text) << text.utf8_string();
-        EXPECT_EQ(args[1], "next");
     }
 }

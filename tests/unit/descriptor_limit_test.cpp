@@ -69,7 +69,7 @@ TEST(DescriptorLimit, IsToldAsSuchWhereverItStopsAMerge)
         ASSERT_TRUE(none.IsSet());
         inspection = InspectInput(wxString::FromUTF8(pdf), false);
         GhostscriptProcess process;
-        EXPECT_FALSE(process.Start(plainInputs, [] {}));
+        EXPECT_FALSE(process.Start({plainInputs}, [] {}));
         plainStart = process.Result().notStartedReason;
         PendingOutput pending(wxString::FromUTF8(dir / "merged.pdf"));
         EXPECT_FALSE(pending.IsCreated());
@@ -81,7 +81,7 @@ TEST(DescriptorLimit, IsToldAsSuchWhereverItStopsAMerge)
         SpareDescriptors few(10);
         ASSERT_TRUE(few.IsSet());
         GhostscriptProcess process;
-        EXPECT_FALSE(process.Start(latin1Inputs, [] {}));
+        EXPECT_FALSE(process.Start({latin1Inputs}, [] {}));
         manyNames = process.Result().notStartedReason;
     }
 

@@ -91,10 +91,10 @@ private:
 };
 
 /// Starts and waits for the end; `calls` counts the calls of onFinished.
-ProcessResult RunToEnd(GhostscriptProcess& process, const wxArrayString& argv, int& calls)
+ProcessResult RunToEnd(GhostscriptProcess& process, const GhostscriptCommand& command, int& calls)
 {
     std::atomic<int> finished{0};
-    const bool started = process.Start(argv, [&] { ++finished; });
+    const bool started = process.Start(command, [&] { ++finished; });
     if (started)
         process.Wait();
     calls = finished;
@@ -140,12 +140,12 @@ TEST(GhostscriptProcess, PassesPasswordsThroughAPipeThatNoFileEverHolds)
 
     GhostscriptProcess process;
     int calls = 0;
-    const ProcessResult result =
-        RunToEnd(process,
-                 ToArrayString({fake.Script(), "-dCompatibilityLevel#1.4", "-sUserPassword#open sesame",
-                                "-sOwnerPassword#keeper", "-dPermissions#-4",
-                                "-sOutputFile#" + fake.Dir() / "out/a=b.pdf", "-f", "in.pdf"}),
-                 calls);
+    GhostscriptCommand command;
+    command.argv = ToArrayString({fake.Script(), "-dCompatibilityLevel#1.4", "-dPermissions#-4",
+                                  "-sOutputFile#" + fake.Dir() / "out/a=b.pdf", "-f", "in.pdf"});
+    command.passwordSwitches = ToArrayString({"-sUserPassword#open sesame", "-sOwnerPassword#keeper"});
+    command.passwordsAt = 2;
+    const ProcessResult result = RunToEnd(process, command, calls);
 
     ASSERT_TRUE(result.started);
     EXPECT_EQ(calls, 1);
@@ -197,7 +197,7 @@ TEST(GhostscriptProcess, ReportsExitAndOutputInArrivalOrderWithInputAtItsEnd)
     GhostscriptProcess process;
     process.SetLineObserver([&](const std::string&) { WriteFileText(fake.Record("seen"), ""); });
     int calls = 0;
-    const ProcessResult result = RunToEnd(process, ToArrayString({fake.Script(), "-q"}), calls);
+    const ProcessResult result = RunToEnd(process, {ToArrayString({fake.Script(), "-q"})}, calls);
 
     EXPECT_TRUE(result.started);
     EXPECT_TRUE(result.notStartedReason.empty());
@@ -220,7 +220,7 @@ TEST(GhostscriptProcess, AnExecutableThatCannotRunIsNotStarted)
         GhostscriptProcess process;
         int calls = 0;
         const ProcessResult result =
-            RunToEnd(process, ToArrayString({program, "-sUserPassword#secret", "-f", "in.pdf"}), calls);
+            RunToEnd(process, {ToArrayString({program, "-f", "in.pdf"}), Strings({"-sUserPassword#secret"}), 1}, calls);
         EXPECT_FALSE(result.started);
         EXPECT_EQ(result.notStartedReason, "Ghostscript could not be started.");
         EXPECT_EQ(calls, 0);
@@ -252,7 +252,7 @@ TEST(GhostscriptProcess, KeepsOnlyTheTailOfEndlessOutput)
         FakeGhostscript fake(testCase.body);
         GhostscriptProcess process;
         int calls = 0;
-        const ProcessResult result = RunToEnd(process, ToArrayString({fake.Script()}), calls);
+        const ProcessResult result = RunToEnd(process, {ToArrayString({fake.Script()})}, calls);
 
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_TRUE(result.outputCut);
@@ -281,7 +281,8 @@ TEST(GhostscriptProcess, CancelEndsTheWholeProcessGroupAndLeavesNothing)
         FakeGhostscript fake(testCase.body);
         GhostscriptProcess process;
         std::atomic<bool> finished{false};
-        ASSERT_TRUE(process.Start(ToArrayString({fake.Script(), "-sUserPassword#secret"}), [&] { finished = true; }));
+        ASSERT_TRUE(process.Start({ToArrayString({fake.Script()}), Strings({"-sUserPassword#secret"}), 1},
+                                  [&] { finished = true; }));
         const pid_t child = fake.WaitForPid("child");
         ASSERT_GT(child, 0);
         EXPECT_EQ(process.Pid(), fake.WaitForPid("pid"));
@@ -311,7 +312,7 @@ TEST(GhostscriptProcess, DestroyingItWhileItRunsLeavesNoProcess)
     pid_t child = 0;
     {
         GhostscriptProcess process;
-        ASSERT_TRUE(process.Start(ToArrayString({fake.Script()}), nullptr));
+        ASSERT_TRUE(process.Start({ToArrayString({fake.Script()})}, nullptr));
         child = fake.WaitForPid("child");
     }
     // The kernel delivers the group's SIGKILL on its own time: give it a moment under load.
@@ -338,7 +339,7 @@ TEST(GhostscriptProcess, DiesWithAKilledProgramThatLeavesNothingBehindTheSweep)
         GhostscriptProcess process;
         process.InheritFd(output.ChildFd());
         if (!output.IsUnnamed()
-            || !process.Start(ToArrayString({fake.Script(), output.GhostscriptPath().utf8_string()}), nullptr))
+            || !process.Start({ToArrayString({fake.Script(), output.GhostscriptPath().utf8_string()})}, nullptr))
             _exit(1);
         for (;;)
             pause();
@@ -412,7 +413,7 @@ TEST(GhostscriptProcess, PassesAFileWhoseNameIsNotUtf8AsItsDescriptor)
 
         GhostscriptProcess process;
         int calls = 0;
-        const ProcessResult result = RunToEnd(process, argv, calls);
+        const ProcessResult result = RunToEnd(process, {argv}, calls);
         ASSERT_TRUE(result.started) << result.notStartedReason;
         EXPECT_EQ(ReadFileText(fake.Record("named")), latin1 + "\n");
         const std::vector<std::string> args = fake.Args();
@@ -458,7 +459,7 @@ TEST(GhostscriptProcess, RefusesWhatCannotReachGhostscriptUnchanged)
         SCOPED_TRACE(testCase.named);
         GhostscriptProcess process;
         int calls = 0;
-        const ProcessResult result = RunToEnd(process, testCase.argv, calls);
+        const ProcessResult result = RunToEnd(process, {testCase.argv}, calls);
 
         EXPECT_FALSE(result.started);
         EXPECT_EQ(calls, 0);

@@ -26,7 +26,6 @@ SecuritySettings Security(SecurityLevel level, const char* open, const char* per
     security.openPassword = wxString::FromUTF8(open);
     security.permissionsPassword = wxString::FromUTF8(permissionsPassword);
     security.permissions = permissions;
-    security.switches = SecuritySwitches(level, security.openPassword, security.permissionsPassword, permissions);
     return security;
 }
 

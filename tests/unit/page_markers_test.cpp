@@ -1,7 +1,6 @@
 // The page markers Ghostscript prints after each input.
 #include <gtest/gtest.h>
 
-#include "core/command_split.h"
 #include "merge/argument_file.h"
 #include "merge/page_markers.h"
 
@@ -22,21 +21,11 @@ TEST(PageMarkers, ReadOnlyTheLinesThatAreWholeMarkers)
 TEST(PageMarkers, APdfIsFollowedByItsMarkerAndPostScriptIsEnclosed)
 {
     // Each run is entered and left in file mode, its path one argument however it is spelt.
-    const wxArrayString argv =
-        SplitCommandLine("gs -f" + MarkedInput("/a b/one.pdf", false) + MarkedInput("/q\"uote\\.ps", true));
-    const std::vector<std::string> expected = {"gs",
-                                               "-f",
-                                               "/a b/one.pdf",
-                                               "-c",
-                                               "ZQM",
-                                               "-f",
-                                               "-c",
-                                               "ZQB",
-                                               "-f",
-                                               "/q\"uote\\.ps",
-                                               "-c",
-                                               "userdict /ZQE get exec",
-                                               "-f"};
+    wxArrayString argv = MarkedInput("/a b/one.pdf", false);
+    for (const wxString& argument : MarkedInput("/q\"uote\\.ps", true))
+        argv.Add(argument);
+    const std::vector<std::string> expected = {
+        "/a b/one.pdf", "-c", "ZQM", "-f", "-c", "ZQB", "-f", "/q\"uote\\.ps", "-c", "userdict /ZQE get exec", "-f"};
     ASSERT_EQ(argv.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(argv[i].utf8_string(), expected[i]) << i;
@@ -44,21 +33,21 @@ TEST(PageMarkers, APdfIsFollowedByItsMarkerAndPostScriptIsEnclosed)
 
 TEST(PageMarkers, TheEnclosingIsDefinedAndTheOutermostSaveGivesWayOnlyForPostScript)
 {
-    const wxArrayString plain = SplitCommandLine("gs" + MarkerProcedures(false));
-    ASSERT_EQ(plain.size(), 4u);
-    EXPECT_EQ(plain[1], "-c");
-    EXPECT_TRUE(plain[2].Contains("/ZQM"));
-    EXPECT_FALSE(plain[2].Contains("/ZQB"));
-    EXPECT_EQ(plain[3], "-f");
-    const wxArrayString withPostScript = SplitCommandLine("gs" + MarkerProcedures(true));
-    ASSERT_EQ(withPostScript.size(), 6u);
-    EXPECT_EQ(withPostScript[1], "-dNOOUTERSAVE");
-    EXPECT_TRUE(withPostScript[3].StartsWith(plain[2]));
+    const wxArrayString plain = MarkerProcedures(false);
+    ASSERT_EQ(plain.size(), 3u);
+    EXPECT_EQ(plain[0], "-c");
+    EXPECT_TRUE(plain[1].Contains("/ZQM"));
+    EXPECT_FALSE(plain[1].Contains("/ZQB"));
+    EXPECT_EQ(plain[2], "-f");
+    const wxArrayString withPostScript = MarkerProcedures(true);
+    ASSERT_EQ(withPostScript.size(), 5u);
+    EXPECT_EQ(withPostScript[0], "-dNOOUTERSAVE");
+    EXPECT_TRUE(withPostScript[2].StartsWith(plain[1]));
     for (const char* name : {"/ZQB", "/ZQE"})
-        EXPECT_TRUE(withPostScript[3].Contains(name)) << name;
+        EXPECT_TRUE(withPostScript[2].Contains(name)) << name;
     // The orientation comments' handler, a second text after -c.
-    EXPECT_TRUE(withPostScript[4].Contains("/ProcessDSCComment"));
-    EXPECT_EQ(withPostScript[5], "-f");
+    EXPECT_TRUE(withPostScript[3].Contains("/ProcessDSCComment"));
+    EXPECT_EQ(withPostScript[4], "-f");
     // A long list goes to Ghostscript in an argument file, which takes only so much of one argument.
     for (const wxString& argument : withPostScript)
         EXPECT_LE(argument.utf8_string().size(), MaxArgumentFileArgumentBytes);

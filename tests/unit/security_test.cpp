@@ -1,4 +1,4 @@
-// The security model: permission flags, switches and compatibility levels.
+// The security model: permission flags and compatibility levels.
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -7,7 +7,6 @@
 #include <string>
 
 #include "document/security.h"
-#include "core/command_split.h"
 #include "support/temp_dir.h"
 
 namespace
@@ -85,66 +84,6 @@ TEST(Permissions, UndecodableValuesAreReported)
         EXPECT_FALSE(TicksFromPermissions(c.value, &ticks)) << c.value;
         EXPECT_EQ(ticks, c.ticks) << c.value;
     }
-}
-
-TEST(SecuritySwitches, ExpressEachLevelAndBothPasswords)
-{
-    const struct
-    {
-        SecurityLevel level;
-        const char* open;
-        const char* permissions;
-        int32_t flags;
-        const char* expected;
-    } cases[] = {
-        {SecurityLevel::None, "open", "perm", -64, ""},
-        // 256-bit AES is written after Ghostscript.
-        {SecurityLevel::Aes256, "open", "perm", -4, ""},
-        {SecurityLevel::Bits40, "open", "perm", -64,
-         "-dEncryptionR=2 -dKeyLength=40 -dUserPassword#<6F70656E> -dOwnerPassword#<7065726D> -dPermissions#-64"},
-        {SecurityLevel::Bits128, "", "perm", -4,
-         "-dEncryptionR=3 -dKeyLength=128 -dUserPassword#<> -dOwnerPassword#<7065726D> -dPermissions#-4"},
-        // An empty permissions password is replaced by the open password.
-        {SecurityLevel::Bits128, "open", "", -3904,
-         "-dEncryptionR=3 -dKeyLength=128 -dUserPassword#<6F70656E> -dOwnerPassword#<6F70656E> "
-         "-dPermissions#-3904"},
-        // PDFDocEncoding bytes, whatever the text holds; where printing is restricted, high quality is too.
-        {SecurityLevel::Bits128, "caf\xC3\xA9 \"\\", "\xE2\x82\xAC", -4 - 4,
-         "-dEncryptionR=3 -dKeyLength=128 -dUserPassword#<636166E920225C> -dOwnerPassword#<A0> "
-         "-dPermissions#-2056"},
-        {SecurityLevel::Bits40, "caf\xC3\xA9", "", -4 - 4,
-         "-dEncryptionR=2 -dKeyLength=40 -dUserPassword#<636166E9> -dOwnerPassword#<636166E9> -dPermissions#-8"},
-    };
-    for (const auto& c : cases)
-    {
-        EXPECT_EQ(SecuritySwitches(c.level, wxString::FromUTF8(c.open), wxString::FromUTF8(c.permissions), c.flags)
-                      .utf8_string(),
-                  c.expected)
-            << "level " << static_cast<int>(c.level) << " open " << c.open;
-    }
-}
-
-TEST(SecuritySwitches, PasswordsBeyondTheBytesThatCountAreLeftOut)
-{
-    // Revisions 2 and 3 use 32 bytes; Ghostscript would cut the rest itself.
-    wxString hexOf32;
-    for (int i = 0; i < 32; ++i)
-        hexOf32 += "78";
-    const wxArrayString args = SplitCommandLine(SecuritySwitches(SecurityLevel::Bits128, wxString(40, 'x'), "o", -4));
-    ASSERT_EQ(args.size(), 5u);
-    EXPECT_EQ(args[2], "-dUserPassword#<" + hexOf32 + ">");
-}
-
-TEST(SecretTexts, NameThePasswordsInEveryFormGhostscriptSees)
-{
-    SecuritySettings security;
-    security.level = SecurityLevel::Bits128;
-    security.openPassword = wxString::FromUTF8("caf\xC3\xA9");
-    security.permissionsPassword = "";
-    const wxArrayString secrets = SecretTexts(security);
-    EXPECT_NE(secrets.Index(security.openPassword), wxNOT_FOUND);
-    EXPECT_NE(secrets.Index("<636166E9>"), wxNOT_FOUND);
-    EXPECT_EQ(secrets.Index(""), wxNOT_FOUND) << "an empty text would hide every line";
 }
 
 TEST(Permissions, CountAtTheLevelsThatHaveThem)
