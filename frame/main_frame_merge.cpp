@@ -177,7 +177,7 @@ void PDFQuormerFrame::OnMergeFinished(const MergeResult& result)
         ShowOutcome(_("Quorming cancelled"));
         return;
     }
-    if (result.ghostscriptRan)
+    if (result.inputsRead)
     {
         wxLogNull noLog;
         SaveDestination(m_mergeTyped);

@@ -3,6 +3,9 @@
 
 #include <wx/intl.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -12,19 +15,17 @@
 #include "document/encryption.h"
 #include "merge/ghostscript_output.h"
 #include "merge/ghostscript_process.h"
+#include "merge/pending_output.h"
 #include "merge/result_inputs.h"
-#include "process/private_folder.h"
+#include "merge/result_judgement.h"
+#include "merge/run_outcome.h"
 #include "process/descriptors.h"
+#include "process/private_folder.h"
 
 namespace
 {
 // How often a waiting run looks at the cancel flag.
 constexpr auto CancelPoll = std::chrono::milliseconds(100);
-
-wxString CouldNotCreate()
-{
-    return _("The merged document could not be created.");
-}
 
 /// The run's private folder for converted inputs, removed with them at the end.
 class ConversionFolder
@@ -37,6 +38,32 @@ public:
 private:
     PrivateFolder m_folder;
 };
+
+/// Ghostscript's arguments (without the executable) that turn one PostScript file into a
+/// PDF the way ps2pdf would, with lossless images.
+wxArrayString PostScriptConversionArguments(const wxString& input, const wxString& output)
+{
+    // Pages turned as in the other method; images stay lossless as with the default template.
+    wxArrayString arguments;
+    for (const char* fixed : {"-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", "-dCompatibilityLevel=1.7",
+                              "-dAutoFilterColorImages=false", "-dColorImageFilter=/FlateEncode",
+                              "-dAutoFilterGrayImages=false", "-dGrayImageFilter=/FlateEncode"})
+        arguments.Add(fixed);
+    arguments.Add(wxString("-dAutoRotatePages=") + PostScriptPageRotation);
+    arguments.Add("-sOutputFile=" + output);
+    arguments.Add("-f");
+    arguments.Add(input);
+    return arguments;
+}
+
+/// The security the copy's result carries, for the result check: the choice with the
+/// permission value as libqpdf writes it.
+SecuritySettings WrittenSecurity(const SecuritySettings& security)
+{
+    SecuritySettings written = security;
+    written.permissions = WrittenPermissions(security.level, security.permissions);
+    return written;
+}
 
 /// Runs Ghostscript to its end, or until cancelled; true when it exited with success.
 bool Convert(const wxString& ghostscript, const wxString& input, const std::string& output,
@@ -79,34 +106,14 @@ bool Convert(const wxString& ghostscript, const wxString& input, const std::stri
         *details << line << '\n';
     return result.started && result.exitCode == 0 && !result.cancelled;
 }
-} // namespace
 
-wxArrayString PostScriptConversionArguments(const wxString& input, const wxString& output)
+/// Copies the pages into `outputFd`: failed with what went wrong, cancelled, or completed,
+/// with libqpdf's and Ghostscript's words in the details; `inputPages` receives the pages
+/// each input brought.
+MergeResult CopyPages(const MergeRequest& request, const std::vector<InputInspection>& inspections, int outputFd,
+                      const std::atomic<bool>& cancel, CopyRunProgress& progress, std::vector<long long>& inputPages)
 {
-    // Pages turned as in the other method; images stay lossless as with the default template.
-    wxArrayString arguments;
-    for (const char* fixed : {"-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", "-dCompatibilityLevel=1.7",
-                              "-dAutoFilterColorImages=false", "-dColorImageFilter=/FlateEncode",
-                              "-dAutoFilterGrayImages=false", "-dGrayImageFilter=/FlateEncode"})
-        arguments.Add(fixed);
-    arguments.Add(wxString("-dAutoRotatePages=") + PostScriptPageRotation);
-    arguments.Add("-sOutputFile=" + output);
-    arguments.Add("-f");
-    arguments.Add(input);
-    return arguments;
-}
-
-SecuritySettings WrittenSecurity(const SecuritySettings& security)
-{
-    SecuritySettings written = security;
-    written.permissions = WrittenPermissions(security.level, security.permissions);
-    return written;
-}
-
-CopyRunOutcome RunCopyMerge(const CopyRunRequest& request, int outputFd, const std::atomic<bool>& cancel,
-                            CopyRunProgress& progress)
-{
-    CopyRunOutcome outcome;
+    MergeResult result;
     CopyMergeOptions options;
     options.bookmarkEachFile = request.bookmarkEachFile;
     options.security = request.security;
@@ -117,32 +124,27 @@ CopyRunOutcome RunCopyMerge(const CopyRunRequest& request, int outputFd, const s
     {
         const wxString& source = request.sources[i];
         CopyMergeInput input{source, FileBookmarkTitle(source)};
-        if (i < request.inspections.size() && request.inspections[i].kind == InputKind::PostScript)
+        if (i < inspections.size() && inspections[i].kind == InputKind::PostScript)
         {
             progress.input = i;
             if (!folder.IsCreated())
-            {
-                outcome.report = CouldNotCreate();
-                return outcome;
-            }
+                return FailedRun(CouldNotCreate());
             const std::string converted = folder.File(i);
-            if (!Convert(request.ghostscriptPath, source, converted, cancel, &outcome.details))
+            if (!Convert(request.ghostscriptPath, source, converted, cancel, &result.details))
             {
                 if (cancel)
-                {
-                    outcome.cancelled = true;
-                    return outcome;
-                }
-                outcome.report = CouldNotCreate() + "\n\n"
-                                 + wxString::Format(_("Ghostscript could not turn %s into a PDF."), source);
-                return outcome;
+                    return CancelledRun();
+                result.end = MergeEnd::Failed;
+                result.report =
+                    CouldNotCreate(wxString::Format(_("Ghostscript could not turn %s into a PDF."), source));
+                return result;
             }
             input.path = wxString::FromUTF8(converted);
         }
         inputs.push_back(input);
     }
 
-    const CopyMergeResult result = CopyMergeDocuments(
+    const CopyMergeResult copied = CopyMergeDocuments(
         inputs, options, outputFd,
         [&](const CopyMergeProgress& step) {
             progress.input = step.input;
@@ -152,24 +154,52 @@ CopyRunOutcome RunCopyMerge(const CopyRunRequest& request, int outputFd, const s
                 ++progress.pages;
         },
         cancel);
-    outcome.inputPages = result.inputPages;
-    outcome.details << wxString::FromUTF8(result.error);
-    switch (result.end)
+    inputPages = copied.inputPages;
+    result.details << wxString::FromUTF8(copied.error);
+    switch (copied.end)
     {
     case CopyMergeEnd::Completed:
+        result.end = MergeEnd::Completed;
         break;
     case CopyMergeEnd::Cancelled:
-        outcome.cancelled = true;
-        break;
+        return CancelledRun();
     case CopyMergeEnd::Failed:
-        outcome.report = CouldNotCreate();
-        if (result.failedInput < request.sources.size())
-            outcome.report << "\n\n"
-                           << wxString::Format(_("%s could not be read to copy its pages."),
-                                               request.sources[result.failedInput]);
-        if (result.descriptorLimit)
-            outcome.report << "\n\n" << DescriptorLimitText();
+        result.end = MergeEnd::Failed;
+        result.report = CouldNotCreate();
+        if (copied.failedInput < request.sources.size())
+            result.report << "\n\n"
+                          << wxString::Format(_("%s could not be read to copy its pages."),
+                                              request.sources[copied.failedInput]);
+        if (copied.descriptorLimit)
+            result.report << "\n\n" << DescriptorLimitText();
         break;
     }
-    return outcome;
+    return result;
+}
+} // namespace
+
+MergeResult RunCopy(const MergeRequest& request, const std::vector<InputInspection>& inspections, PendingOutput& output,
+                    const std::atomic<bool>& cancel, CopyRunProgress& progress, const CommitOutput& commit)
+{
+    // The unnamed file is written through a descriptor of its own; a named one is opened by name.
+    const int fd = output.ChildFd() >= 0 ? fcntl(output.ChildFd(), F_DUPFD_CLOEXEC, 3)
+                                         : open(output.GetPath().fn_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        return FailedRun(CouldNotCreate());
+    std::vector<long long> inputPages;
+    MergeResult result = CopyPages(request, inspections, fd, cancel, progress, inputPages);
+    const bool closed = close(fd) == 0;
+    if (cancel || result.end == MergeEnd::Cancelled)
+        return CancelledRun();
+    // The inputs were read: the destination is remembered as after a Ghostscript run.
+    result.inputsRead = true;
+    if (result.Completes() && !closed)
+        result = Then(result, FailedRun(CouldNotCreate()));
+    if (!result.Completes())
+        return result;
+    result = Then(result, JudgeCopiedDocument(CheckOutput(output.ReadablePath(), WrittenSecurity(request.security)),
+                                              inspections, inputPages));
+    if (!result.Completes())
+        return result;
+    return Committed(result, commit(output), request.destination);
 }

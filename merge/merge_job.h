@@ -1,7 +1,6 @@
-// The merge job: inspection, Ghostscript beside the event loop, and the check of the result.
+// The merge job: a run's steps beside the event loop, and the commit of its result.
 #pragma once
 
-#include <wx/arrstr.h>
 #include <wx/event.h>
 #include <wx/string.h>
 #include <wx/timer.h>
@@ -11,58 +10,19 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
-#include "core/preferences.h"
 #include "document/input_inspection.h"
 #include "document/reinspection.h"
-#include "document/security.h"
+#include "merge/merge_request.h"
 #include "merge/merge_result.h"
+#include "merge/progress_estimate.h"
 
 struct CopyRunProgress;
 class GhostscriptProcess;
-struct ProcessResult;
 class PendingOutput;
-
-/// Everything one merge needs, copied when it starts so the window may change later.
-struct MergeRequest
-{
-    MergeRequest() = default;
-    MergeRequest(const MergeRequest&) = default;
-    MergeRequest& operator=(const MergeRequest&) = default;
-    /// wxArrayString only copies: moving swaps the sources instead, so that handing the
-    /// job a list of thousands of paths copies none of them on the event loop.
-    MergeRequest(MergeRequest&& other);
-    MergeRequest& operator=(MergeRequest&& other);
-
-    wxString ghostscriptPath;
-    wxString argsTemplate;
-    SecuritySettings security;
-    wxArrayString sources;
-    /// The resolved destination: the one file that is written.
-    wxString destination;
-    /// Give each source a bookmark of its own in the result.
-    bool bookmarkEachFile = false;
-    MergeMethod method = MergeMethod::Ghostscript;
-    /// Ask before a rewrite that would lose parts of the inputs (form fields, scripts...).
-    bool warnLossyRewrite = true;
-    /// What an earlier inspection found for each source, in the same order (may be
-    /// shorter); a source whose file has not changed since is not read again.
-    std::vector<InputInspection> known;
-};
-
-/// How far a merge has come.
-struct MergeProgress
-{
-    /// False while the inputs are inspected, true once Ghostscript runs or pages are copied.
-    bool merging = false;
-    /// Share of the work done, 0 to 1; negative when it cannot be told.
-    double fraction = -1;
-    /// Inputs finished so far, of `inputs`.
-    size_t inputsDone = 0;
-    size_t inputs = 0;
-};
 
 /// What to do when Ghostscript's rewrite would lose parts of the inputs.
 enum class LossyRewriteAnswer
@@ -92,11 +52,13 @@ public:
     }
 };
 
-/// One merge, run beside the event loop: a worker thread inspects the inputs, then
-/// builds the command and starts Ghostscript as a child process (or, with the copy
-/// method, copies the pages itself), and the result is checked before it replaces the
-/// destination. The event loop's share does not grow with the number of inputs.
-/// Progress and the end reach the listener through the event loop.
+/// One merge, run beside the event loop, as a small state machine: a worker thread
+/// inspects the inputs; the window may be asked about what a rewrite would lose; a
+/// worker then starts Ghostscript as a child process, whose reader thread finishes its
+/// document once it has ended (FinishGhostscriptRun), or copies the pages itself
+/// (RunCopy); the finished document replaces the destination through Commit; the end
+/// reaches the listener through the event loop. What each step decides is judged by
+/// plain functions; the event loop's share does not grow with the number of inputs.
 class MergeJob : public wxEvtHandler
 {
 public:
@@ -120,40 +82,36 @@ public:
     void SetCommitObserver(std::function<void(bool replaced)> observer) { m_commitObserver = std::move(observer); }
 
 private:
-    /// The worker's part: the inspection, then Launch, unless the window must first be
-    /// asked about what a rewrite would lose.
+    /// Runs `step` on the event loop, unless the run that asked for it has ended meanwhile.
+    void OnLoop(std::function<void()> step);
+    /// The worker's first step: the inspection, then Launch, unless the window must
+    /// first be asked about what a rewrite would lose.
     void Prepare();
     /// On the event loop: asks, then launches on a worker again or ends the run.
     void AskAboutLosses(const wxString& report);
-    /// The worker's part after the inspection: the private output file, then the command
-    /// and the start of Ghostscript, or the copy.
+    /// The worker's step after the inspection: the private output file, then the copy or
+    /// the start of Ghostscript.
     void Launch();
-    /// A result that carries what the inspection found.
-    MergeResult Inspected() const;
-    /// Ends the run from the worker, through the event loop.
-    void FinishLater(MergeResult result);
-    void OnGhostscriptStarted();
-    /// Runs on the worker for the copy method: copies, checks and commits.
-    MergeResult RunCopy();
-    void ReportCopyProgress();
-    void OnGhostscriptEnded(const MergeResult& result);
+    void StartGhostscript();
+    /// The page counts Ghostscript's markers have reported so far.
+    std::vector<int> Markers();
     void OnTimer(wxTimerEvent& event);
     void ReportProgress();
-    void Finish(const MergeResult& result);
-    void CleanUp();
-    /// Runs on Ghostscript's worker thread once it has ended.
-    MergeResult Judge(const ProcessResult& run);
     /// Puts `output` in the destination's place unless the run is cancelled first: a
     /// Cancel either comes before the rename and wins, or after it and changes nothing.
     MergeEnd Commit(PendingOutput& output);
-    wxString ForUser(const wxString& text) const;
+    /// Ends the run with `result` from any thread, through the event loop.
+    void FinishLater(MergeResult result);
+    /// On the event loop: cleans up and tells the listener, with what the inspection found.
+    void Finish(MergeResult result);
+    void CleanUp();
 
     MergeListener& m_listener;
     InputInspector m_inspect;
     MergeRequest m_request;
     bool m_running = false;
     /// Tells a late message of an earlier run from one of the current run.
-    unsigned m_run = 0;
+    std::atomic<unsigned> m_run{0};
     std::atomic<bool> m_cancelled{false};
     /// Cancel and the rename take turns under this lock; m_replaced tells which came first.
     std::mutex m_commitLock;

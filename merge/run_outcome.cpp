@@ -30,11 +30,6 @@ wxString LeftOutNote(size_t count)
                             count);
 }
 
-wxString CouldNotCreate()
-{
-    return _("The merged document could not be created.");
-}
-
 wxString WithMessages(const wxString& text, const wxArrayString& lines)
 {
     if (lines.empty())
@@ -46,6 +41,27 @@ wxString WithMessages(const wxString& text, const wxArrayString& lines)
 }
 } // namespace
 
+wxString CouldNotCreate(const wxString& reason)
+{
+    const wxString text = _("The merged document could not be created.");
+    return reason.empty() ? text : text + "\n\n" + reason;
+}
+
+MergeResult FailedRun(const wxString& report)
+{
+    MergeResult result;
+    result.end = MergeEnd::Failed;
+    result.report = report;
+    return result;
+}
+
+MergeResult CancelledRun()
+{
+    MergeResult result;
+    result.end = MergeEnd::Cancelled;
+    return result;
+}
+
 bool IsErrorReport(const wxString& line)
 {
     const wxString trimmed = wxString(line).Trim(false);
@@ -56,7 +72,7 @@ MergeResult JudgeRun(bool started, int exitCode, long long outputSize, const wxA
                      const wxArrayString& secrets, const wxString& inputBeingRead)
 {
     MergeResult result;
-    result.ghostscriptRan = started;
+    result.inputsRead = started;
     bool reported = false;
     wxArrayString kept;
     for (const auto& line : messages)
@@ -108,7 +124,7 @@ MergeResult JudgeRun(bool started, int exitCode, long long outputSize, const wxA
     }
     else if (!started)
     {
-        result.report = CouldNotCreate() + "\n\n" + _("Ghostscript could not be started.");
+        result.report = CouldNotCreate(_("Ghostscript could not be started."));
         for (const auto& line : quoted)
             result.report << '\n' << line;
     }
@@ -126,13 +142,13 @@ MergeResult JudgeRun(bool started, int exitCode, long long outputSize, const wxA
 wxString NoOutputFileReport(const wxString& folder, int error)
 {
     if (IsDescriptorLimit(error))
-        return CouldNotCreate() + "\n\n" + DescriptorLimitText();
-    return CouldNotCreate() + "\n\n" + wxString::Format(_("No file can be written in the folder \"%s\"."), folder);
+        return CouldNotCreate(DescriptorLimitText());
+    return CouldNotCreate(wxString::Format(_("No file can be written in the folder \"%s\"."), folder));
 }
 
 wxString NotRenamedReport(const wxString& destination)
 {
-    return CouldNotCreate() + "\n\n" + wxString::Format(_("The result could not be saved as \"%s\"."), destination);
+    return CouldNotCreate(wxString::Format(_("The result could not be saved as \"%s\"."), destination));
 }
 
 wxString TemplateHint(const wxString& argumentTemplate)

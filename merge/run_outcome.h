@@ -14,6 +14,15 @@ inline constexpr size_t DetailLineLength = 1000;
 /// How many of the last lines the details keep.
 inline constexpr size_t DetailLines = 200;
 
+/// "The merged document could not be created.", then `reason` after a blank line when given.
+wxString CouldNotCreate(const wxString& reason = wxString());
+
+/// A run that failed: no document replaced the destination, and `report` says why.
+MergeResult FailedRun(const wxString& report);
+
+/// A run the user cancelled: nothing replaced the destination, and nothing is reported.
+MergeResult CancelledRun();
+
 /// Judges a finished run by whether it started, its exit code, the size of the file it
 /// wrote (negative when there is none) and its messages (when it did not start: the
 /// reason, if any). The end is Failed (no usable document: not started, a non-zero exit
@@ -23,7 +32,7 @@ inline constexpr size_t DetailLines = 200;
 /// messages, cut to a length a message box can show; the details keep every kept line.
 /// A line that holds one of the `secrets` (the passwords) is left out and counted instead.
 /// A failure names `inputBeingRead`, when given, as the input Ghostscript stopped on,
-/// before its own lines.
+/// before its own lines. `inputsRead` is whether it started.
 MergeResult JudgeRun(bool started, int exitCode, long long outputSize, const wxArrayString& messages,
                      const wxArrayString& secrets, const wxString& inputBeingRead = wxString());
 

@@ -63,7 +63,7 @@ TEST(JudgeRun, SuccessNeedsStartExitZeroAndAnOutputFile)
         SCOPED_TRACE(testing::Message() << c.started << " " << c.exitCode << " " << c.size);
         const MergeResult result = JudgeRun(c.started, c.exitCode, c.size, ToArrayString(c.messages), {});
         EXPECT_EQ(result.end, c.end);
-        EXPECT_EQ(result.ghostscriptRan, c.started);
+        EXPECT_EQ(result.inputsRead, c.started);
         if (c.end == MergeEnd::Completed)
         {
             EXPECT_TRUE(result.report.empty());

@@ -1,0 +1,38 @@
+// Everything one merge needs, copied when it starts.
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <vector>
+
+#include "core/preferences.h"
+#include "document/input_inspection.h"
+#include "document/security.h"
+
+/// Everything one merge needs, copied when it starts so the window may change later.
+struct MergeRequest
+{
+    MergeRequest() = default;
+    MergeRequest(const MergeRequest&) = default;
+    MergeRequest& operator=(const MergeRequest&) = default;
+    /// wxArrayString only copies: moving swaps the sources instead, so that handing the
+    /// job a list of thousands of paths copies none of them on the event loop.
+    MergeRequest(MergeRequest&& other);
+    MergeRequest& operator=(MergeRequest&& other);
+
+    wxString ghostscriptPath;
+    wxString argsTemplate;
+    SecuritySettings security;
+    wxArrayString sources;
+    /// The resolved destination: the one file that is written.
+    wxString destination;
+    /// Give each source a bookmark of its own in the result.
+    bool bookmarkEachFile = false;
+    MergeMethod method = MergeMethod::Ghostscript;
+    /// Ask before a rewrite that would lose parts of the inputs (form fields, scripts...).
+    bool warnLossyRewrite = true;
+    /// What an earlier inspection found for each source, in the same order (may be
+    /// shorter); a source whose file has not changed since is not read again.
+    std::vector<InputInspection> known;
+};

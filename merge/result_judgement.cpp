@@ -1,0 +1,155 @@
+// What a run comes to at each step after Ghostscript or the copy: the inputs, the rewrite, the document, the commit.
+#include "merge/result_judgement.h"
+
+#include <wx/intl.h>
+
+#include <algorithm>
+
+#include "document/rewrite_losses.h"
+#include "merge/run_outcome.h"
+
+namespace
+{
+/// libqpdf cannot open such a PDF: it is left for Ghostscript to repair in a rewrite;
+/// copying reads every page with libqpdf and cannot take it.
+bool CannotBeCopied(const InputInspection& inspection)
+{
+    return inspection.damaged;
+}
+
+MergeResult CompletedStep(const wxString& report = wxString(), int pages = -1)
+{
+    MergeResult result;
+    result.end = report.empty() ? MergeEnd::Completed : MergeEnd::CompletedWithReports;
+    result.report = report;
+    result.pages = pages;
+    return result;
+}
+} // namespace
+
+MergeResult JudgeInspections(const wxArrayString& sources, const std::vector<InputInspection>& inspections,
+                             MergeMethod method)
+{
+    wxString report;
+    if (method == MergeMethod::Copy && !CanCopy(inspections))
+    {
+        std::vector<InputInspection> forCopying = inspections;
+        for (auto& inspection : forCopying)
+            if (CannotBeCopied(inspection) && inspection.problem == InputProblem::None)
+                inspection.problem = InputProblem::Damaged;
+        report = InputProblemsReport(sources, forCopying);
+    }
+    else
+        report = InputProblemsReport(sources, inspections);
+    return report.empty() ? CompletedStep() : FailedRun(report);
+}
+
+bool CanCopy(const std::vector<InputInspection>& inspections)
+{
+    return std::none_of(inspections.begin(), inspections.end(), CannotBeCopied);
+}
+
+wxString LossyRewriteReport(const wxArrayString& sources, const std::vector<InputInspection>& inspections)
+{
+    std::vector<RewriteLosses> losses;
+    for (const auto& inspection : inspections)
+        losses.push_back(inspection.losses);
+    return RewriteLossesReport(sources, losses);
+}
+
+MergeResult JudgeRewrite(RewriteOutcome outcome)
+{
+    switch (outcome)
+    {
+    case RewriteOutcome::Done:
+        break;
+    case RewriteOutcome::Cancelled:
+        return CancelledRun();
+    case RewriteOutcome::NotEncrypted:
+        return FailedRun(CouldNotCreate(_("The merged document could not be encrypted.")));
+    case RewriteOutcome::Failed:
+        return FailedRun(CouldNotCreate(_("The merged document could not be finished.")));
+    }
+    return CompletedStep();
+}
+
+wxString PageCountReport(int resultPages, long long inputPages)
+{
+    return CouldNotCreate(wxString::Format(_("The result has %d pages, but its files have %d."), resultPages,
+                                           static_cast<int>(inputPages)));
+}
+
+MergeResult JudgeDocument(const OutputCheck& check, const std::optional<InputAccount>& account)
+{
+    // Ghostscript may end well and still write a broken or incomplete document
+    // (a full disk, an input it could not read).
+    if (check.problem != OutputProblem::None)
+        return FailedRun(CouldNotCreate(OutputProblemText(check.problem)));
+    if (!account)
+        return CompletedStep(wxString(), check.pages);
+    if (!account->Complete())
+        return FailedRun(CouldNotCreate(IncompleteInputsReport(*account)));
+    if (account->expectedPages >= 0 && account->expectedPages != check.pages)
+        return FailedRun(PageCountReport(check.pages, account->expectedPages));
+    return CompletedStep(RecoveredInputsReport(*account), check.pages);
+}
+
+MergeResult JudgeCopiedDocument(const OutputCheck& check, const std::vector<InputInspection>& inspections,
+                                const std::vector<long long>& inputPages)
+{
+    if (check.problem != OutputProblem::None)
+        return FailedRun(CouldNotCreate(OutputProblemText(check.problem)));
+    // Each PDF must have brought the pages the inspection counted; PostScript what its conversion gave.
+    long long expected = 0;
+    for (size_t i = 0; i < inputPages.size() && i < inspections.size(); ++i)
+    {
+        const bool pdf = inspections[i].kind == InputKind::Pdf && inspections[i].pages >= 0;
+        expected += pdf ? inspections[i].pages : inputPages[i];
+    }
+    if (inputPages.size() != inspections.size() || expected != check.pages)
+        return FailedRun(PageCountReport(check.pages, expected));
+    return CompletedStep(wxString(), check.pages);
+}
+
+MergeResult Then(const MergeResult& earlier, const MergeResult& step)
+{
+    MergeResult result = earlier;
+    switch (step.end)
+    {
+    case MergeEnd::Cancelled:
+        return CancelledRun();
+    case MergeEnd::Failed:
+        result.end = MergeEnd::Failed;
+        result.report = step.report;
+        result.pages = -1;
+        break;
+    case MergeEnd::CompletedWithReports:
+        // What was recovered from damaged files comes first: the user chose them.
+        result.report = earlier.end == MergeEnd::CompletedWithReports ? step.report + "\n\n" + earlier.report
+                                                                      : step.report;
+        result.end = MergeEnd::CompletedWithReports;
+        break;
+    case MergeEnd::Completed:
+        break;
+    }
+    if (!step.details.empty())
+        result.details << step.details;
+    if (result.Completes() && step.pages >= 0)
+        result.pages = step.pages;
+    return result;
+}
+
+MergeResult Committed(const MergeResult& ready, MergeEnd commit, const wxString& destination)
+{
+    switch (commit)
+    {
+    case MergeEnd::Cancelled:
+        return CancelledRun();
+    case MergeEnd::Failed:
+        return Then(ready, FailedRun(NotRenamedReport(destination)));
+    case MergeEnd::Completed:
+    case MergeEnd::CompletedWithReports:
+        break;
+    }
+    return ready;
+}

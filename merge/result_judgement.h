@@ -1,0 +1,57 @@
+// What a run comes to at each step after Ghostscript or the copy: the inputs, the rewrite, the document, the commit.
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <optional>
+#include <vector>
+
+#include "core/preferences.h"
+#include "document/input_inspection.h"
+#include "document/output_check.h"
+#include "document/result_rewrite.h"
+#include "merge/input_accounting.h"
+#include "merge/merge_result.h"
+
+/// The inspection's verdict: failed, naming every input that cannot be merged and why,
+/// or completed. The copy method names a PDF only Ghostscript could repair as damaged:
+/// copying would stop at it halfway.
+MergeResult JudgeInspections(const wxArrayString& sources, const std::vector<InputInspection>& inspections,
+                             MergeMethod method);
+
+/// True when copying the pages can take every input.
+bool CanCopy(const std::vector<InputInspection>& inspections);
+
+/// The question before Ghostscript's rewrite: each input that would lose parts of itself
+/// and what; empty when none would.
+wxString LossyRewriteReport(const wxArrayString& sources, const std::vector<InputInspection>& inspections);
+
+/// The rewrite of Ghostscript's document into its second private file: completed,
+/// cancelled, or failed with what went wrong.
+MergeResult JudgeRewrite(RewriteOutcome outcome);
+
+/// The text for a result whose page count is not the one its inputs give.
+wxString PageCountReport(int resultPages, long long inputPages);
+
+/// Ghostscript's finished document, checked and, where the template takes every page
+/// (`account` given), accounted for input by input: failed for a document that is
+/// broken, misses inputs or pages; completed with a report when pages of damaged inputs
+/// were recovered; completed otherwise, with the document's pages.
+MergeResult JudgeDocument(const OutputCheck& check, const std::optional<InputAccount>& account);
+
+/// The copy's finished document, checked: it must have as many pages as the inspection
+/// counted in each PDF and as each PostScript input brought once converted (`inputPages`,
+/// one per input copied). Completed with the document's pages, or failed.
+MergeResult JudgeCopiedDocument(const OutputCheck& check, const std::vector<InputInspection>& inspections,
+                                const std::vector<long long>& inputPages);
+
+/// A step's result after the steps before it (`earlier`, which completes): cancelled,
+/// or failed with the step's report (the details so far kept), or completed with the
+/// pages the step found; a step that completes with a report puts it before the earlier
+/// warning.
+MergeResult Then(const MergeResult& earlier, const MergeResult& step);
+
+/// A document ready to replace the destination (`ready`), after the attempt ended in
+/// `commit`: cancelled, failed because it could not take the name, or as it was.
+MergeResult Committed(const MergeResult& ready, MergeEnd commit, const wxString& destination);
