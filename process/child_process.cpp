@@ -19,9 +19,11 @@
 #include <utility>
 
 #include "process/descriptors.h"
+#include "process/line_splitter.h"
+#include "process/output_tail.h"
 
 // Why a worker thread and not wxExecute with a wxProcess: the child needs set-up
-// between fork and exec (its own process group, death with its parent, only the
+// between vfork and exec (its own process group, death with its parent, only the
 // descriptors meant for it), and a thread that blocks in poll() reads its output
 // without any help from the event loop, which only learns of the end.
 
@@ -32,82 +34,9 @@ constexpr auto KillGrace = std::chrono::milliseconds(1000);
 /// How long the pipes may stay open once the child is gone (held by something
 /// that left its process group).
 constexpr auto PipeLinger = std::chrono::milliseconds(2000);
-
-/// Keeps the last `limit` bytes of what is appended, in amortised constant time.
-/// Hands complete lines of one stream to an observer as the bytes come in.
-class LineSplitter
-{
-public:
-    explicit LineSplitter(const std::function<void(const std::string&)>& observer) : m_observer(observer) {}
-
-    void Feed(const char* data, size_t size)
-    {
-        if (!m_observer)
-            return;
-        for (size_t i = 0; i < size; ++i)
-        {
-            if (data[i] == '\n')
-            {
-                Flush();
-                continue;
-            }
-            // A line without end must not grow without bound.
-            if (m_line.size() < LineObserverLimit)
-                m_line += data[i];
-        }
-    }
-
-    void Flush()
-    {
-        if (!m_observer || m_line.empty())
-            return;
-        if (m_line.back() == '\r')
-            m_line.pop_back();
-        m_observer(m_line);
-        m_line.clear();
-    }
-
-private:
-    const std::function<void(const std::string&)>& m_observer;
-    std::string m_line;
-};
-
-class Tail
-{
-public:
-    explicit Tail(size_t limit) : m_limit(limit) {}
-
-    void Append(const char* data, size_t size)
-    {
-        m_text.append(data, size);
-        if (m_text.size() >= 2 * m_limit)
-            Trim();
-    }
-
-    std::string Take(bool& cut)
-    {
-        Trim();
-        cut = m_cut;
-        return std::move(m_text);
-    }
-
-private:
-    void Trim()
-    {
-        if (m_text.size() <= m_limit)
-            return;
-        m_text.erase(0, m_text.size() - m_limit);
-        m_cut = true;
-    }
-
-    size_t m_limit;
-    std::string m_text;
-    bool m_cut = false;
-};
-
 } // namespace
 
-/// The launch with what exec takes and the pipes, all made before the fork.
+/// The launch with what exec takes and the pipes, all made before the vfork.
 struct ChildProcess::Prepared
 {
     ~Prepared()
@@ -218,7 +147,7 @@ bool ChildProcess::Start(ChildLaunch launch, std::function<void()> onFinished)
     prepared->parent = getpid();
     prepared->onFinished = std::move(onFinished);
 
-    // The worker forks: the child is bound to the thread that made it (its
+    // The worker starts the child: it is bound to the thread that made it (its
     // PDEATHSIG fires when that thread ends), and this one outlives the child.
     std::unique_lock<std::mutex> lock(m_mutex);
     m_execReported = false;
@@ -233,7 +162,7 @@ bool ChildProcess::Start(ChildLaunch launch, std::function<void()> onFinished)
     return true;
 }
 
-void ChildProcess::Work(std::unique_ptr<Prepared> prepared)
+pid_t ChildProcess::Spawn(Prepared& prepared, int& execError)
 {
     // vfork, not fork: copying the page tables of a program that holds a long list takes
     // tens of milliseconds, and afterwards every page the event loop writes faults once.
@@ -250,7 +179,7 @@ void ChildProcess::Work(std::unique_ptr<Prepared> prepared)
         setpgid(0, 0);
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         // The parent may have died before the line above took effect.
-        if (getppid() != prepared->parent)
+        if (getppid() != prepared.parent)
             _exit(127);
         struct sigaction standard;
         memset(&standard, 0, sizeof standard);
@@ -260,8 +189,7 @@ void ChildProcess::Work(std::unique_ptr<Prepared> prepared)
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
-        if (dup2(prepared->devNull, 0) < 0 || dup2(prepared->output.write, 1) < 0
-            || dup2(prepared->errors.write, 2) < 0)
+        if (dup2(prepared.devNull, 0) < 0 || dup2(prepared.output.write, 1) < 0 || dup2(prepared.errors.write, 2) < 0)
             _exit(127);
         // Every other descriptor closes at exec, whoever opened it and however.
         if (syscall(SYS_close_range, 3u, ~0u, 4u /* CLOSE_RANGE_CLOEXEC */) != 0)
@@ -273,41 +201,52 @@ void ChildProcess::Work(std::unique_ptr<Prepared> prepared)
             for (int fd = 3; fd < last; ++fd)
                 fcntl(fd, F_SETFD, FD_CLOEXEC);
         }
-        for (const int fd : prepared->launch.inherited)
+        for (const int fd : prepared.launch.inherited)
             fcntl(fd, F_SETFD, 0);
-        char* const* argv = prepared->argPointers.data();
-        char* const* envp = prepared->envPointers.data();
-        if (prepared->searchPath)
+        char* const* argv = prepared.argPointers.data();
+        char* const* envp = prepared.envPointers.data();
+        if (prepared.searchPath)
             execvpe(argv[0], argv, envp);
         else
             execve(argv[0], argv, envp);
         const int error = errno;
-        ssize_t ignored = write(prepared->status.write, &error, sizeof error);
+        ssize_t ignored = write(prepared.status.write, &error, sizeof error);
         (void)ignored;
         _exit(127);
     }
 
-    int execError = pid < 0 ? errno : 0;
+    execError = pid < 0 ? errno : 0;
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    if (pid > 0)
-    {
-        setpgid(pid, pid); // also here, so that the group exists whoever runs first
-        CloseFd(prepared->status.write);
-        CloseFd(prepared->output.write);
-        CloseFd(prepared->errors.write);
-        ssize_t n;
-        do
-            n = read(prepared->status.read, &execError, sizeof execError);
-        while (n < 0 && errno == EINTR);
-        if (n <= 0)
-            execError = 0;
-        else if (execError == 0)
-            execError = EIO;
-    }
+    if (pid < 0)
+        return -1;
+    setpgid(pid, pid); // also here, so that the group exists whoever runs first
+    // The child's ends: with these copies closed, each pipe ends when the child lets go of it.
+    CloseFd(prepared.status.write);
+    CloseFd(prepared.output.write);
+    CloseFd(prepared.errors.write);
+    // A successful exec closes the status pipe; a failed one writes its errno first.
+    ssize_t n;
+    do
+        n = read(prepared.status.read, &execError, sizeof execError);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0)
+        execError = 0;
+    else if (execError == 0)
+        execError = EIO;
+    if (execError == 0)
+        return pid;
+    waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+void ChildProcess::Work(std::unique_ptr<Prepared> prepared)
+{
+    int execError = 0;
+    const pid_t pid = Spawn(*prepared, execError);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         // Set here, not in Start: a quick child may end before Start runs again.
-        if (pid > 0 && execError == 0)
+        if (pid > 0)
         {
             m_pid = pid;
             m_running = true;
@@ -319,19 +258,36 @@ void ChildProcess::Work(std::unique_ptr<Prepared> prepared)
         m_execReported = true;
     }
     m_changed.notify_all();
-    if (pid <= 0 || execError != 0)
-    {
-        if (pid > 0)
-            waitpid(pid, nullptr, 0);
+    if (pid <= 0)
         return;
-    }
 
+    ProcessResult result = Watch(pid, *prepared);
+    std::function<void()> onFinished = std::move(prepared->onFinished);
+    // Closes the owned descriptors and removes the private folder with the child's files.
+    prepared.reset();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_result = std::move(result);
+        m_running = false;
+        m_pid = 0;
+    }
+    if (onFinished)
+        onFinished();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_settled = true;
+    }
+    m_changed.notify_all();
+}
+
+ProcessResult ChildProcess::Watch(pid_t pid, Prepared& prepared)
+{
     // Readable once the child has ended; without pidfd (old kernels) a short poll
     // timeout looks instead.
     int pidFd = int(syscall(SYS_pidfd_open, pid, 0));
-    Tail tail(KeptOutputBytes);
+    OutputTail tail(KeptOutputBytes);
     std::vector<char> buffer(64 * 1024);
-    LineSplitter outputLines(m_lineObserver), errorLines(m_lineObserver);
+    LineSplitter outputLines(m_lineObserver, LineObserverLimit), errorLines(m_lineObserver, LineObserverLimit);
     using Clock = std::chrono::steady_clock;
     bool childEnded = false;
     bool cancelled = false;
@@ -340,7 +296,7 @@ void ChildProcess::Work(std::unique_ptr<Prepared> prepared)
     Clock::time_point killAt;
     Clock::time_point stopReadingAt;
 
-    while (!childEnded || prepared->output.read >= 0 || prepared->errors.read >= 0)
+    while (!childEnded || prepared.output.read >= 0 || prepared.errors.read >= 0)
     {
         const Clock::time_point now = Clock::now();
         if (terminated && !killed && !childEnded && now >= killAt)
@@ -359,8 +315,8 @@ void ChildProcess::Work(std::unique_ptr<Prepared> prepared)
                 fds[count++] = pollfd{fd, POLLIN, 0};
             return index;
         };
-        const int outIndex = watch(prepared->output.read);
-        const int errIndex = watch(prepared->errors.read);
+        const int outIndex = watch(prepared.output.read);
+        const int errIndex = watch(prepared.errors.read);
         const int wakeIndex = watch(childEnded ? -1 : m_wakeFd);
         const int pidIndex = watch(childEnded ? -1 : pidFd);
 
@@ -385,7 +341,7 @@ void ChildProcess::Work(std::unique_ptr<Prepared> prepared)
         {
             if (index < 0 || !(fds[index].revents & (POLLIN | POLLHUP | POLLERR)))
                 continue;
-            int& fd = index == outIndex ? prepared->output.read : prepared->errors.read;
+            int& fd = index == outIndex ? prepared.output.read : prepared.errors.read;
             const ssize_t n = read(fd, buffer.data(), buffer.size());
             if (n > 0)
             {
@@ -436,7 +392,6 @@ void ChildProcess::Work(std::unique_ptr<Prepared> prepared)
     {
     }
     CloseFd(pidFd);
-
     outputLines.Flush();
     errorLines.Flush();
 
@@ -448,23 +403,7 @@ void ChildProcess::Work(std::unique_ptr<Prepared> prepared)
     else if (WIFSIGNALED(status))
         result.signal = WTERMSIG(status);
     result.output = tail.Take(result.outputCut);
-
-    std::function<void()> onFinished = std::move(prepared->onFinished);
-    // Closes the owned descriptors and removes the private folder with the child's files.
-    prepared.reset();
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_result = std::move(result);
-        m_running = false;
-        m_pid = 0;
-    }
-    if (onFinished)
-        onFinished();
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_settled = true;
-    }
-    m_changed.notify_all();
+    return result;
 }
 
 void ChildProcess::Cancel()

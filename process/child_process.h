@@ -34,7 +34,7 @@ struct ProcessResult
     bool outputCut = false;    // earlier output was dropped
 };
 
-/// Everything a child starts with, made before the fork: after it only
+/// Everything a child starts with, made before the vfork: after it only
 /// async-signal-safe calls are allowed, so nothing may be prepared there.
 struct ChildLaunch
 {
@@ -56,7 +56,7 @@ struct ChildLaunch
 };
 
 /// One child process, run beside the event loop by a worker thread that owns it:
-/// started with its own fork and exec, its output read as it comes, ended on request,
+/// started with its own vfork and exec, its output read as it comes, ended on request,
 /// and never left behind (it dies with this program and with this object).
 ///
 /// The child gets: its own process group; standard input from /dev/null; standard
@@ -75,7 +75,7 @@ public:
     /// nothing it watches for is lost when the kept output is cut. Call before Start.
     void SetLineObserver(std::function<void(const std::string&)> observer);
 
-    /// Starts the child; false when it is running already or cannot start (fork or exec
+    /// Starts the child; false when it is running already or cannot start (vfork or exec
     /// failed: Result().started is false). Otherwise `onFinished` is called once, on the
     /// worker thread, after the child was reaped and the launch's owned descriptors and
     /// folder are gone. It must not destroy this object or start it again.
@@ -98,7 +98,14 @@ public:
 private:
     struct Prepared;
 
+    /// The worker thread: spawns the child, watches it to its end, then reports.
     void Work(std::unique_ptr<Prepared> prepared);
+    /// Starts the child with vfork and exec, in its own process group, bound to the
+    /// calling thread. Returns its pid, or -1 with `execError` set when it could not
+    /// start (a child whose exec failed is reaped here).
+    static pid_t Spawn(Prepared& prepared, int& execError);
+    /// Reads the child's output, ends it on Cancel and reaps it; what became of it.
+    ProcessResult Watch(pid_t pid, Prepared& prepared);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
