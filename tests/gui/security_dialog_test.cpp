@@ -348,7 +348,7 @@ TEST_F(SecurityDialogTest, SaveAsksWhenThePasswordsAgreeInTheirFirst32Characters
 TEST_F(SecurityDialogTest, ShowPasswordsShowsWhatIsTypedAndMasksItAgain)
 {
     SecuritySettings values;
-    values.level = SECURITY_128BIT;
+    values.level = SecurityLevel::Bits128;
     values.openPassword = "open sesame";
     SecurityDialog dialog(frame.get(), values);
     wxCheckBox* show = dialog.GetShowPasswordsBox();
@@ -367,6 +367,6 @@ TEST_F(SecurityDialogTest, ShowPasswordsShowsWhatIsTypedAndMasksItAgain)
     ClickCheckBox(show, false);
     EXPECT_EQ(masked(), (std::vector<bool>{true, true}));
     // Without encryption there are no passwords to show.
-    SelectChoice(dialog.GetLevelChoice(), SECURITY_NONE);
+    SelectChoice(dialog.GetLevelChoice(), SecurityLevelIndex(SecurityLevel::None));
     EXPECT_FALSE(show->IsEnabled());
 }
