@@ -17,6 +17,8 @@ MergeRequest& MergeRequest::operator=(MergeRequest&& other)
     bookmarkEachFile = other.bookmarkEachFile;
     method = other.method;
     warnLossyRewrite = other.warnLossyRewrite;
+    choices = std::move(other.choices);
+    padOddFiles = other.padOddFiles;
     known = std::move(other.known);
     return *this;
 }

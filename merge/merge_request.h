@@ -10,6 +10,18 @@
 #include "document/input_inspection.h"
 #include "document/security.h"
 
+/// Which pages of one source go into the result, and how far they are turned.
+struct PageChoice
+{
+    /// A page range as the user typed it (libqpdf's syntax, see ParsePageRange);
+    /// empty means every page.
+    wxString pages;
+    /// Quarter turns clockwise added to each chosen page's own turn, 0 to 3.
+    int quarterTurns = 0;
+
+    bool IsWholeFile() const { return pages.empty() && quarterTurns == 0; }
+};
+
 /// Everything one merge needs, copied when it starts so the window may change later.
 struct MergeRequest
 {
@@ -32,6 +44,11 @@ struct MergeRequest
     MergeMethod method = MergeMethod::Ghostscript;
     /// Ask before a rewrite that would lose parts of the inputs (form fields, scripts...).
     bool warnLossyRewrite = true;
+    /// The pages chosen of each source, in the same order (may be shorter: a source
+    /// without a choice is merged whole, unturned).
+    std::vector<PageChoice> choices;
+    /// Add a blank page after each source but the last whose chosen pages are odd in number.
+    bool padOddFiles = false;
     /// What an earlier inspection found for each source, in the same order (may be
     /// shorter); a source whose file has not changed since is not read again.
     std::vector<InputInspection> known;
