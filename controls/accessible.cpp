@@ -31,6 +31,12 @@ void SetAccessibleName(wxWindow* window, const wxString& name)
         atk_object_set_name(accessible, name.utf8_str());
 }
 
+void SetAccessibleDescription(wxWindow* window, const wxString& description)
+{
+    if (AtkObject* accessible = AccessibleOf(window))
+        atk_object_set_description(accessible, description.utf8_str());
+}
+
 void SetLabelFor(wxWindow* label, wxWindow* target)
 {
     AtkObject* labelAccessible = AccessibleOf(label);

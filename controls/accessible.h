@@ -11,6 +11,8 @@ class wxWindow;
 /// Gives a control the name a screen reader announces, without changing what it shows.
 void SetAccessibleName(wxWindow* window, const wxString& name);
 
+/// Gives a control the description a screen reader reads after its name and value.
+void SetAccessibleDescription(wxWindow* window, const wxString& description);
 /// Declares `label` the label of `target` (and `target` labelled by it), so a screen
 /// reader need not guess which control a text belongs to. A target without a name of its
 /// own (a text field) is named by the label.

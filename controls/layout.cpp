@@ -31,10 +31,10 @@ wxButton* MakeButton(wxWindow* parent, wxWindowID id, const wxString& label)
     return button;
 }
 
-void AddSaveCancelRow(wxDialog* dialog, wxSizer* top)
+void AddSaveCancelRow(wxDialog* dialog, wxSizer* top, const wxString& okLabel)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(MakeButton(dialog, wxID_OK, _("&Save")), 0, 0, 0);
+    row->Add(MakeButton(dialog, wxID_OK, okLabel.empty() ? _("&Save") : okLabel), 0, 0, 0);
     row->Add(0, 0, 1, wxEXPAND);
     // With the stock Cancel id GTK draws its own label in the system's language,
     // not in the one chosen for the program; Escape and the close box still cancel.

@@ -20,6 +20,6 @@ void SetMinSizeAtLeast(wxWindow* window, const wxSize& designed);
 /// A button at least ButtonMinSize, grown where the theme or a translation needs more room.
 wxButton* MakeButton(wxWindow* parent, wxWindowID id, const wxString& label);
 
-/// The row closing the program's dialogs: Save (the OK action) at the left edge,
-/// Cancel at the right, added to the dialog's top-level sizer.
-void AddSaveCancelRow(wxDialog* dialog, wxSizer* top);
+/// The row closing the program's dialogs: Save (the OK action, or `okLabel` when given)
+/// at the left edge, Cancel at the right, added to the dialog's top-level sizer.
+void AddSaveCancelRow(wxDialog* dialog, wxSizer* top, const wxString& okLabel = wxString());

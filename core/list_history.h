@@ -1,4 +1,4 @@
-// The undo and redo history of an ordered list's edits: insertions, removals and reorderings.
+// The undo and redo history of an ordered list's edits: insertions, removals, reorderings, changes.
 #pragma once
 
 #include <algorithm>
@@ -15,14 +15,17 @@ struct ListEdit
     {
         Insert,
         Remove,
-        Reorder
+        Reorder,
+        /// Entries changed in place.
+        Change
     };
     Kind kind = Kind::Insert;
-    /// Insert: the rows the entries hold after the edit; Remove: the rows they held before it.
-    /// Ascending, one per entry.
+    /// Insert: the rows the entries hold after the edit; Remove: the rows they held before it;
+    /// Change: the rows changed. Ascending, one per entry.
     std::vector<size_t> rows;
     /// Remove: the entries taken out. Insert: none are needed until it is undone, which
-    /// takes them from the list.
+    /// takes them from the list. Change: the entries as they were before (after Undo: as
+    /// they are after the edit).
     std::vector<Entry> entries;
     /// Reorder: the entry at row i after the edit was at row order[i] before it.
     std::vector<size_t> order;
@@ -76,6 +79,15 @@ void ReorderRows(std::vector<Entry>& list, const std::vector<size_t>& order)
     list.swap(reordered);
 }
 
+/// Swaps the entries at `rows` with `entries`: a change made, or taken back.
+template <class Entry>
+void SwapRows(std::vector<Entry>& list, const std::vector<size_t>& rows, std::vector<Entry>& entries)
+{
+    for (size_t i = 0; i < rows.size() && i < entries.size(); ++i)
+        if (rows[i] < list.size())
+            std::swap(list[rows[i]], entries[i]);
+}
+
 /// The order that undoes `order`.
 inline std::vector<size_t> InverseOrder(const std::vector<size_t>& order)
 {
@@ -107,6 +119,8 @@ public:
     bool CanRedo() const { return !m_redo.empty(); }
     /// The edit Undo would take back; only while CanUndo.
     const Edit& NextUndo() const { return m_undo.back(); }
+    /// The edit Redo would make again; only while CanRedo.
+    const Edit& NextRedo() const { return m_redo.back(); }
 
     /// Takes the newest edit back; returns the selection it had before.
     std::vector<size_t> Undo(std::vector<Entry>& list)
@@ -123,6 +137,9 @@ public:
             break;
         case Edit::Kind::Reorder:
             ReorderRows(list, InverseOrder(edit.order));
+            break;
+        case Edit::Kind::Change:
+            SwapRows(list, edit.rows, edit.entries);
             break;
         }
         std::vector<size_t> selection = edit.selectedBefore;
@@ -145,6 +162,9 @@ public:
             break;
         case Edit::Kind::Reorder:
             ReorderRows(list, edit.order);
+            break;
+        case Edit::Kind::Change:
+            SwapRows(list, edit.rows, edit.entries);
             break;
         }
         std::vector<size_t> selection = edit.selectedAfter;

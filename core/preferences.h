@@ -38,4 +38,7 @@ struct Preferences
     MergeMethod mergeMethod = MergeMethod::Ghostscript;
     /// Asks before a Ghostscript rewrite that would lose parts of the inputs.
     bool warnLossyRewrite = true;
+    /// Adds a blank page after each file whose chosen pages are odd in number, so that
+    /// every file starts on a right-hand page when printed on both sides.
+    bool padOddFiles = false;
 };

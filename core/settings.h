@@ -35,6 +35,8 @@ inline constexpr const char BookmarkEachFile[] = "BookmarkEachFile";
 inline constexpr const char MergeMethod[] = "MergeMethod";
 /// 0: no question before a Ghostscript rewrite that would lose parts of the inputs.
 inline constexpr const char WarnLossyRewrite[] = "WarnLossyRewrite";
+/// 1: a blank page follows each file whose chosen pages are odd in number.
+inline constexpr const char PadOddFiles[] = "PadOddFiles";
 
 inline constexpr const char DestinationGroup[] = "/Destination";
 inline constexpr const char Folder[] = "Folder";

@@ -133,9 +133,11 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, const Preferences& values
     AddRow(optionsGroup)->Add(m_bookmarkEachFile, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     m_warnLossyRewrite = new wxCheckBox(box, wxID_ANY, _("Ask before a rewrite that loses co&ntent"));
     AddRow(optionsGroup)->Add(m_warnLossyRewrite, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    m_padOddFiles = new wxCheckBox(box, wxID_ANY, _("Add a blank page after each &file with an odd number of pages"));
+    AddRow(optionsGroup)->Add(m_padOddFiles, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     // The group title belongs to its check boxes, not to the Save button below it.
-    for (wxCheckBox* option :
-         {m_leaveOpen, m_resetSourceList, m_resetSecurity, m_openFile, m_bookmarkEachFile, m_warnLossyRewrite})
+    for (wxCheckBox* option : {m_leaveOpen, m_resetSourceList, m_resetSecurity, m_openFile, m_bookmarkEachFile,
+                               m_warnLossyRewrite, m_padOddFiles})
         SetLabelFor(box, option);
 
     AddSaveCancelRow(this, top);
@@ -157,6 +159,7 @@ bool PreferencesDialog::TransferDataToWindow()
     m_openFile->SetValue(m_values.openFile);
     m_bookmarkEachFile->SetValue(m_values.bookmarkEachFile);
     m_warnLossyRewrite->SetValue(m_values.warnLossyRewrite);
+    m_padOddFiles->SetValue(m_values.padOddFiles);
     m_ghostscriptMethod->SetValue(m_values.mergeMethod == MergeMethod::Ghostscript);
     m_copyMethod->SetValue(m_values.mergeMethod == MergeMethod::Copy);
     return true;
@@ -189,6 +192,7 @@ bool PreferencesDialog::TransferDataFromWindow()
     m_values.openFile = m_openFile->IsChecked();
     m_values.bookmarkEachFile = m_bookmarkEachFile->IsChecked();
     m_values.warnLossyRewrite = m_warnLossyRewrite->IsChecked();
+    m_values.padOddFiles = m_padOddFiles->IsChecked();
     m_values.mergeMethod = m_copyMethod->GetValue() ? MergeMethod::Copy : MergeMethod::Ghostscript;
     return true;
 }

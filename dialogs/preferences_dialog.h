@@ -1,4 +1,4 @@
-// The Preferences dialog: Ghostscript's path and argument template, the merge method and the six options.
+// The Preferences dialog: Ghostscript's path and argument template, the merge method and the seven options.
 #pragma once
 
 #include <wx/dialog.h>
@@ -10,7 +10,7 @@ class wxRadioButton;
 class wxTextCtrl;
 
 /// Edits the Ghostscript executable, the argument template, the merge method and the
-/// six options.
+/// seven options.
 /// It never touches the settings file: the frame stores what a Save hands back.
 class PreferencesDialog : public wxDialog
 {
@@ -39,6 +39,7 @@ public:
     wxCheckBox* GetOpenFileBox() const { return m_openFile; }
     wxCheckBox* GetBookmarkEachFileBox() const { return m_bookmarkEachFile; }
     wxCheckBox* GetWarnLossyRewriteBox() const { return m_warnLossyRewrite; }
+    wxCheckBox* GetPadOddFilesBox() const { return m_padOddFiles; }
     wxRadioButton* GetGhostscriptMethodButton() const { return m_ghostscriptMethod; }
     wxRadioButton* GetCopyMethodButton() const { return m_copyMethod; }
 
@@ -58,6 +59,7 @@ private:
     wxCheckBox* m_openFile = nullptr;
     wxCheckBox* m_bookmarkEachFile = nullptr;
     wxCheckBox* m_warnLossyRewrite = nullptr;
+    wxCheckBox* m_padOddFiles = nullptr;
     wxRadioButton* m_ghostscriptMethod = nullptr;
     wxRadioButton* m_copyMethod = nullptr;
 

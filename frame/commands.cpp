@@ -72,7 +72,7 @@ namespace
 /// The keys a text field edits with, which it keeps whatever the menu says.
 bool IsTextEditingKey(int modifiers, int key)
 {
-    if (key == WXK_HOME || key == WXK_END)
+    if (key == WXK_HOME || key == WXK_END || key == WXK_LEFT || key == WXK_RIGHT)
         return (modifiers & ~(wxMOD_SHIFT | wxMOD_CONTROL)) == 0;
     if (IsUndoKey(modifiers, key))
         return true;

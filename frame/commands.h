@@ -61,6 +61,14 @@ inline constexpr Command Commands[] = {
     {ID_MOVE_DOWN, CommandMenu::Edit, false, wxTRANSLATE("Move &Down\tCtrl+D"), wxTRANSLATE("Move Selected File Down"),
      true},
     {ID_SORT_BY_NAME, CommandMenu::Edit, true, wxTRANSLATE("Sort by &Name"), wxTRANSLATE("Sort the files by name"), true},
+    // Enter or a double click on the list's Pages cell opens it too.
+    {ID_SELECT_PAGES, CommandMenu::Edit, true, wxTRANSLATE("Select &Pages..."),
+     wxTRANSLATE("Choose which pages of the selected file to quorm"), true},
+    // The keys of document viewers; in a text field they move by words as ever.
+    {ID_ROTATE_RIGHT, CommandMenu::Edit, false, wxTRANSLATE("Rotate Ri&ght\tCtrl+Right"),
+     wxTRANSLATE("Turn the chosen pages of the selected files a quarter turn clockwise"), true},
+    {ID_ROTATE_LEFT, CommandMenu::Edit, false, wxTRANSLATE("Rotate &Left\tCtrl+Left"),
+     wxTRANSLATE("Turn the chosen pages of the selected files a quarter turn counter-clockwise"), true},
     {ID_ABOUT, CommandMenu::Help, false, wxTRANSLATE("&About"), wxTRANSLATE("Show about dialog"), false},
 };
 // clang-format on
@@ -79,7 +87,7 @@ enum class KeyFocus
 /// The command a key press stands for wherever the focus is in the main window, or
 /// wxID_NONE when the key belongs to the focused control. The menu's shortcuts win over
 /// the list's own uses of the same keys; in a text field the editing keys (select all,
-/// the clipboard, undo, Home and End) stay the field's. Delete removes files only while
+/// the clipboard, undo, Home and End, moving by words) stay the field's. Delete removes files only while
 /// the list has the focus and edits text everywhere else.
 int ShortcutCommand(int modifiers, int keyCode, KeyFocus focus);
 

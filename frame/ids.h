@@ -21,6 +21,9 @@ enum CommandId
     ID_SORT_BY_NAME = 16,
     ID_UNDO = 17,
     ID_REDO = 18,
+    ID_SELECT_PAGES = 19,
+    ID_ROTATE_RIGHT = 20,
+    ID_ROTATE_LEFT = 21,
     /// The Cancel button shown while a merge runs.
     ID_CANCEL_MERGE = 40
 };

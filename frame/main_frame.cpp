@@ -2,6 +2,7 @@
 #include "frame/main_frame.h"
 
 #include <wx/button.h>
+#include <wx/dataview.h>
 #include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -49,6 +50,10 @@ wxBEGIN_EVENT_TABLE(PDFQuormerFrame, wxFrame)
     EVT_MENU(ID_SORT_BY_NAME, PDFQuormerFrame::OnSortByName)
     EVT_MENU(ID_UNDO, PDFQuormerFrame::OnUndo)
     EVT_MENU(ID_REDO, PDFQuormerFrame::OnRedo)
+    EVT_MENU(ID_SELECT_PAGES, PDFQuormerFrame::OnSelectPages)
+    EVT_MENU(ID_ROTATE_RIGHT, PDFQuormerFrame::OnRotateRight)
+    EVT_MENU(ID_ROTATE_LEFT, PDFQuormerFrame::OnRotateLeft)
+    EVT_DATAVIEW_ITEM_ACTIVATED(ID_SOURCE_LIST, PDFQuormerFrame::OnSourceActivated)
     EVT_BUTTON(ID_PREFERENCES, PDFQuormerFrame::OnPreferences)
     EVT_BUTTON(ID_ADD_FILES, PDFQuormerFrame::OnAddFiles)
     EVT_BUTTON(ID_REMOVE, PDFQuormerFrame::OnRemoveFile)
@@ -100,6 +105,7 @@ PDFQuormerFrame::PDFQuormerFrame(const wxString& title, const wxPoint& pos, cons
     m_preferences.bookmarkEachFile = settings.ReadFlag(SettingsKeys::BookmarkEachFile);
     m_preferences.mergeMethod = MergeMethodFromText(settings.ReadText(SettingsKeys::MergeMethod));
     m_preferences.warnLossyRewrite = settings.ReadInteger(SettingsKeys::WarnLossyRewrite, 1) != 0;
+    m_preferences.padOddFiles = settings.ReadFlag(SettingsKeys::PadOddFiles);
 
     // The window manager shows the icon a moment later; the window does not wait for it.
     AfterFirstPaint(this, [this] { SetIcons(AppIconBundle()); });

@@ -6,11 +6,13 @@
 #include <wx/weakref.h>
 
 #include <memory>
+#include <vector>
 
 #include "core/preferences.h"
 #include "document/security.h"
 #include "merge/merge_job.h"
 
+class wxDataViewEvent;
 class wxMessageDialog;
 class wxTextCtrl;
 class DesktopNotifier;
@@ -56,6 +58,10 @@ public:
     /// Shows the security level in the status bar's second field.
     void ShowSecurityStatus();
 
+    /// What Quorm hands the merge job from the list, the preferences and the security;
+    /// Quorm adds the destination once it has checked it.
+    MergeRequest BuildMergeRequest() const;
+
     /// True while a merge runs; the commands that change the job are off meanwhile.
     bool IsMerging() const;
     MergeProgressPanel* GetProgressPanel() const { return m_progress; }
@@ -100,6 +106,19 @@ private:
     void TellSkippedFiles(size_t count, const wxString& firstPath);
     void OnBrowseDirectory(wxCommandEvent& event);
     void OnBrowseFilename(wxCommandEvent& event);
+
+    // The pages of each file: main_frame_pages.cpp.
+    void OnSelectPages(wxCommandEvent& event);
+    void OnRotateRight(wxCommandEvent& event);
+    void OnRotateLeft(wxCommandEvent& event);
+    void OnSourceActivated(wxDataViewEvent& event);
+    /// Asks which pages of the file at `row` to take; a file whose pages cannot be chosen
+    /// (not read yet, damaged, locked) is refused with its name.
+    void SelectPagesOf(size_t row);
+    /// Turns the chosen pages of the selected files `step` quarter turns clockwise.
+    void TurnSelected(int step);
+    /// Whether pages can be chosen from every file at `rows`, and there is one.
+    bool CanChoosePages(const std::vector<size_t>& rows) const;
 
     // The dialogs: main_frame_dialogs.cpp.
     void OnDocumentSecurity(wxCommandEvent& event);

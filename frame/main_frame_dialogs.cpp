@@ -20,7 +20,7 @@ void PDFQuormerFrame::OnPreferences(wxCommandEvent&)
         return;
     m_preferences = dialog.GetValues();
 
-    // Settings silences library logging while it is open; the nine keys reach the file together.
+    // Settings silences library logging while it is open; the ten keys reach the file together.
     Settings settings(SettingsKeys::GhostscriptGroup);
     settings.WriteText(SettingsKeys::GSPath, m_preferences.ghostscriptPath);
     settings.WriteText(SettingsKeys::GSArgs, m_preferences.ghostscriptArgs);
@@ -32,6 +32,7 @@ void PDFQuormerFrame::OnPreferences(wxCommandEvent&)
     settings.WriteFlag(SettingsKeys::BookmarkEachFile, m_preferences.bookmarkEachFile);
     settings.WriteFlag(SettingsKeys::WarnLossyRewrite, m_preferences.warnLossyRewrite);
     settings.WriteText(SettingsKeys::MergeMethod, MergeMethodText(m_preferences.mergeMethod));
+    settings.WriteFlag(SettingsKeys::PadOddFiles, m_preferences.padOddFiles);
 
     // The values apply to this session either way; the user must know they will not last.
     if (settings.Commit())

@@ -135,6 +135,11 @@ bool PDFQuormerFrame::CommandApplies(int id) const
         return m_sourceList->CanUndo();
     case ID_REDO:
         return m_sourceList->CanRedo();
+    case ID_SELECT_PAGES:
+        return m_sourceList->GetSelections().size() == 1 && CanChoosePages(m_sourceList->GetSelections());
+    case ID_ROTATE_RIGHT:
+    case ID_ROTATE_LEFT:
+        return CanChoosePages(m_sourceList->GetSelections());
     default:
         // Quorm included: its message says what is missing.
         return true;

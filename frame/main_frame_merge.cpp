@@ -86,8 +86,8 @@ void PDFQuormerFrame::OnQuorm(wxCommandEvent&)
             return;
     }
 
-    wxArrayString sources = m_sourceList->GetFilePaths();
-    if (sources.empty())
+    MergeRequest request = BuildMergeRequest();
+    if (request.sources.empty())
     {
         ShowErrorBox(_("No files have been selected to quorm."));
         return;
@@ -102,17 +102,7 @@ void PDFQuormerFrame::OnQuorm(wxCommandEvent&)
         return;
     }
 
-    MergeRequest request;
-    request.ghostscriptPath = m_preferences.ghostscriptPath;
-    request.argsTemplate = m_preferences.ghostscriptArgs;
-    request.security = m_security;
-    request.sources.swap(sources);
     request.destination = destination.path;
-    request.bookmarkEachFile = m_preferences.bookmarkEachFile;
-    request.method = m_preferences.mergeMethod;
-    request.warnLossyRewrite = m_preferences.warnLossyRewrite;
-    // Files unchanged since they joined the list are not read again.
-    request.known = m_sourceList->GetInspections();
     m_mergeTyped = ComposeDestination(folderText, fileText);
     m_mergeDestination = destination.path;
 
@@ -129,6 +119,23 @@ void PDFQuormerFrame::OnQuorm(wxCommandEvent&)
     EnableCommands();
     if (wxWindow* cancel = FindWindow(ID_CANCEL_MERGE))
         cancel->SetFocus();
+}
+
+MergeRequest PDFQuormerFrame::BuildMergeRequest() const
+{
+    MergeRequest request;
+    request.ghostscriptPath = m_preferences.ghostscriptPath;
+    request.argsTemplate = m_preferences.ghostscriptArgs;
+    request.security = m_security;
+    request.sources = m_sourceList->GetFilePaths();
+    request.bookmarkEachFile = m_preferences.bookmarkEachFile;
+    request.method = m_preferences.mergeMethod;
+    request.warnLossyRewrite = m_preferences.warnLossyRewrite;
+    request.choices = m_sourceList->GetChoices();
+    request.padOddFiles = m_preferences.padOddFiles;
+    // Files unchanged since they joined the list are not read again.
+    request.known = m_sourceList->GetInspections();
+    return request;
 }
 
 bool PDFQuormerFrame::IsMerging() const

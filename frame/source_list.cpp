@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "frame/drop_target.h"
+#include "merge/page_choices.h"
 #include "merge/page_counter.h"
 #include "merge/source_files.h"
 
@@ -188,7 +189,7 @@ wxString PDFQuormerListBox::GetCellText(size_t index, Column column) const
     case NameColumn:
         return entry.name;
     case PagesColumn:
-        return entry.inspection.pages < 0 ? wxString() : wxString::Format("%d", entry.inspection.pages);
+        return PagesCellText(entry.inspection.pages, entry.choice);
     case FolderColumn:
         return entry.folder;
     case ColumnCount:
@@ -205,7 +206,7 @@ void PDFQuormerListBox::InsertFiles(size_t at, const wxArrayString& paths)
     std::vector<Entry> added;
     added.reserve(paths.size());
     for (const auto& path : paths)
-        added.push_back(Entry{path, SourceDisplayName(path), SourceFolder(path), InputInspection()});
+        added.push_back(Entry{path, SourceDisplayName(path), SourceFolder(path), InputInspection(), PageChoice()});
     ListEdit<Entry> edit;
     edit.kind = ListEdit<Entry>::Kind::Insert;
     edit.rows.resize(added.size());
@@ -336,13 +337,60 @@ void PDFQuormerListBox::RemoveAllFiles()
 void PDFQuormerListBox::Undo()
 {
     if (m_history.CanUndo())
-        ShowRestored(m_history.Undo(m_entries));
+        ShowRestored(StepHistory(true));
 }
 
 void PDFQuormerListBox::Redo()
 {
     if (m_history.CanRedo())
-        ShowRestored(m_history.Redo(m_entries));
+        ShowRestored(StepHistory(false));
+}
+
+std::vector<size_t> PDFQuormerListBox::StepHistory(bool undo)
+{
+    const ListEdit<Entry>& next = undo ? m_history.NextUndo() : m_history.NextRedo();
+    // A changed choice comes back with what is known of its file now, not what was then.
+    std::vector<std::pair<size_t, InputInspection>> known;
+    if (next.kind == ListEdit<Entry>::Kind::Change)
+        for (const size_t row : next.rows)
+            if (row < m_entries.size())
+                known.emplace_back(row, m_entries[row].inspection);
+    std::vector<size_t> selected = undo ? m_history.Undo(m_entries) : m_history.Redo(m_entries);
+    for (auto& [row, inspection] : known)
+        m_entries[row].inspection = std::move(inspection);
+    return selected;
+}
+
+std::vector<PageChoice> PDFQuormerListBox::GetChoices() const
+{
+    std::vector<PageChoice> choices;
+    choices.reserve(m_entries.size());
+    for (const auto& entry : m_entries)
+        choices.push_back(entry.choice);
+    return choices;
+}
+
+void PDFQuormerListBox::SetChoices(const std::vector<size_t>& rows, const std::vector<PageChoice>& choices)
+{
+    ListEdit<Entry> edit;
+    edit.kind = ListEdit<Entry>::Kind::Change;
+    edit.selectedBefore = GetSelections();
+    edit.selectedAfter = edit.selectedBefore;
+    for (size_t i = 0; i < rows.size() && i < choices.size(); ++i)
+    {
+        const size_t row = rows[i];
+        if (row >= m_entries.size())
+            continue;
+        edit.rows.push_back(row);
+        edit.entries.push_back(m_entries[row]);
+        m_entries[row].choice = choices[i];
+        m_model->RowChanged(static_cast<unsigned>(row));
+    }
+    if (edit.rows.empty())
+        return;
+    Record(std::move(edit));
+    UpdateTotal();
+    TellChanged();
 }
 
 void PDFQuormerListBox::Record(ListEdit<Entry> edit)
@@ -385,7 +433,11 @@ void PDFQuormerListBox::SetInspections(const std::vector<std::pair<wxString, Inp
             changed = SetRowInspection(row, *found->second) || changed;
     }
     if (changed)
+    {
         UpdateTotal();
+        // Whether pages can be chosen from a selected file may have changed with it.
+        TellChanged();
+    }
 }
 
 bool PDFQuormerListBox::SetRowInspection(size_t row, const InputInspection& inspection)
@@ -419,7 +471,10 @@ void PDFQuormerListBox::SetInspections(const std::vector<InputInspection>& inspe
             changed = SetRowInspection(row, inspections[row]) || changed;
     }
     if (changed)
+    {
         UpdateTotal();
+        TellChanged();
+    }
 }
 
 void PDFQuormerListBox::SetPageCount(const wxString& path, int pages)
@@ -493,14 +548,16 @@ void PDFQuormerListBox::SetTotalLabel(wxStaticText* label)
 
 wxString PDFQuormerListBox::GetTotalText() const
 {
+    // The pages the merge takes: the chosen ones; a blank page added after an odd file is not counted.
     long pages = 0;
     bool allKnown = true;
     for (const auto& entry : m_entries)
     {
-        if (entry.inspection.pages < 0)
+        const int chosen = ChosenPageCount(entry.choice, entry.inspection.pages);
+        if (chosen < 0)
             allKnown = false;
         else
-            pages += entry.inspection.pages;
+            pages += chosen;
     }
     return SourceTotalText(m_entries.size(), pages, allKnown);
 }

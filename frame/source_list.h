@@ -10,6 +10,7 @@
 
 #include "core/list_history.h"
 #include "document/input_inspection.h"
+#include "merge/merge_request.h"
 
 class PageCounter;
 class SourceListModel;
@@ -23,7 +24,8 @@ wxDECLARE_EVENT(EVT_SOURCE_FILES_SKIPPED, wxCommandEvent);
 /// that act on them can follow.
 wxDECLARE_EVENT(EVT_SOURCE_LIST_CHANGED, wxCommandEvent);
 
-/// The source list: one row per file with its name, page count (once known) and folder;
+/// The source list: one row per file with its name, page count (once known) with the
+/// pages chosen of it and their turn, and folder;
 /// keeps each full path as received, in the order the merge takes them. Duplicates are
 /// allowed. Several rows can be selected; the commands act on the whole selection.
 /// Every change of its files can be undone and redone.
@@ -65,6 +67,7 @@ public:
     bool CanUndo() const { return m_history.CanUndo(); }
     bool CanRedo() const { return m_history.CanRedo(); }
     wxArrayString GetFilePaths() const;
+    const wxString& GetPath(size_t index) const { return m_entries[index].path; }
     unsigned int GetCount() const { return static_cast<unsigned int>(m_entries.size()); }
 
     /// The native list's item of a row.
@@ -90,6 +93,14 @@ public:
     void SetInspections(const std::vector<InputInspection>& inspections, const std::vector<size_t>& rows);
     /// The page count shown for entry `index`, negative while unknown.
     int GetPageCount(size_t index) const { return m_entries[index].inspection.pages; }
+    const InputInspection& GetInspection(size_t index) const { return m_entries[index].inspection; }
+
+    /// The pages chosen of each entry and their turn, in list order; they go with their
+    /// entries wherever those move.
+    std::vector<PageChoice> GetChoices() const;
+    const PageChoice& GetChoice(size_t index) const { return m_entries[index].choice; }
+    /// Gives the entries at `rows` (ascending) these choices, as one edit that can be undone.
+    void SetChoices(const std::vector<size_t>& rows, const std::vector<PageChoice>& choices);
 
     /// Selected entries, ascending.
     std::vector<size_t> GetSelections() const;
@@ -108,12 +119,16 @@ private:
         wxString name;
         wxString folder;
         InputInspection inspection;
+        PageChoice choice;
     };
     friend class SourceListModel;
 
     void ApplyReordering(const std::vector<size_t>& order, const std::vector<size_t>& selected);
     /// Keeps an edit for Undo, with the selection it had before.
     void Record(ListEdit<Entry> edit);
+    /// Takes the newest edit back (`undo`) or makes the newest undone one again; returns the
+    /// selection that went with it.
+    std::vector<size_t> StepHistory(bool undo);
     /// After Undo or Redo: the list shows its files again, counts what it does not know yet
     /// and selects `selected`.
     void ShowRestored(const std::vector<size_t>& selected);

@@ -343,6 +343,8 @@ TEST_F(PreferencesDialogTest, TheOptionBoxesStartFromTheirDefaultsAndAreStoredAs
         // "Do not ask again" in the question before a lossy rewrite is undone here.
         {SettingsKeys::WarnLossyRewrite, &PreferencesDialog::GetWarnLossyRewriteBox, &Preferences::warnLossyRewrite,
          true, "Ask before a rewrite that loses co&ntent"},
+        {SettingsKeys::PadOddFiles, &PreferencesDialog::GetPadOddFilesBox, &Preferences::padOddFiles, false,
+         "Add a blank page after each &file with an odd number of pages"},
     };
     for (const Case& c : cases)
     {

@@ -37,6 +37,12 @@ TEST(ShortcutKeys, EditingKeysStayTheFieldsAndTheMenuKeysWorkElsewhere)
         {wxMOD_CONTROL, 'Q', KeyFocus::TextField, ID_EXIT},
         {wxMOD_CONTROL, 'Q', KeyFocus::List, ID_EXIT},
         {wxMOD_ALT, WXK_RETURN, KeyFocus::TextField, ID_PREFERENCES},
+        // The turns take Ctrl+Left and Ctrl+Right, except in a field, where they move by words.
+        {wxMOD_CONTROL, WXK_RIGHT, KeyFocus::List, ID_ROTATE_RIGHT},
+        {wxMOD_CONTROL, WXK_LEFT, KeyFocus::Elsewhere, ID_ROTATE_LEFT},
+        {wxMOD_CONTROL, WXK_RIGHT, KeyFocus::TextField, wxID_NONE},
+        {wxMOD_CONTROL | wxMOD_SHIFT, WXK_LEFT, KeyFocus::TextField, wxID_NONE},
+        {wxMOD_NONE, WXK_RIGHT, KeyFocus::List, wxID_NONE},
         // Alt+F4 stays the window manager's.
         {wxMOD_ALT, WXK_F4, KeyFocus::Elsewhere, wxID_NONE},
         {wxMOD_NONE, 'A', KeyFocus::Elsewhere, wxID_NONE},

@@ -95,6 +95,20 @@ TEST(ListHistory, EachKindOfEditIsUndoneToTheListAndSelectionBeforeAndRedoneToTh
          {"d", "c", "b", "a"},
          {},
          {}},
+        {"two changed in place",
+         [](List& list) {
+             Edit edit;
+             edit.kind = Edit::Kind::Change;
+             edit.rows = {1, 3};
+             edit.entries = {"B", "D"};
+             edit.selectedBefore = {1, 3};
+             edit.selectedAfter = {1, 3};
+             SwapRows(list, edit.rows, edit.entries);
+             return edit;
+         },
+         {"a", "B", "c", "D"},
+         {1, 3},
+         {1, 3}},
     };
     for (const Case& c : cases)
     {
