@@ -30,7 +30,7 @@ SelectPagesDialog::SelectPagesDialog(wxWindow* parent, const wxString& fileName,
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     // A long name is cut in the middle: its start and its extension tell the file.
-    auto* name = new wxStaticText(this, wxID_ANY, fileName, wxDefaultPosition, wxDefaultSize,
+    auto* name = new wxStaticText(this, wxID_ANY, fileName, wxDefaultPosition, wxSize(LineWidth(), -1),
                                   wxST_ELLIPSIZE_MIDDLE | wxST_NO_AUTORESIZE);
     name->SetToolTip(fileName);
     top->Add(name, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);

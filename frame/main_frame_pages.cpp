@@ -16,7 +16,7 @@ bool PDFQuormerFrame::CanChoosePages(const std::vector<size_t>& rows) const
     if (rows.empty())
         return false;
     for (const size_t row : rows)
-        if (!NoPageChoiceReason(m_sourceList->GetInspection(row)).empty())
+        if (!PagesCanBeChosen(m_sourceList->GetInspection(row)))
             return false;
     return true;
 }
@@ -34,11 +34,11 @@ void PDFQuormerFrame::SelectPagesOf(size_t row)
         return;
     const wxString path = m_sourceList->GetPath(row);
     const InputInspection inspection = m_sourceList->GetInspection(row);
-    const wxString reason = NoPageChoiceReason(inspection);
-    if (!reason.empty())
+    if (!PagesCanBeChosen(inspection))
     {
         // TRANSLATORS: a file's full path, then why it cannot be read ("is damaged", "needs a password")
-        ShowErrorBox(wxString::Format(_("No pages can be chosen from \"%s\": the file %s."), ShownPath(path), reason));
+        ShowErrorBox(wxString::Format(_("No pages can be chosen from \"%s\": the file %s."), ShownPath(path),
+                                      NoPageChoiceReason(inspection)));
         return;
     }
     PageChoice choice = m_sourceList->GetChoice(row);

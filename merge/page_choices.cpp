@@ -51,6 +51,12 @@ PagesLine DescribePageText(const wxString& text, int pageCount)
     return PagesLine{wxString::Format(wxPLURAL("%d of %d page", "%d of %d pages", pageCount), chosen, pageCount), true};
 }
 
+bool PagesCanBeChosen(const InputInspection& inspection)
+{
+    return inspection.problem == InputProblem::None && !inspection.damaged && inspection.kind != InputKind::PostScript
+           && inspection.pages > 0;
+}
+
 wxString NoPageChoiceReason(const InputInspection& inspection)
 {
     if (inspection.problem != InputProblem::None)

@@ -23,6 +23,8 @@ struct PagesLine
 };
 PagesLine DescribePageText(const wxString& text, int pageCount);
 
+/// Whether pages can be chosen from a file inspected so: a readable PDF with pages.
+bool PagesCanBeChosen(const InputInspection& inspection);
 /// Why pages cannot be chosen from a file inspected so, to follow its name ("is damaged",
 /// "needs a password", "has not been read yet"); empty when they can.
 wxString NoPageChoiceReason(const InputInspection& inspection);

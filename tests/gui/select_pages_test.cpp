@@ -63,9 +63,12 @@ protected:
     }
 };
 
+/// The line under the field, read as one line (it is wrapped to the dialog's width).
 std::string LineOf(SelectPagesDialog* dialog)
 {
-    return dialog->GetPagesLine()->GetLabel().utf8_string();
+    wxString line = dialog->GetPagesLine()->GetLabel();
+    line.Replace("\n", " ");
+    return line.utf8_string();
 }
 } // namespace
 

@@ -61,23 +61,30 @@ TEST(PageChoices, OnlyAReadFileWithPagesCanBeChosenFrom)
     InputInspection counted;
     counted.kind = InputKind::Pdf;
     counted.pages = 4;
-    EXPECT_EQ(NoPageChoiceReason(counted), "");
-
-    InputInspection unread;
-    EXPECT_EQ(NoPageChoiceReason(unread), "has not been read yet");
     InputInspection locked = counted;
     locked.problem = InputProblem::NeedsPassword;
-    EXPECT_EQ(NoPageChoiceReason(locked), "needs a password");
+    locked.pages = -1;
     InputInspection damaged;
     damaged.kind = InputKind::Pdf;
     damaged.damaged = true;
-    EXPECT_EQ(NoPageChoiceReason(damaged), "is damaged");
     InputInspection postScript;
     postScript.kind = InputKind::PostScript;
-    EXPECT_EQ(NoPageChoiceReason(postScript), "is PostScript, whose pages are counted only when it is merged");
     InputInspection empty = counted;
     empty.pages = 0;
-    EXPECT_EQ(NoPageChoiceReason(empty), "has no pages");
+    const std::pair<InputInspection, const char*> cases[] = {
+        {counted, ""},
+        {InputInspection(), "has not been read yet"},
+        {locked, "needs a password"},
+        {damaged, "is damaged"},
+        {postScript, "is PostScript, whose pages are counted only when it is merged"},
+        {empty, "has no pages"},
+    };
+    for (const auto& [inspection, reason] : cases)
+    {
+        SCOPED_TRACE(reason);
+        EXPECT_EQ(NoPageChoiceReason(inspection), reason);
+        EXPECT_EQ(PagesCanBeChosen(inspection), *reason == '\0');
+    }
 }
 
 TEST(PageChoices, TurnsWrapAroundBothWaysAndTheKeptTextDropsAWholeFile)
