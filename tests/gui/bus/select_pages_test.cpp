@@ -37,6 +37,9 @@ TEST_F(SelectPagesOnBus, TheMenuOpensTheDialogWhoseFieldIsNamedAndWhoseLineIsRea
     ASSERT_TRUE(WaitOnBus([&] { return table.RowCount() == 2 && pagesCell(0) == "12" && pagesCell(1) == "3"; }))
         << Describe(table);
     ASSERT_TRUE(table.GrabFocus());
+    // The cursor starts on the first row, unselected: away and back selects it.
+    PressKey(XK_End);
+    ASSERT_TRUE(WaitOnBus([&] { return table.SelectedRows() == std::vector<int>{1}; })) << Describe(table);
     PressKey(XK_Home);
     ASSERT_TRUE(WaitOnBus([&] { return table.SelectedRows() == std::vector<int>{0}; })) << Describe(table);
 
