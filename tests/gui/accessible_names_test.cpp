@@ -154,7 +154,7 @@ TEST(AccessibleNames, LabelsPointAtWhatTheyDescribe)
         auto* options = Find<wxStaticBox>(&preferences, "Options");
         ASSERT_NE(options, nullptr);
         const std::vector<AtkObject*> labelled = Related(options, ATK_RELATION_LABEL_FOR);
-        EXPECT_EQ(labelled.size(), 6u);
+        EXPECT_EQ(labelled.size(), 7u);
         auto* save = dynamic_cast<wxButton*>(preferences.FindWindow(wxID_OK));
         ASSERT_NE(save, nullptr);
         EXPECT_EQ(std::count(labelled.begin(), labelled.end(), Accessible(save)), 0);

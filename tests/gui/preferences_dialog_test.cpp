@@ -102,6 +102,9 @@ Options ShownOptions(const PreferencesDialog* d)
 
 TEST_F(PreferencesDialogTest, ShowsTheFrameValuesInAFittedDialogCentredOnTheFrame)
 {
+    // Low enough on the screen that the dialog, taller than the frame, can be centred on it
+    // without leaving the screen at the top.
+    frame->Move(60, 160);
     const wxRect frameRect = frame->GetRect();
     wxTEST_DIALOG(OpenPreferences(), AnswerPreferences([&](PreferencesDialog* d) {
                       EXPECT_EQ(d->GetTitle(), "Preferences");
