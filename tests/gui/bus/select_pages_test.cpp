@@ -37,6 +37,7 @@ TEST_F(SelectPagesOnBus, TheMenuOpensTheDialogWhoseFieldIsNamedAndWhoseLineIsRea
     ASSERT_TRUE(WaitOnBus([&] { return table.RowCount() == 2 && pagesCell(0) == "12" && pagesCell(1) == "3"; }))
         << Describe(table);
     ASSERT_TRUE(table.GrabFocus());
+    ASSERT_TRUE(WaitOnBus([&] { return bool(table.Focused()); })) << Describe(table);
     // The cursor starts on the first row, unselected: away and back selects it.
     PressKey(XK_End);
     ASSERT_TRUE(WaitOnBus([&] { return table.SelectedRows() == std::vector<int>{1}; })) << Describe(table);
@@ -90,6 +91,7 @@ TEST_F(SelectPagesOnBus, TheMenuOpensTheDialogWhoseFieldIsNamedAndWhoseLineIsRea
 
     // The turn from the keyboard, read in the same cell; Enter on the row opens the dialog again.
     ASSERT_TRUE(table.GrabFocus());
+    ASSERT_TRUE(WaitOnBus([&] { return bool(table.Focused()); })) << Describe(table);
     PressKey(XK_Right, ControlMask);
     EXPECT_TRUE(WaitOnBus([&] { return pagesCell(0) == "4 of 12, turned right"; })) << Describe(table);
     PressKey(XK_Return);
