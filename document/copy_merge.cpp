@@ -30,6 +30,7 @@
 #include "document/named_entries.h"
 #include "document/new_objects.h"
 #include "document/page_labels.h"
+#include "document/page_selection.h"
 #include "document/structure_merge.h"
 #include "process/descriptors.h"
 #include "core/posix_io.h"
@@ -299,6 +300,11 @@ void Merge(const std::vector<CopyMergeInput>& inputs, const CopyMergeOptions& op
         {
             for (auto& entry : later[i])
                 copies[i].replaceKey(entry.first, CopyForeign(merged, *input, entry.second));
+        }
+        if (options.padOddFiles && index + 1 < inputs.size() && copies.size() % 2 == 1)
+        {
+            merged.addPage(merged.makeIndirectObject(BlankPageLike(copies.back())), false);
+            ++result->pages;
         }
 
         QPDFObjectHandle outlines = input->getRoot().getKey("/Outlines");

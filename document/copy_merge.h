@@ -25,6 +25,8 @@ struct CopyMergeOptions
     bool bookmarkEachFile = false;
     /// The encryption the document is written with.
     SecuritySettings security;
+    /// A blank page follows each input but the last whose pages are odd in number.
+    bool padOddFiles = false;
 };
 
 /// Where a copy merge stands, as told to its progress callback.

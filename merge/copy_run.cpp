@@ -13,9 +13,11 @@
 #include "document/argument_template.h"
 #include "document/copy_merge.h"
 #include "document/encryption.h"
+#include "merge/chosen_inputs.h"
 #include "merge/ghostscript_output.h"
 #include "merge/ghostscript_process.h"
 #include "merge/pending_output.h"
+#include "merge/postscript_conversion.h"
 #include "merge/result_inputs.h"
 #include "merge/result_judgement.h"
 #include "merge/run_outcome.h"
@@ -24,9 +26,6 @@
 
 namespace
 {
-// How often a waiting run looks at the cancel flag.
-constexpr auto CancelPoll = std::chrono::milliseconds(100);
-
 /// The run's private folder for converted inputs, removed with them at the end.
 class ConversionFolder
 {
@@ -34,27 +33,12 @@ public:
     bool IsCreated() const { return m_folder.IsCreated(); }
     /// The name of input `index`'s conversion inside the folder.
     std::string File(size_t index) const { return m_folder.Path() + "/" + std::to_string(index) + ".pdf"; }
+    /// The name of the PDF of input `index`'s chosen pages.
+    std::string Chosen(size_t index) const { return m_folder.Path() + "/" + std::to_string(index) + "-chosen.pdf"; }
 
 private:
     PrivateFolder m_folder;
 };
-
-/// Ghostscript's arguments (without the executable) that turn one PostScript file into a
-/// PDF the way ps2pdf would, with lossless images.
-wxArrayString PostScriptConversionArguments(const wxString& input, const wxString& output)
-{
-    // Pages turned as in the other method; images stay lossless as with the default template.
-    wxArrayString arguments;
-    for (const char* fixed : {"-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", "-dCompatibilityLevel=1.7",
-                              "-dAutoFilterColorImages=false", "-dColorImageFilter=/FlateEncode",
-                              "-dAutoFilterGrayImages=false", "-dGrayImageFilter=/FlateEncode"})
-        arguments.Add(fixed);
-    arguments.Add(wxString("-dAutoRotatePages=") + PostScriptPageRotation);
-    arguments.Add("-sOutputFile=" + output);
-    arguments.Add("-f");
-    arguments.Add(input);
-    return arguments;
-}
 
 /// The security the copy's result carries, for the result check: the choice with the
 /// permission value as libqpdf writes it.
@@ -63,48 +47,6 @@ SecuritySettings WrittenSecurity(const SecuritySettings& security)
     SecuritySettings written = security;
     written.permissions = WrittenPermissions(security.level, security.permissions);
     return written;
-}
-
-/// Runs Ghostscript to its end, or until cancelled; true when it exited with success.
-bool Convert(const wxString& ghostscript, const wxString& input, const std::string& output,
-             const std::atomic<bool>& cancel, wxString* details)
-{
-    wxArrayString argv;
-    argv.Add(ghostscript);
-    for (const auto& argument : PostScriptConversionArguments(input, wxString::FromUTF8(output)))
-        argv.Add(argument);
-    GhostscriptProcess process;
-    std::mutex lock;
-    std::condition_variable ended;
-    bool done = false;
-    if (!process.Start(GhostscriptCommand{argv}, [&] {
-            std::lock_guard<std::mutex> guard(lock);
-            done = true;
-            ended.notify_all();
-        }))
-    {
-        *details = process.Result().notStartedReason;
-        return false;
-    }
-    {
-        std::unique_lock<std::mutex> guard(lock);
-        while (!done)
-        {
-            if (cancel)
-            {
-                guard.unlock();
-                process.Cancel();
-                process.Wait();
-                return false;
-            }
-            ended.wait_for(guard, CancelPoll);
-        }
-    }
-    process.Wait();
-    const auto result = process.Result();
-    for (const auto& line : OutputLines(result))
-        *details << line << '\n';
-    return result.started && result.exitCode == 0 && !result.cancelled;
 }
 
 /// Copies the pages into `outputFd`: failed with what went wrong, cancelled, or completed,
@@ -117,6 +59,7 @@ MergeResult CopyPages(const MergeRequest& request, const std::vector<InputInspec
     CopyMergeOptions options;
     options.bookmarkEachFile = request.bookmarkEachFile;
     options.security = request.security;
+    options.padOddFiles = request.padOddFiles;
 
     ConversionFolder folder;
     std::vector<CopyMergeInput> inputs;
@@ -130,7 +73,7 @@ MergeResult CopyPages(const MergeRequest& request, const std::vector<InputInspec
             if (!folder.IsCreated())
                 return FailedRun(CouldNotCreate());
             const std::string converted = folder.File(i);
-            if (!Convert(request.ghostscriptPath, source, converted, cancel, &result.details))
+            if (!ConvertPostScript(request.ghostscriptPath, source, converted, cancel, &result.details))
             {
                 if (cancel)
                     return CancelledRun();
@@ -140,6 +83,20 @@ MergeResult CopyPages(const MergeRequest& request, const std::vector<InputInspec
                 return result;
             }
             input.path = wxString::FromUTF8(converted);
+        }
+        const PageChoice choice = ChoiceFor(request, i);
+        if (!IsWholeFile(choice))
+        {
+            // Only the chosen pages are read from a long file: they are copied into a small one first.
+            progress.input = i;
+            if (!folder.IsCreated())
+                return FailedRun(CouldNotCreate());
+            int pages = 0;
+            MergeResult chosen = WriteChosenPages(source, input.path, PageSelection{choice.pages, choice.quarterTurns},
+                                                  folder.Chosen(i), &pages);
+            if (!chosen.Completes())
+                return chosen;
+            input.path = wxString::FromUTF8(folder.Chosen(i));
         }
         inputs.push_back(input);
     }
@@ -198,7 +155,7 @@ MergeResult RunCopy(const MergeRequest& request, const std::vector<InputInspecti
     if (!result.Completes())
         return result;
     result = Then(result, JudgeCopiedDocument(CheckOutput(output.ReadablePath(), WrittenSecurity(request.security)),
-                                              inspections, inputPages));
+                                              inspections, inputPages, request.choices, request.padOddFiles));
     if (!result.Completes())
         return result;
     return Committed(result, commit(output), request.destination);

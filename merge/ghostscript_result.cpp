@@ -37,7 +37,7 @@ wxArrayString ShownMessages(const ProcessResult& run, const wxString& privatePat
 MergeResult FinishGhostscriptRun(const MergeRequest& request, const std::vector<InputInspection>& inspections,
                                  const ProcessResult& run, const std::vector<int>& markers,
                                  const PendingOutput& written, const std::atomic<bool>& cancel,
-                                 const CommitOutput& commit)
+                                 const CommitOutput& commit, const wxArrayString& readPaths)
 {
     if (run.cancelled || cancel)
         return CancelledRun();
@@ -61,7 +61,7 @@ MergeResult FinishGhostscriptRun(const MergeRequest& request, const std::vector<
         return Then(result, FailedRun(NoOutputFileReport(wxFileName(request.destination).GetPath(), finished.Error())));
     const bool pagesSelected = TemplateSelectsPages(request.argsTemplate);
     ResultRewrite rewrite;
-    rewrite.inputs = ResultInputs(request.sources, inspections, markers, pagesSelected);
+    rewrite.inputs = ResultInputs(request.sources, inspections, markers, pagesSelected, readPaths);
     rewrite.entryPerFile = request.bookmarkEachFile;
     if (IsGhostscriptLevel(security.level))
         rewrite.password = EncodePassword(security.level, security.openPassword).bytes;

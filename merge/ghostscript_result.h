@@ -16,8 +16,9 @@ struct ProcessResult;
 /// attachments) into a second private file, encrypted there at 256-bit AES, checks that
 /// file, accounts for every input by the page counts of its markers (`markers`) and hands
 /// it to `commit`. `written` is the file Ghostscript wrote; `inspections` holds one per
-/// source. Runs beside the event loop: checking a large result takes a while.
+/// source, of what Ghostscript read for it (`readPaths`, the sources themselves when
+/// empty). Runs beside the event loop: checking a large result takes a while.
 MergeResult FinishGhostscriptRun(const MergeRequest& request, const std::vector<InputInspection>& inspections,
                                  const ProcessResult& run, const std::vector<int>& markers,
                                  const PendingOutput& written, const std::atomic<bool>& cancel,
-                                 const CommitOutput& commit);
+                                 const CommitOutput& commit, const wxArrayString& readPaths = wxArrayString());

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "core/posix_io.h"
+#include "merge/chosen_inputs.h"
 #include "merge/command_line.h"
 #include "merge/copy_run.h"
 #include "merge/ghostscript_process.h"
@@ -17,6 +18,7 @@
 #include "merge/read_position.h"
 #include "merge/result_judgement.h"
 #include "merge/run_outcome.h"
+#include "process/private_folder.h"
 
 namespace
 {
@@ -46,6 +48,7 @@ MergeJob::~MergeJob()
     // The process first: its end callback must not reach a half-destroyed job.
     m_ghostscript.reset();
     m_output.reset();
+    m_chosenFolder.reset();
 }
 
 bool MergeJob::Start(MergeRequest request)
@@ -63,6 +66,7 @@ bool MergeJob::Start(MergeRequest request)
         m_worker.join();
     m_request = std::move(request);
     m_inspections.clear();
+    m_chosen = ChosenInputs();
     m_reinspected.clear();
     m_bytesBefore.clear();
     m_currentInput = SIZE_MAX;
@@ -104,7 +108,7 @@ void MergeJob::Prepare()
     }
     if (m_cancelled)
         return FinishLater(CancelledRun());
-    MergeResult inspected = JudgeInspections(m_request.sources, m_inspections, m_request.method);
+    MergeResult inspected = JudgeInspections(m_request.sources, m_inspections, m_request.method, m_request.choices);
     if (!inspected.Completes())
         return FinishLater(std::move(inspected));
 
@@ -164,10 +168,23 @@ void MergeJob::StartGhostscript()
 {
     // The inspection saw each file's size; progress weighs the inputs by it.
     m_bytesBefore = BytesBefore(m_inspections);
+    m_chosen = ChosenInputs{m_request.sources, m_inspections, false};
+    if (NeedsChosenInputs(m_request, m_inspections))
+    {
+        m_chosenFolder = std::make_unique<PrivateFolder>();
+        if (!m_chosenFolder->IsCreated())
+            return FinishLater(FailedRun(CouldNotCreate()));
+        MergeResult chosen =
+            ChooseGhostscriptInputs(m_request, m_inspections, m_chosenFolder->Path(), m_cancelled, &m_chosen);
+        if (!chosen.Completes())
+            return FinishLater(std::move(chosen));
+    }
+    wxArrayString inputs =
+        RunInputArguments(m_chosen.paths, m_chosen.inspections, !TemplateSelectsPages(m_request.argsTemplate));
+    if (m_chosen.turned)
+        KeepChosenTurns(inputs);
     const GhostscriptCommand command = BuildCommand(m_request.ghostscriptPath, m_request.argsTemplate,
-                                                    m_request.security, m_output->GhostscriptPath(),
-                                                    RunInputArguments(m_request.sources, m_inspections,
-                                                                      !TemplateSelectsPages(m_request.argsTemplate)));
+                                                    m_request.security, m_output->GhostscriptPath(), inputs);
     auto ghostscript = std::make_unique<GhostscriptProcess>();
     GhostscriptProcess* process = ghostscript.get();
     if (m_output->ChildFd() >= 0)
@@ -188,8 +205,9 @@ void MergeJob::StartGhostscript()
     const bool started = process->Start(command, [this, process] {
         // Runs on Ghostscript's reader thread once it has ended. The process is named
         // directly: while it is destroyed, its owner already holds none.
-        FinishLater(FinishGhostscriptRun(m_request, m_inspections, process->Result(), Markers(), *m_output, m_cancelled,
-                                         [this](PendingOutput& output) { return Commit(output); }));
+        FinishLater(FinishGhostscriptRun(
+            m_request, m_chosen.inspections, process->Result(), Markers(), *m_output, m_cancelled,
+            [this](PendingOutput& output) { return Commit(output); }, m_chosen.paths));
     });
     if (!started)
     {
@@ -242,7 +260,8 @@ void MergeJob::ReportProgress()
         if (finished != m_currentInput)
         {
             m_currentInput = finished;
-            m_currentRealPath = RealPath(m_request.sources[finished]);
+            m_currentRealPath =
+                RealPath(finished < m_chosen.paths.size() ? m_chosen.paths[finished] : m_request.sources[finished]);
         }
         share =
             ReadShare(m_ghostscript->Pid(), m_currentRealPath, m_bytesBefore[finished + 1] - m_bytesBefore[finished]);

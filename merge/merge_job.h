@@ -16,6 +16,7 @@
 
 #include "document/input_inspection.h"
 #include "document/reinspection.h"
+#include "merge/chosen_inputs.h"
 #include "merge/merge_request.h"
 #include "merge/merge_result.h"
 #include "merge/progress_estimate.h"
@@ -23,6 +24,7 @@
 struct CopyRunProgress;
 class GhostscriptProcess;
 class PendingOutput;
+class PrivateFolder;
 
 /// What to do when Ghostscript's rewrite would lose parts of the inputs.
 enum class LossyRewriteAnswer
@@ -125,6 +127,9 @@ private:
     std::unique_ptr<PendingOutput> m_output;
     /// Set by the worker, cancelled from the event loop: guarded by m_processLock.
     std::unique_ptr<GhostscriptProcess> m_ghostscript;
+    /// What Ghostscript reads for each source, and the private folder of the chosen pages.
+    ChosenInputs m_chosen;
+    std::unique_ptr<PrivateFolder> m_chosenFolder;
     std::mutex m_processLock;
     wxTimer m_timer;
     /// Bytes of the inputs before each input, and of all of them at the end.

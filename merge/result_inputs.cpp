@@ -11,14 +11,15 @@ wxString FileBookmarkTitle(const wxString& path)
 }
 
 std::vector<ResultInput> ResultInputs(const wxArrayString& sources, const std::vector<InputInspection>& inspections,
-                                      const std::vector<int>& markers, bool pagesSelected)
+                                      const std::vector<int>& markers, bool pagesSelected,
+                                      const wxArrayString& readPaths)
 {
     std::vector<ResultInput> inputs;
     long long before = 0;
     for (size_t i = 0; i < sources.size(); ++i)
     {
         ResultInput input;
-        input.path = FileNameBytes(sources[i]);
+        input.path = FileNameBytes(i < readPaths.size() ? readPaths[i] : sources[i]);
         input.title = FileBookmarkTitle(sources[i]).utf8_string();
         const InputInspection* inspection = i < inspections.size() ? &inspections[i] : nullptr;
         input.pdf = inspection && inspection->kind == InputKind::Pdf;

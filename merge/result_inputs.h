@@ -16,6 +16,8 @@ wxString FileBookmarkTitle(const wxString& path);
 /// the pages written after each input (the page markers, one per finished input);
 /// an input without a marker delivered nothing. A PDF is complete when it delivered
 /// exactly the pages the inspection counted and `pagesSelected` is false (a template
-/// that picks pages leaves no way to tell which of an input's pages arrived).
+/// that picks pages leaves no way to tell which of an input's pages arrived). Labels are
+/// read from `readPaths` (what Ghostscript read for each source) when it is not empty.
 std::vector<ResultInput> ResultInputs(const wxArrayString& sources, const std::vector<InputInspection>& inspections,
-                                      const std::vector<int>& markers, bool pagesSelected);
+                                      const std::vector<int>& markers, bool pagesSelected,
+                                      const wxArrayString& readPaths = wxArrayString());

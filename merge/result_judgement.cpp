@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "document/page_range.h"
 #include "document/rewrite_losses.h"
 #include "merge/run_outcome.h"
 
@@ -28,7 +29,7 @@ MergeResult CompletedStep(const wxString& report = wxString(), int pages = -1)
 } // namespace
 
 MergeResult JudgeInspections(const wxArrayString& sources, const std::vector<InputInspection>& inspections,
-                             MergeMethod method)
+                             MergeMethod method, const std::vector<PageChoice>& choices)
 {
     wxString report;
     if (method == MergeMethod::Copy && !CanCopy(inspections))
@@ -41,7 +42,31 @@ MergeResult JudgeInspections(const wxArrayString& sources, const std::vector<Inp
     }
     else
         report = InputProblemsReport(sources, inspections);
-    return report.empty() ? CompletedStep() : FailedRun(report);
+    if (!report.empty())
+        return FailedRun(report);
+    // The file may have changed since the pages were chosen: the choice is checked against it as it is now.
+    std::vector<wxString> refusals;
+    for (size_t i = 0; i < choices.size() && i < inspections.size(); ++i)
+    {
+        const InputInspection& inspection = inspections[i];
+        const bool counted = inspection.kind == InputKind::Pdf && inspection.pages >= 0;
+        refusals.push_back(counted ? ParsePageRange(choices[i].pages, inspection.pages).error
+                                   : PageRangeSyntaxError(choices[i].pages));
+    }
+    return PageChoicesRefused(sources, refusals);
+}
+
+MergeResult PageChoicesRefused(const wxArrayString& sources, const std::vector<wxString>& refusals)
+{
+    wxString lines;
+    for (size_t i = 0; i < refusals.size() && i < sources.size(); ++i)
+    {
+        if (!refusals[i].empty())
+            lines += wxString::Format(_("\"%s\" %s"), ShownPath(sources[i]), refusals[i]) + "\n";
+    }
+    if (lines.empty())
+        return CompletedStep();
+    return FailedRun((_("These files cannot be merged:") + "\n\n" + lines).Trim());
 }
 
 bool CanCopy(const std::vector<InputInspection>& inspections)
@@ -95,7 +120,8 @@ MergeResult JudgeDocument(const OutputCheck& check, const std::optional<InputAcc
 }
 
 MergeResult JudgeCopiedDocument(const OutputCheck& check, const std::vector<InputInspection>& inspections,
-                                const std::vector<long long>& inputPages)
+                                const std::vector<long long>& inputPages, const std::vector<PageChoice>& choices,
+                                bool padOddFiles)
 {
     if (check.problem != OutputProblem::None)
         return FailedRun(CouldNotCreate(OutputProblemText(check.problem)));
@@ -104,7 +130,12 @@ MergeResult JudgeCopiedDocument(const OutputCheck& check, const std::vector<Inpu
     for (size_t i = 0; i < inputPages.size() && i < inspections.size(); ++i)
     {
         const bool pdf = inspections[i].kind == InputKind::Pdf && inspections[i].pages >= 0;
-        expected += pdf ? inspections[i].pages : inputPages[i];
+        long long pages = pdf ? inspections[i].pages : inputPages[i];
+        if (pdf && i < choices.size())
+            pages = static_cast<long long>(ParsePageRange(choices[i].pages, inspections[i].pages).pages.size());
+        expected += pages;
+        if (padOddFiles && i + 1 < inspections.size() && pages % 2 == 1)
+            ++expected;
     }
     if (inputPages.size() != inspections.size() || expected != check.pages)
         return FailedRun(PageCountReport(check.pages, expected));

@@ -12,13 +12,21 @@
 #include "document/output_check.h"
 #include "document/result_rewrite.h"
 #include "merge/input_accounting.h"
+#include "merge/merge_request.h"
 #include "merge/merge_result.h"
 
 /// The inspection's verdict: failed, naming every input that cannot be merged and why,
 /// or completed. The copy method names a PDF only Ghostscript could repair as damaged:
-/// copying would stop at it halfway.
+/// copying would stop at it halfway. Once every input can be read, a page choice
+/// (`choices`, one per source, may be shorter) that does not fit its PDF as it is now
+/// names the file with the reason; a PostScript file's choice is checked for its syntax
+/// only, its pages being known once Ghostscript has read it.
 MergeResult JudgeInspections(const wxArrayString& sources, const std::vector<InputInspection>& inspections,
-                             MergeMethod method);
+                             MergeMethod method, const std::vector<PageChoice>& choices = {});
+
+/// The failure for page choices that do not fit their files: each file (`sources`) whose
+/// `refusals` entry is not empty, with that reason.
+MergeResult PageChoicesRefused(const wxArrayString& sources, const std::vector<wxString>& refusals);
 
 /// True when copying the pages can take every input.
 bool CanCopy(const std::vector<InputInspection>& inspections);
@@ -41,10 +49,13 @@ wxString PageCountReport(int resultPages, long long inputPages);
 MergeResult JudgeDocument(const OutputCheck& check, const std::optional<InputAccount>& account);
 
 /// The copy's finished document, checked: it must have as many pages as the inspection
-/// counted in each PDF and as each PostScript input brought once converted (`inputPages`,
-/// one per input copied). Completed with the document's pages, or failed.
+/// counted in each PDF (or as its page choice takes from them) and as each PostScript
+/// input brought once converted (`inputPages`, one per input copied), with a blank page
+/// after each input but the last whose pages are odd in number when `padOddFiles`.
+/// Completed with the document's pages, or failed.
 MergeResult JudgeCopiedDocument(const OutputCheck& check, const std::vector<InputInspection>& inspections,
-                                const std::vector<long long>& inputPages);
+                                const std::vector<long long>& inputPages, const std::vector<PageChoice>& choices = {},
+                                bool padOddFiles = false);
 
 /// A step's result after the steps before it (`earlier`, which completes): cancelled,
 /// or failed with the step's report (the details so far kept), or completed with the

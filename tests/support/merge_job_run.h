@@ -31,6 +31,9 @@ public:
         request.bookmarkEachFile = bookmarkEachFile;
         request.warnLossyRewrite = warn;
         request.security = security;
+        request.method = method;
+        request.choices = choices;
+        request.padOddFiles = padOddFiles;
         m_finished = false;
         if (!m_job.Start(request))
             return ::testing::AssertionFailure() << "the merge did not start";
@@ -39,6 +42,10 @@ public:
 
     /// The result's encryption.
     SecuritySettings security;
+    MergeMethod method = MergeMethod::Ghostscript;
+    /// The pages chosen of each source, and whether odd sources are padded.
+    std::vector<PageChoice> choices;
+    bool padOddFiles = false;
     /// The answer to the question before a lossy rewrite, and whether it is asked.
     bool warn = false;
     LossyRewriteAnswer answer = LossyRewriteAnswer::RewriteAnyway;
