@@ -219,3 +219,56 @@ TEST(JudgeInspections, ACopyRefusesAPdfOnlyGhostscriptCouldRepair)
     for (const MergeMethod method : {MergeMethod::Ghostscript, MergeMethod::Copy})
         EXPECT_EQ(JudgeInspections(sources, {PdfInspection(1), gone}, method).end, MergeEnd::Failed);
 }
+
+TEST(JudgeInspections, AChoiceThatNoLongerFitsItsFileNamesTheFileWithTheReason)
+{
+    const wxArrayString sources = Strings({"/in/a.pdf", "/in/b.ps", "/in/c.pdf"});
+    const std::vector<InputInspection> inspections = {PdfInspection(5), PostScriptInspection(), PdfInspection(3)};
+    const struct
+    {
+        std::vector<PageChoice> choices;
+        std::vector<std::string> named; // empty: completed
+    } cases[] = {
+        {{}, {}},
+        {{{"z-1,2,2", 1}, {"7-", 0}, {"3", 0}}, {}},
+        // A PostScript file's pages are not known yet: only its syntax is judged here.
+        {{{"", 0}, {"99", 0}}, {}},
+        {{{"9", 0}}, {"\"/in/a.pdf\" page 9 is past the end: this file has 5 pages"}},
+        {{{"", 0}, {"0", 0}, {"r4", 0}},
+         {"\"/in/b.ps\" page 0 does not exist", "\"/in/c.pdf\" page r4 is before the first page"}},
+        {{{"", 0}, {"x", 0}}, {"\"/in/b.ps\" \"x\" is not a page range"}},
+    };
+    for (const auto& c : cases)
+    {
+        for (const MergeMethod method : {MergeMethod::Ghostscript, MergeMethod::Copy})
+        {
+            const MergeResult result = JudgeInspections(sources, inspections, method, c.choices);
+            EXPECT_EQ(result.end, c.named.empty() ? MergeEnd::Completed : MergeEnd::Failed) << Report(result);
+            if (c.named.empty())
+                continue;
+            EXPECT_EQ(Report(result).rfind("These files cannot be merged:\n\n", 0), 0u) << Report(result);
+            for (const auto& line : c.named)
+                EXPECT_NE(Report(result).find(line), std::string::npos) << Report(result);
+        }
+    }
+    // A file that cannot be read is named for that; its choice is not judged.
+    InputInspection gone;
+    gone.problem = InputProblem::Missing;
+    const MergeResult missing =
+        JudgeInspections(sources, {gone, PostScriptInspection(), PdfInspection(3)}, MergeMethod::Copy, {{"9", 0}});
+    EXPECT_NE(Report(missing).find("can no longer be found"), std::string::npos) << Report(missing);
+    EXPECT_EQ(Report(missing).find("past the end"), std::string::npos) << Report(missing);
+}
+
+TEST(JudgeCopiedDocument, ChosenPagesAndBlankPagesAfterOddFilesAreCounted)
+{
+    const std::vector<InputInspection> inputs = {PdfInspection(12), PostScriptInspection(), PdfInspection(1)};
+    // Five of twelve, padded; two of the PostScript file's pages (as its copy brought them); the last never padded.
+    const std::vector<PageChoice> choices = {{"z-10,2,2", 0}, {"2-", 0}};
+    EXPECT_EQ(JudgeCopiedDocument(Checked(9), inputs, {5, 2, 1}, choices, true).end, MergeEnd::Completed);
+    EXPECT_EQ(JudgeCopiedDocument(Checked(8), inputs, {5, 2, 1}, choices, false).end, MergeEnd::Completed);
+    const MergeResult missingBlank = JudgeCopiedDocument(Checked(8), inputs, {5, 2, 1}, choices, true);
+    EXPECT_EQ(Report(missingBlank), std::string(CouldNotCreateText) + "\n\nThe result has 8 pages, but its files have 9.");
+    // An odd PostScript file is padded too.
+    EXPECT_EQ(JudgeCopiedDocument(Checked(10), inputs, {5, 3, 1}, choices, true).end, MergeEnd::Completed);
+}
