@@ -41,12 +41,12 @@ std::vector<std::vector<int>> LinkTargets(const std::string& path)
     QPDF pdf;
     pdf.processFile(path.c_str());
     std::map<QPDFObjGen, int> numbers;
-    const auto pages = pdf.getAllPages();
+    std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
     for (size_t i = 0; i < pages.size(); ++i)
         numbers.emplace(pages[i].getObjGen(), static_cast<int>(i + 1));
     QPDFObjectHandle names = pdf.getRoot().getKey("/Names");
     std::vector<std::vector<int>> targets;
-    for (auto& page : pages)
+    for (auto page : pages)
     {
         std::vector<int> own;
         QPDFObjectHandle annots = page.getKey("/Annots");
@@ -150,7 +150,7 @@ TEST_P(ChosenPagesTest, ChosenPagesTurnedAndPaddedWithTheirBookmarksLinksLabelsA
     const std::string notes = dir / "notes.ps";
     WritePostScript(notes, {"Note A", "Note B", "Note C"});
     const std::string wide = dir / "wide.pdf";
-    ASSERT_TRUE(WritePdf(wide, {"Wide one"}));
+    ASSERT_TRUE(WritePdf(wide, {"Wide one"})); // A4, upright
 
     MergeJobRun run;
     run.choices = {{"z-10,2,2", 0}, {"2-", 0}, {"", 1}};
@@ -163,7 +163,7 @@ TEST_P(ChosenPagesTest, ChosenPagesTurnedAndPaddedWithTheirBookmarksLinksLabelsA
     EXPECT_EQ(PageTexts(out),
               (Lines{"Book 12", "Book 11", "Book 10", "Book 2", "Book 2", "", "Note B", "Note C", "Wide one"}));
     EXPECT_EQ(ShownPageSize(out, 6), "612x792");
-    EXPECT_EQ(ShownPageSize(out, 9), "792x612");
+    EXPECT_EQ(ShownPageSize(out, 9), "842x595");
     EXPECT_EQ(TextDirection(out, 9), "down");
     EXPECT_EQ(ShownPageSize(out, 1), "612x792");
 
