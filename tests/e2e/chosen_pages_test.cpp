@@ -220,3 +220,27 @@ TEST_P(ChosenPagesTest, AChoicePastTheEndIsRefusedNamingTheFileAndNothingRuns)
 
 INSTANTIATE_TEST_SUITE_P(BothMethods, ChosenPagesTest, ::testing::Values(MergeMethod::Ghostscript, MergeMethod::Copy),
                          [](const auto& info) { return info.param == MergeMethod::Copy ? "Copy" : "Ghostscript"; });
+
+TEST(ChosenPagesGhostscript, ATurnSurvivesATemplateThatTurnsPagesByTheirText)
+{
+    TempDir dir;
+    ASSERT_FALSE(GhostscriptPath().empty()) << "Ghostscript is not installed";
+    const std::string upright = dir / "upright.pdf";
+    ASSERT_TRUE(WritePdf(upright, {"Upright page", "Second page"}));
+    // Left to itself pdfwrite turns a page whose text runs down back upright.
+    for (const char* turning : {"", "-dAutoRotatePages#/All "})
+    {
+        MergeJobRun run;
+        run.argsTemplate = wxString("-dCompatibilityLevel#1.4 -q -dSAFER -dNOPAUSE -dBATCH ") + turning
+                           + "-sDEVICE#pdfwrite -sOutputFile#\"%OUTFILE%\" -f %INFILES%";
+        run.choices = {{"2,1", 3}};
+        ASSERT_TRUE(run.Run({upright}, dir / "out.pdf"));
+        ASSERT_EQ(run.result.end, MergeEnd::Completed) << run.result.report;
+        EXPECT_EQ(PageTexts(dir / "out.pdf"), (Lines{"Second page", "Upright page"})) << turning;
+        for (int page : {1, 2})
+        {
+            EXPECT_EQ(ShownPageSize(dir / "out.pdf", page), "842x595") << turning;
+            EXPECT_EQ(TextDirection(dir / "out.pdf", page), "down") << turning;
+        }
+    }
+}

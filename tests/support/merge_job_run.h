@@ -24,7 +24,7 @@ public:
     {
         MergeRequest request;
         request.ghostscriptPath = wxString::FromUTF8(GhostscriptPath());
-        request.argsTemplate = DefaultGhostscriptArgs;
+        request.argsTemplate = argsTemplate;
         for (const auto& source : sources)
             request.sources.Add(wxString::FromUTF8(source));
         request.destination = wxString::FromUTF8(destination);
@@ -43,6 +43,7 @@ public:
     /// The result's encryption.
     SecuritySettings security;
     MergeMethod method = MergeMethod::Ghostscript;
+    wxString argsTemplate = DefaultGhostscriptArgs;
     /// The pages chosen of each source, and whether odd sources are padded.
     std::vector<PageChoice> choices;
     bool padOddFiles = false;
