@@ -8,8 +8,6 @@
 #include "merge/merge_job.h"
 #include "timing.h"
 
-namespace
-{
 /// The job and the loop it reports through; the run starts once the loop turns.
 class BenchApp : public wxAppConsole, public MergeListener
 {
@@ -56,6 +54,5 @@ private:
     Clock::time_point m_start;
     bool m_ok = false;
 };
-} // namespace
 
 wxIMPLEMENT_APP_CONSOLE(BenchApp);

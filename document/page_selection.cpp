@@ -10,9 +10,11 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 #include "document/foreign_objects.h"
+#include "document/input_files.h"
 #include "document/merged_outline.h"
 #include "document/new_objects.h"
 #include "document/page_range.h"
@@ -586,10 +588,12 @@ void Turn(QPDFObjectHandle page, int quarterTurns)
 
 void Select(const std::string& input, const PageSelection& selection, const std::string& output, SelectedPages* result)
 {
+    // Read through the merge's own file source: libqpdf's seeks for every token it reads.
+    InputFiles files;
     QPDF pdf;
     pdf.setSuppressWarnings(true);
     pdf.setAttemptRecovery(true);
-    pdf.processFile(input.c_str());
+    pdf.processInputSource(files.Open(input, 0));
     const std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
     result->filePages = static_cast<int>(pages.size());
     const PageRange range = ParsePageRange(selection.pages, result->filePages);
@@ -655,6 +659,11 @@ void Select(const std::string& input, const PageSelection& selection, const std:
     writer.setCompressStreams(false);
     writer.setDecodeLevel(qpdf_dl_none);
     writer.write();
+    // libqpdf does not pass on every failure to read stream data while writing.
+    size_t failedInput = 0;
+    std::string failure;
+    if (files.Failed(&failedInput, &failure))
+        throw std::runtime_error(failure);
     result->pages = static_cast<int>(kept.size());
     result->written = true;
 }
