@@ -270,5 +270,5 @@ TEST(JudgeCopiedDocument, ChosenPagesAndBlankPagesAfterOddFilesAreCounted)
     const MergeResult missingBlank = JudgeCopiedDocument(Checked(8), inputs, {5, 2, 1}, choices, true);
     EXPECT_EQ(Report(missingBlank), std::string(CouldNotCreateText) + "\n\nThe result has 8 pages, but its files have 9.");
     // An odd PostScript file is padded too.
-    EXPECT_EQ(JudgeCopiedDocument(Checked(10), inputs, {5, 3, 1}, choices, true).end, MergeEnd::Completed);
+    EXPECT_EQ(JudgeCopiedDocument(Checked(11), inputs, {5, 3, 1}, choices, true).end, MergeEnd::Completed);
 }
