@@ -1,5 +1,6 @@
 // Times one merge method of the program on every PDF of a folder (in name order) and prints
-// seconds and this process's peak memory: the copy merge, or Ghostscript on the default arguments.
+// seconds and this process's peak memory: the copy merge, Ghostscript on the default
+// arguments, or the copy's check of page content alone (each input read as the copy reads it).
 #include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/init.h>
@@ -11,14 +12,47 @@
 
 #include <sys/resource.h>
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include "document/content_check.h"
 #include "document/copy_merge.h"
 #include "ghostscript_alone.h"
 
+namespace
+{
+/// Reads each input as the copy does, then times the check of its page content alone:
+/// prints the check's seconds and the damaged pages found.
+int TimeContentCheck(const wxArrayString& files)
+{
+    double seconds = 0;
+    size_t damaged = 0;
+    const std::atomic<bool> stop{false};
+    for (const auto& file : files)
+    {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.setAttemptRecovery(true);
+        pdf.processFile(file.utf8_string().c_str());
+        QPDFPageDocumentHelper(pdf).pushInheritedAttributesToPage();
+        const std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+        pdf.getAllObjects();
+        const auto start = Clock::now();
+        damaged += DamagedContentPages(pages, stop).size();
+        seconds += Seconds(start);
+    }
+    std::printf("%.3f %zu\n", seconds, damaged);
+    return 0;
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
-    if (argc < 4 || (std::strcmp(argv[1], "copy") != 0 && std::strcmp(argv[1], "ghostscript") != 0))
+    if (argc < 4
+        || (std::strcmp(argv[1], "copy") != 0 && std::strcmp(argv[1], "ghostscript") != 0
+            && std::strcmp(argv[1], "check") != 0))
     {
-        std::fprintf(stderr, "usage: copy_merge_bench copy|ghostscript INPUT_FOLDER OUTPUT_FILE\n");
+        std::fprintf(stderr, "usage: copy_merge_bench copy|ghostscript|check INPUT_FOLDER OUTPUT_FILE\n");
         return 2;
     }
     wxInitializer initializer;
@@ -26,6 +60,9 @@ int main(int argc, char** argv)
     wxDir::GetAllFiles(wxString::FromUTF8(argv[2]), &files, "*.pdf", wxDIR_FILES);
     files.Sort();
     const wxString output = wxString::FromUTF8(argv[3]);
+
+    if (std::strcmp(argv[1], "check") == 0)
+        return TimeContentCheck(files);
 
     const auto start = Clock::now();
     bool done = false;

@@ -3,6 +3,7 @@
 # Ghostscript method, side by side on the same inputs: 200 files of 10 pages and 2,000
 # files of 1 page. Prints, for every method, the median wall and processor time of whole
 # processes, the result's size and the peak memory, then the ratios the goals are set on.
+# It also times the copy's check of page content alone against the copy.
 # With COUNT_INSTRUCTIONS=1 (and valgrind installed) it also counts the instructions of
 # the copy and of pdfunite, which a busy machine does not disturb.
 #
@@ -97,6 +98,15 @@ for set in 200x10 2000x1; do
     echo "  Ghostscript/copy: wall $(ratio "$(median "$work/$set-ghostscript.figures" 1)" "$copy_wall")x (goal at least 5)"
     echo "  the copy's result against pdfunite's: $(ratio "$(stat -c %s "$work/$set-copy.pdf")" "$(stat -c %s "$work/$set-pdfunite.pdf")")x the size;" \
          "its peak memory $(awk -v k="$(median "$work/$set-copy.figures" 3)" 'BEGIN { printf "%.1f", k / 1024 }') MiB (goal under 300 for 2000x1)"
+    # The check of page content, which the copy makes on its read-ahead thread, timed alone.
+    i=1
+    while [ "$i" -le "$repetitions" ]; do
+        "$driver" check "$work/$set" - | cut -d ' ' -f 1 >> "$work/$set-check.figures"
+        i=$((i + 1))
+    done
+    check=$(median "$work/$set-check.figures" 1)
+    echo "  content check alone: $check s, $(awk -v a="$check" -v b="$copy_cpu" 'BEGIN { printf "%.1f", 100 * a / b }') %" \
+         "of the copy's processor time, $(awk -v a="$check" -v b="$copy_wall" 'BEGIN { printf "%.1f", 100 * a / b }') % of its wall time (goal under 10 %)"
 
     if [ "${COUNT_INSTRUCTIONS:-0}" = 1 ] && command -v valgrind >/dev/null; then
         # Each thread of the copy counted apart: the thread that merges, the one that reads ahead.

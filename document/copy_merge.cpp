@@ -4,6 +4,7 @@
 #include <qpdf/PDFVersion.hh>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFSystemError.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 #include "document/destination_names.h"
+#include "document/document_actions.h"
 #include "document/document_info.h"
 #include "document/encryption.h"
 #include "document/foreign_objects.h"
@@ -54,8 +56,9 @@ struct Cancelled
 class DescriptorOutput : public Pipeline
 {
 public:
-    DescriptorOutput(int fd, const std::atomic<bool>& cancel)
-        : Pipeline("merged document", nullptr), m_fd(fd), m_cancel(cancel)
+    /// `error` receives the system's error of a failed write: libqpdf may wrap what this throws.
+    DescriptorOutput(int fd, const std::atomic<bool>& cancel, int* error)
+        : Pipeline("merged document", nullptr), m_fd(fd), m_cancel(cancel), m_error(error)
     {
         m_buffer.reserve(OutputChunk);
     }
@@ -76,117 +79,17 @@ private:
             throw Cancelled();
         errno = 0;
         if (!WriteAll(m_fd, m_buffer))
-            throw std::runtime_error(std::string("cannot write the merged document: ")
-                                     + std::strerror(errno ? errno : EIO));
+        {
+            *m_error = errno ? errno : EIO;
+            throw std::runtime_error(std::string("cannot write the merged document: ") + std::strerror(*m_error));
+        }
         m_buffer.clear();
     }
 
     int m_fd;
     const std::atomic<bool>& m_cancel;
+    int* m_error;
     std::string m_buffer;
-};
-
-/// Runs an action at a document's opening and on its document events: the first input's
-/// stays first, later inputs' scripts follow it.
-void ChainAction(QPDFObjectHandle first, QPDFObjectHandle next)
-{
-    QPDFObjectHandle chain = first.getKey("/Next");
-    if (chain.isArray())
-        chain.appendItem(next);
-    else if (chain.isDictionary())
-        first.replaceKey("/Next", QPDFObjectHandle::newArray({chain, next}));
-    else
-        first.replaceKey("/Next", next);
-}
-
-bool IsScript(QPDFObjectHandle action)
-{
-    return action.isDictionary() && action.getKey("/S").isName() && action.getKey("/S").getName() == "/JavaScript";
-}
-
-/// Everything at document level that is not a structure of its own: the opening action,
-/// document actions, viewer settings and article threads.
-class DocumentActions
-{
-public:
-    void Collect(QPDF& result, QPDF& input, bool first)
-    {
-        QPDFObjectHandle root = input.getRoot();
-        if (first)
-        {
-            for (const char* key : {"/PageMode", "/PageLayout", "/ViewerPreferences"})
-            {
-                if (root.hasKey(key))
-                    m_viewer.emplace(key, CopyForeign(result, input, root.getKey(key)));
-            }
-        }
-        QPDFObjectHandle opening = root.getKey("/OpenAction");
-        if (first && (opening.isArray() || opening.isDictionary()))
-        {
-            m_opening = CopyForeign(result, input, opening);
-            // A destination becomes an action, so later scripts can follow it.
-            if (m_opening.isArray())
-            {
-                m_opening =
-                    QPDFObjectHandle::newDictionary({{"/S", QPDFObjectHandle::newName("/GoTo")}, {"/D", m_opening}});
-            }
-        }
-        else if (!first && IsScript(opening))
-        {
-            Chain(m_opening, CopyForeign(result, input, opening));
-        }
-        QPDFObjectHandle events = root.getKey("/AA");
-        if (events.isDictionary())
-        {
-            for (auto& event : events.ditems())
-            {
-                if (event.second.isDictionary())
-                    Chain(m_events[event.first], CopyForeign(result, input, event.second));
-            }
-        }
-        QPDFObjectHandle threads = root.getKey("/Threads");
-        if (threads.isArray())
-        {
-            for (auto& thread : threads.aitems())
-                m_threads.push_back(CopyForeign(result, input, thread));
-        }
-    }
-
-    void Write(QPDF& result)
-    {
-        QPDFObjectHandle root = result.getRoot();
-        for (auto& entry : m_viewer)
-            root.replaceKey(entry.first, entry.second);
-        if (m_opening.isInitialized())
-            root.replaceKey("/OpenAction", m_opening);
-        if (!m_events.empty())
-        {
-            QPDFObjectHandle events = QPDFObjectHandle::newDictionary();
-            for (auto& event : m_events)
-                events.replaceKey(event.first, event.second);
-            root.replaceKey("/AA", events);
-        }
-        if (!m_threads.empty())
-            root.replaceKey("/Threads", QPDFObjectHandle::newArray(m_threads));
-    }
-
-private:
-    static void Chain(QPDFObjectHandle& head, QPDFObjectHandle action)
-    {
-        if (!head.isInitialized())
-        {
-            head = action;
-            return;
-        }
-        // The head may be shared with something else in the input; the chain gets its own.
-        head = head.shallowCopy();
-        ChainAction(head, action);
-    }
-
-    std::map<std::string, QPDFObjectHandle> m_viewer;
-    QPDFObjectHandle m_opening;
-    std::map<std::string, QPDFObjectHandle> m_events;
-    std::vector<QPDFObjectHandle> m_threads;
 };
 
 /// Reads "1.7" (or "/1.7" with `format` "/%d.%d"); false when the text holds no version.
@@ -216,16 +119,53 @@ PDFVersion InputVersion(QPDF& input)
     return version;
 }
 
+/// What a system error says of an input that could not be read.
+InputProblem SystemErrorProblem(int error)
+{
+    if (error == ENOENT || error == ENOTDIR)
+        return InputProblem::Missing;
+    if (IsDescriptorLimit(error))
+        return InputProblem::TooManyOpenFiles;
+    return InputProblem::Unreadable;
+}
+
+/// Settles which file a failed merge failed on and why: the result when it could not be
+/// written, else the input a read failed on (what libqpdf threw may only be its echo).
+void FindFailure(const InputFiles& files, CopyMergeResult* result)
+{
+    constexpr size_t None = static_cast<size_t>(-1);
+    if (result->outputError != 0)
+    {
+        result->failedInput = None;
+        result->inputProblem = InputProblem::None;
+        result->descriptorLimit = IsDescriptorLimit(result->outputError);
+        return;
+    }
+    size_t index = 0;
+    std::string why;
+    int error = 0;
+    if (files.Failed(&index, &why, &error) && (result->failedInput == None || result->failedInput == index))
+    {
+        result->failedInput = index;
+        result->error = why;
+        result->inputChanged = error == 0;
+        result->inputProblem = error == 0 ? InputProblem::None : SystemErrorProblem(error);
+        result->descriptorLimit = IsDescriptorLimit(error);
+    }
+    if (result->failedInput == None)
+        result->inputProblem = InputProblem::None;
+}
+
 /// The whole merge; throws Cancelled, or anything libqpdf throws, with `result->failedInput`
 /// naming the input being read at the time.
 void Merge(const std::vector<CopyMergeInput>& inputs, const CopyMergeOptions& options, int outputFd,
-           const CopyMergeCallback& progress, const std::atomic<bool>& cancel, CopyMergeResult* result)
+           const CopyMergeCallback& progress, const std::atomic<bool>& cancel, InputFiles& files,
+           CopyMergeResult* result)
 {
     auto checkCancel = [&] {
         if (cancel)
             throw Cancelled();
     };
-    InputFiles files;
     QPDF merged;
     merged.setSuppressWarnings(true);
     merged.emptyPDF();
@@ -262,6 +202,7 @@ void Merge(const std::vector<CopyMergeInput>& inputs, const CopyMergeOptions& op
         std::unique_ptr<QPDF>& input = read.pdf;
         const std::vector<QPDFObjectHandle>& pages = read.pages;
         result->inputPages.push_back(static_cast<long long>(pages.size()));
+        result->damagedPages.push_back(read.damagedPages);
         if (index == 0)
             information = ReadDocumentInformation(*input);
         version.updateIfGreater(InputVersion(*input));
@@ -339,7 +280,7 @@ void Merge(const std::vector<CopyMergeInput>& inputs, const CopyMergeOptions& op
     result->renamedDestinations = destinations.Renamed();
     result->renamedFields = forms.Renamed();
 
-    DescriptorOutput output(outputFd, cancel);
+    DescriptorOutput output(outputFd, cancel, &result->outputError);
     QPDFWriter writer(merged);
     writer.setOutputPipeline(&output);
     writer.setObjectStreamMode(qpdf_o_generate);
@@ -369,9 +310,10 @@ CopyMergeResult CopyMergeDocuments(const std::vector<CopyMergeInput>& inputs, co
                                    int outputFd, const CopyMergeCallback& progress, const std::atomic<bool>& cancel)
 {
     CopyMergeResult result;
+    InputFiles files;
     try
     {
-        Merge(inputs, options, outputFd, progress, cancel, &result);
+        Merge(inputs, options, outputFd, progress, cancel, files, &result);
         result.end = CopyMergeEnd::Completed;
     }
     catch (const Cancelled&)
@@ -383,15 +325,30 @@ CopyMergeResult CopyMergeDocuments(const std::vector<CopyMergeInput>& inputs, co
         result.end = cancel ? CopyMergeEnd::Cancelled : CopyMergeEnd::Failed;
         result.error = e.what();
         result.descriptorLimit = IsDescriptorLimit(e.getErrno());
+        result.inputProblem = SystemErrorProblem(e.getErrno());
+        FindFailure(files, &result);
+    }
+    catch (const QPDFExc& e)
+    {
+        result.end = cancel ? CopyMergeEnd::Cancelled : CopyMergeEnd::Failed;
+        result.error = e.what();
+        result.inputProblem = e.getErrorCode() == qpdf_e_password ? InputProblem::NeedsPassword : InputProblem::Damaged;
+        FindFailure(files, &result);
     }
     catch (const std::exception& e)
     {
         // libqpdf may wrap what the output threw; a set flag still means the user stopped it.
         result.end = cancel ? CopyMergeEnd::Cancelled : CopyMergeEnd::Failed;
         result.error = e.what();
+        result.inputProblem = InputProblem::Damaged;
+        FindFailure(files, &result);
     }
     if (result.end != CopyMergeEnd::Failed)
+    {
         result.failedInput = static_cast<size_t>(-1);
+        result.inputProblem = InputProblem::None;
+        result.outputError = 0;
+    }
     return result;
 }
 
@@ -403,6 +360,7 @@ CopyMergeResult CopyMergeDocuments(const std::vector<CopyMergeInput>& inputs, co
     if (fd < 0)
     {
         CopyMergeResult result;
+        result.outputError = errno;
         result.error = std::strerror(errno);
         return result;
     }
@@ -410,6 +368,7 @@ CopyMergeResult CopyMergeDocuments(const std::vector<CopyMergeInput>& inputs, co
     if (close(fd) != 0 && result.end == CopyMergeEnd::Completed)
     {
         result.end = CopyMergeEnd::Failed;
+        result.outputError = errno;
         result.error = std::strerror(errno);
     }
     return result;

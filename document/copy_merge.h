@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "document/input_inspection.h"
 #include "document/security.h"
 
 /// One input of a copy merge: a PDF (a PostScript input is converted before).
@@ -58,10 +59,18 @@ struct CopyMergeResult
     std::string error;
     /// The failure was the limit on open files.
     bool descriptorLimit = false;
+    /// Why `failedInput` could not be copied: Missing, Unreadable, NeedsPassword or
+    /// Damaged; None when the file changed while it was being merged (`inputChanged`).
+    InputProblem inputProblem = InputProblem::None;
+    bool inputChanged = false;
+    /// The system's error when the result could not be written; 0 otherwise.
+    int outputError = 0;
     /// Pages of the result.
     long long pages = 0;
     /// Pages of each input read so far, in list order.
     std::vector<long long> inputPages;
+    /// For each input read so far, its pages (from 1) whose content is damaged.
+    std::vector<std::vector<long long>> damagedPages;
     /// Named destinations and top-level form fields renamed because an earlier input had the name.
     size_t renamedDestinations = 0;
     size_t renamedFields = 0;

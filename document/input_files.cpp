@@ -38,15 +38,18 @@ struct InputFiles::State
     bool failed = false;
     size_t failedIndex = 0;
     std::string failure;
+    /// The system's error; 0 when the file changed.
+    int failedErrno = 0;
 
     /// Call with `mutex` held.
-    void Fail(size_t index, const std::string& why)
+    void Fail(size_t index, const std::string& why, int error)
     {
         if (failed)
             return;
         failed = true;
         failedIndex = index;
         failure = why;
+        failedErrno = error;
     }
 };
 
@@ -262,14 +265,14 @@ private:
     [[noreturn]] void Fail(int error)
     {
         QPDFSystemError failure(m_name, error);
-        m_state->Fail(m_index, failure.what());
+        m_state->Fail(m_index, failure.what(), error);
         throw failure;
     }
 
     [[noreturn]] void Changed()
     {
         const std::string why = m_name + ": the file changed while it was being merged";
-        m_state->Fail(m_index, why);
+        m_state->Fail(m_index, why, 0);
         throw std::runtime_error(why);
     }
 
@@ -313,12 +316,14 @@ void InputFiles::Finished(size_t index)
         m_state->sources[index]->Unpin();
 }
 
-bool InputFiles::Failed(size_t* index, std::string* error) const
+bool InputFiles::Failed(size_t* index, std::string* error, int* systemError) const
 {
     std::lock_guard<std::mutex> lock(m_state->mutex);
     if (!m_state->failed)
         return false;
     *index = m_state->failedIndex;
     *error = m_state->failure;
+    if (systemError)
+        *systemError = m_state->failedErrno;
     return true;
 }

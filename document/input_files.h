@@ -35,8 +35,9 @@ public:
     /// another thread should end with it.
     void Abandon();
 
-    /// The first input a read failed on, and why; false when none did.
-    bool Failed(size_t* index, std::string* error) const;
+    /// The first input a read failed on, and why (with the system's error in
+    /// `systemError`, 0 when the file changed); false when none did.
+    bool Failed(size_t* index, std::string* error, int* systemError = nullptr) const;
 
     struct State;
 

@@ -79,7 +79,9 @@ InputKind KindFromHeader(const std::string& head, const std::string& name)
 }
 
 /// Opens a PDF from an open descriptor, which it takes over, and fills in what it found.
-void InspectPdf(int fd, const std::string& name, bool findRewriteLosses, InputInspection* result)
+/// `declaredPages` receives the page count its page tree claims, when asked for.
+void InspectPdf(int fd, const std::string& name, bool findRewriteLosses, InputInspection* result,
+                long long* declaredPages = nullptr)
 {
     FILE* file = lseek(fd, 0, SEEK_SET) == 0 ? fdopen(fd, "rb") : nullptr;
     if (!file)
@@ -102,6 +104,12 @@ void InspectPdf(int fd, const std::string& name, bool findRewriteLosses, InputIn
         pdf.setAttemptRecovery(true);
         pdf.processFile(name.c_str(), file, true);
         result->pages = CountPdfPages(pdf);
+        if (declaredPages)
+        {
+            QPDFObjectHandle count = pdf.getRoot().getKey("/Pages").getKey("/Count");
+            *declaredPages = count.isInteger() ? count.getIntValue() : -1;
+            result->pages = static_cast<int>(pdf.getAllPages().size());
+        }
         if (result->pages == 0)
         {
             damaged();
@@ -134,6 +142,42 @@ void InspectPdf(int fd, const std::string& name, bool findRewriteLosses, InputIn
     {
         damaged();
     }
+}
+
+/// A cheap look before libqpdf is asked to open a file without a header: the end of the
+/// file or its first kilobyte must show PDF syntax, so that no large file of another kind
+/// is scanned for objects.
+bool LooksLikeHeaderlessPdf(int fd, const std::string& head, const struct stat& info)
+{
+    if (head.empty())
+        return false;
+    if (head.find(" obj") != std::string::npos)
+        return true;
+    std::string tail(HeaderWindow, '\0');
+    const off_t start = info.st_size > off_t(HeaderWindow) ? info.st_size - off_t(HeaderWindow) : 0;
+    const ssize_t n = pread(fd, &tail[0], tail.size(), start);
+    if (n <= 0)
+        return false;
+    tail.resize(static_cast<size_t>(n));
+    return tail.find("startxref") != std::string::npos || tail.find("%%EOF") != std::string::npos;
+}
+
+/// Inspects a file without a PDF header as libqpdf reads it; true, with `result` filled
+/// in, when it opens and finds every page its page tree declares (a repair that lost
+/// pages does not count). Takes over `fd` either way.
+bool InspectHeaderlessPdf(int fd, const std::string& name, bool findRewriteLosses, InputInspection* result)
+{
+    InputInspection pdf = *result;
+    long long declared = -1;
+    InspectPdf(fd, name, findRewriteLosses, &pdf, &declared);
+    const bool opened = pdf.problem == InputProblem::NeedsPassword
+                        || (pdf.problem == InputProblem::None && !pdf.damaged && pdf.pages == declared);
+    if (!opened)
+        return false;
+    pdf.kind = InputKind::Pdf;
+    pdf.headerMissing = true;
+    *result = pdf;
+    return true;
 }
 } // namespace
 
@@ -227,7 +271,11 @@ InputInspection InspectInput(const wxString& path, bool findRewriteLosses)
         close(fd);
         break;
     case InputKind::Unknown:
-        close(fd);
+        // libqpdf reads some PDFs whose header is gone; the copy method can take them.
+        if (!LooksLikeHeaderlessPdf(fd, head, info))
+            close(fd);
+        else if (InspectHeaderlessPdf(fd, name, findRewriteLosses, &result))
+            break;
         result.problem = InputProblem::NotPdfOrPostScript;
         break;
     }
@@ -252,6 +300,8 @@ wxString InputProblemText(InputProblem problem)
         return _("is not a PDF or PostScript file");
     case InputProblem::TooManyOpenFiles:
         return _("cannot be opened: too many files are open at once");
+    case InputProblem::NoPdfHeader:
+        return _("has no PDF header, which Ghostscript needs; copying the pages unchanged can merge it");
     case InputProblem::None:
         break;
     }

@@ -31,7 +31,9 @@ enum class InputProblem
     Damaged,
     NotPdfOrPostScript,
     /// The limit on open files was reached: the file may well be fine.
-    TooManyOpenFiles
+    TooManyOpenFiles,
+    /// A PDF without the header Ghostscript needs to take it for one.
+    NoPdfHeader
 };
 
 /// What inspecting one input found out.
@@ -49,6 +51,9 @@ struct InputInspection
     /// A PDF by its header that libqpdf cannot open (or finds no page in): Ghostscript,
     /// which repairs more, is left to recover what it can.
     bool damaged = false;
+    /// A PDF libqpdf reads although its first kilobyte has no "%PDF-" header: the copy
+    /// method takes it, Ghostscript would read it as PostScript.
+    bool headerMissing = false;
     /// The file as it was when it was opened for this inspection; unknown when it was not.
     FileStamp stamp;
 };

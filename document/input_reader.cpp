@@ -4,6 +4,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
+#include "document/content_check.h"
 #include "document/input_files.h"
 
 InputReader::InputReader(std::vector<std::string> paths, InputFiles& files, const std::atomic<bool>& cancel)
@@ -70,6 +71,8 @@ void InputReader::Run()
             // Every object parsed here, in one pass: the copy and the structure merges then
             // find them parsed, and only stream data is read later.
             input.pdf->getAllObjects();
+            // Here, beside the copy of the input before: the check reads every content stream.
+            input.damagedPages = DamagedContentPages(input.pages, m_cancel);
         }
         catch (...)
         {

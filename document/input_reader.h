@@ -21,6 +21,8 @@ struct ReadInput
 {
     std::unique_ptr<QPDF> pdf;
     std::vector<QPDFObjectHandle> pages;
+    /// Pages (from 1) whose content cannot be decoded; they are copied as they are.
+    std::vector<long long> damagedPages;
 };
 
 /// Reads the inputs in list order on a thread of its own, one ahead of the copy: parsing

@@ -1,7 +1,10 @@
 // The copy method of a merge: PostScript inputs turned into PDFs one by one, then every page copied.
 #include "merge/copy_run.h"
 
+#include <wx/filename.h>
 #include <wx/intl.h>
+
+#include <cerrno>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -50,10 +53,10 @@ SecuritySettings WrittenSecurity(const SecuritySettings& security)
 }
 
 /// Copies the pages into `outputFd`: failed with what went wrong, cancelled, or completed,
-/// with libqpdf's and Ghostscript's words in the details; `inputPages` receives the pages
-/// each input brought.
+/// with libqpdf's and Ghostscript's words in the details; `copied` receives what the copy
+/// found of each input.
 MergeResult CopyPages(const MergeRequest& request, const std::vector<InputInspection>& inspections, int outputFd,
-                      const std::atomic<bool>& cancel, CopyRunProgress& progress, std::vector<long long>& inputPages)
+                      const std::atomic<bool>& cancel, CopyRunProgress& progress, CopyMergeResult& copied)
 {
     MergeResult result;
     CopyMergeOptions options;
@@ -71,7 +74,9 @@ MergeResult CopyPages(const MergeRequest& request, const std::vector<InputInspec
         {
             progress.input = i;
             if (!folder.IsCreated())
-                return FailedRun(CouldNotCreate());
+                // TRANSLATORS: a file's full path
+                return FailedRun(CouldNotCreate(
+                    wxString::Format(_("No private folder could be made to turn \"%s\" into a PDF."), source)));
             const std::string converted = folder.File(i);
             if (!ConvertPostScript(request.ghostscriptPath, source, converted, cancel, &result.details))
             {
@@ -101,7 +106,7 @@ MergeResult CopyPages(const MergeRequest& request, const std::vector<InputInspec
         inputs.push_back(input);
     }
 
-    const CopyMergeResult copied = CopyMergeDocuments(
+    copied = CopyMergeDocuments(
         inputs, options, outputFd,
         [&](const CopyMergeProgress& step) {
             progress.input = step.input;
@@ -111,26 +116,12 @@ MergeResult CopyPages(const MergeRequest& request, const std::vector<InputInspec
                 ++progress.pages;
         },
         cancel);
-    inputPages = copied.inputPages;
-    result.details << wxString::FromUTF8(copied.error);
-    switch (copied.end)
-    {
-    case CopyMergeEnd::Completed:
-        result.end = MergeEnd::Completed;
-        break;
-    case CopyMergeEnd::Cancelled:
-        return CancelledRun();
-    case CopyMergeEnd::Failed:
-        result.end = MergeEnd::Failed;
-        result.report = CouldNotCreate();
-        if (copied.failedInput < request.sources.size())
-            result.report << "\n\n"
-                          << wxString::Format(_("%s could not be read to copy its pages."),
-                                              request.sources[copied.failedInput]);
-        if (copied.descriptorLimit)
-            result.report << "\n\n" << DescriptorLimitText();
-        break;
-    }
+    const MergeResult judged = JudgeCopy(copied, request.sources, request.destination);
+    if (judged.end == MergeEnd::Cancelled)
+        return judged;
+    result.end = judged.end;
+    result.report = judged.report;
+    result.details << judged.details;
     return result;
 }
 } // namespace
@@ -142,21 +133,31 @@ MergeResult RunCopy(const MergeRequest& request, const std::vector<InputInspecti
     const int fd = output.ChildFd() >= 0 ? fcntl(output.ChildFd(), F_DUPFD_CLOEXEC, 3)
                                          : open(output.GetPath().fn_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0)
-        return FailedRun(CouldNotCreate());
-    std::vector<long long> inputPages;
-    MergeResult result = CopyPages(request, inspections, fd, cancel, progress, inputPages);
-    const bool closed = close(fd) == 0;
+        return FailedRun(NoOutputFileReport(wxFileName(request.destination).GetPath(), errno));
+    CopyMergeResult copied;
+    MergeResult result = CopyPages(request, inspections, fd, cancel, progress, copied);
+    const int closeError = close(fd) == 0 ? 0 : errno;
     if (cancel || result.end == MergeEnd::Cancelled)
         return CancelledRun();
     // The inputs were read: the destination is remembered as after a Ghostscript run.
     result.inputsRead = true;
-    if (result.Completes() && !closed)
-        result = Then(result, FailedRun(CouldNotCreate()));
+    if (result.Completes() && closeError != 0)
+    {
+        CopyMergeResult unwritten;
+        unwritten.outputError = closeError;
+        result = Then(result, JudgeCopy(unwritten, request.sources, request.destination));
+    }
+    if (!result.Completes())
+        return result;
+    // An input that lost pages is named before the result is looked at: its missing pages
+    // are the cause, whatever else the result shows.
+    result = Then(result, JudgeCopiedInputs(request.sources, inspections, copied.inputPages, request.choices));
     if (!result.Completes())
         return result;
     result = Then(result, JudgeCopiedDocument(CheckOutput(output.ReadablePath(), WrittenSecurity(request.security)),
-                                              inspections, inputPages, request.choices, request.padOddFiles));
+                                              inspections, copied.inputPages, request.choices, request.padOddFiles));
     if (!result.Completes())
         return result;
+    result = Then(result, JudgeCopiedContent(request.sources, copied.damagedPages));
     return Committed(result, commit(output), request.destination);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/preferences.h"
+#include "document/copy_merge.h"
 #include "document/input_inspection.h"
 #include "document/output_check.h"
 #include "document/result_rewrite.h"
@@ -56,6 +57,21 @@ MergeResult JudgeDocument(const OutputCheck& check, const std::optional<InputAcc
 MergeResult JudgeCopiedDocument(const OutputCheck& check, const std::vector<InputInspection>& inspections,
                                 const std::vector<long long>& inputPages, const std::vector<PageChoice>& choices = {},
                                 bool padOddFiles = false);
+
+/// What the copy of the pages came to (`copied`): completed, cancelled, or failed with
+/// the file at fault named (an input of `sources`, or the result's folder, the folder of
+/// `destination`) and the true cause; libqpdf's words go to the details.
+MergeResult JudgeCopy(const CopyMergeResult& copied, const wxArrayString& sources, const wxString& destination);
+
+/// The pages each input brought to the copy (`inputPages`) held to what the inspection
+/// counted in each PDF (or chose of it, `choices`): failed, naming every input whose pages could not all be copied,
+/// or completed.
+MergeResult JudgeCopiedInputs(const wxArrayString& sources, const std::vector<InputInspection>& inspections,
+                              const std::vector<long long>& inputPages, const std::vector<PageChoice>& choices = {});
+
+/// Completed, with a warning that names each input whose pages have damaged content
+/// (`damagedPages`: each input's page numbers, from 1) when there is one.
+MergeResult JudgeCopiedContent(const wxArrayString& sources, const std::vector<std::vector<long long>>& damagedPages);
 
 /// A step's result after the steps before it (`earlier`, which completes): cancelled,
 /// or failed with the step's report (the details so far kept), or completed with the

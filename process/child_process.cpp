@@ -284,12 +284,14 @@ ProcessResult ChildProcess::Watch(pid_t pid, Prepared& prepared)
 {
     // Readable once the child has ended; without pidfd (old kernels) a short poll
     // timeout looks instead.
-    int pidFd = int(syscall(SYS_pidfd_open, pid, 0));
+    int pidFd = m_usePidFd ? int(syscall(SYS_pidfd_open, pid, 0)) : -1;
     OutputTail tail(KeptOutputBytes);
     std::vector<char> buffer(64 * 1024);
     LineSplitter outputLines(m_lineObserver, LineObserverLimit), errorLines(m_lineObserver, LineObserverLimit);
     using Clock = std::chrono::steady_clock;
     bool childEnded = false;
+    // Something else in this program reaped the child: its status is lost.
+    bool reapedElsewhere = false;
     bool cancelled = false;
     bool terminated = false;
     bool killed = false;
@@ -373,24 +375,31 @@ ProcessResult ChildProcess::Watch(pid_t pid, Prepared& prepared)
         {
             siginfo_t info;
             info.si_pid = 0;
-            const bool ended = (pidIndex >= 0 && (fds[pidIndex].revents & POLLIN))
-                               || (pidFd < 0 && waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0
-                                   && info.si_pid == pid);
+            bool ended = pidIndex >= 0 && (fds[pidIndex].revents & POLLIN);
+            if (pidFd < 0)
+            {
+                const int waited = waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+                reapedElsewhere = waited < 0 && errno == ECHILD;
+                ended = (waited == 0 && info.si_pid == pid) || reapedElsewhere;
+            }
             if (ended)
             {
                 childEnded = true;
                 // Whatever it left in its group goes too; the unreaped child keeps
-                // the group's id from being reused meanwhile.
-                kill(-pid, SIGKILL);
+                // the group's id from being reused meanwhile (a reaped one does not).
+                if (!reapedElsewhere)
+                    kill(-pid, SIGKILL);
                 stopReadingAt = Clock::now() + PipeLinger;
             }
         }
     }
 
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
+    pid_t reaped;
+    while ((reaped = waitpid(pid, &status, 0)) < 0 && errno == EINTR)
     {
     }
+    reapedElsewhere = reapedElsewhere || reaped != pid;
     CloseFd(pidFd);
     outputLines.Flush();
     errorLines.Flush();
@@ -398,7 +407,10 @@ ProcessResult ChildProcess::Watch(pid_t pid, Prepared& prepared)
     ProcessResult result;
     result.started = true;
     result.cancelled = cancelled;
-    if (WIFEXITED(status))
+    // A status nobody saw is no success.
+    if (reapedElsewhere)
+        result.exitCode = -1;
+    else if (WIFEXITED(status))
         result.exitCode = WEXITSTATUS(status);
     else if (WIFSIGNALED(status))
         result.signal = WTERMSIG(status);

@@ -95,6 +95,10 @@ public:
     /// Blocks until a started run is over and onFinished has returned.
     void Wait();
 
+    /// Off: the child's end is found by polling, as on kernels without pidfd_open, so
+    /// that tests reach that path on any kernel. Call before Start.
+    void SetPidFdUse(bool use) { m_usePidFd = use; }
+
 private:
     struct Prepared;
 
@@ -119,4 +123,5 @@ private:
     bool m_cancelRequested = false;
     bool m_execReported = false; // the worker knows whether exec succeeded
     int m_wakeFd = -1;           // written to wake the worker for Cancel
+    bool m_usePidFd = true;
 };

@@ -29,9 +29,9 @@ public:
             request.sources.Add(wxString::FromUTF8(source));
         request.destination = wxString::FromUTF8(destination);
         request.bookmarkEachFile = bookmarkEachFile;
+        request.method = method;
         request.warnLossyRewrite = warn;
         request.security = security;
-        request.method = method;
         request.choices = choices;
         request.padOddFiles = padOddFiles;
         m_finished = false;

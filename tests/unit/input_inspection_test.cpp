@@ -81,9 +81,15 @@ protected:
         miscounted.replace(count, 8, "/Count 2");
         WriteFileText(d / "miscounted.pdf", miscounted);
 
-        // Viewers find the header in the first kilobyte, and only there.
+        // Viewers find the header in the first kilobyte, and only there; libqpdf still reads a file whose header lies later.
         WriteFileText(d / "late header.pdf", std::string(500, ' ') + good);
         WriteFileText(d / "too late header.pdf", std::string(1100, ' ') + good);
+        // Without a header anywhere near the top: libqpdf still reads it, Ghostscript would not.
+        std::string headless = good;
+        headless.replace(headless.find("%PDF-"), 5, "%XYZ-");
+        WriteFileText(d / "header gone.pdf", headless);
+        // Object syntax with nothing libqpdf can make a document of.
+        WriteFileText(d / "objects only.pdf", "1 0 obj\n(hello)\nendobj\n");
         WriteFileText(d / "notes.pdf", "Shopping list\nmilk\n");
         WriteFileText(d / "empty.pdf", "");
         WriteFileText(d / "dos.eps",
@@ -127,6 +133,7 @@ TEST_F(InputInspectionTest, JudgesEachInputByWhatItIs)
         InputProblem problem;
         int pages;
         bool damaged = false;
+        bool headerMissing = false;
     } cases[] = {
         {"good.pdf", InputKind::Pdf, InputProblem::None, 3},
         {"pages.ps", InputKind::PostScript, InputProblem::None, -1},
@@ -148,7 +155,9 @@ TEST_F(InputInspectionTest, JudgesEachInputByWhatItIs)
         {"no xref.pdf", InputKind::Pdf, InputProblem::None, 3},
         {"miscounted.pdf", InputKind::Pdf, InputProblem::None, 3},
         {"late header.pdf", InputKind::Pdf, InputProblem::None, 3},
-        {"too late header.pdf", InputKind::Unknown, InputProblem::NotPdfOrPostScript, -1},
+        {"too late header.pdf", InputKind::Pdf, InputProblem::None, 3, false, true},
+        {"header gone.pdf", InputKind::Pdf, InputProblem::None, 3, false, true},
+        {"objects only.pdf", InputKind::Unknown, InputProblem::NotPdfOrPostScript, -1},
         {"notes.pdf", InputKind::Unknown, InputProblem::NotPdfOrPostScript, -1},
         {"empty.pdf", InputKind::Unknown, InputProblem::NotPdfOrPostScript, -1},
         {"gone.pdf", InputKind::Unknown, InputProblem::Missing, -1},
@@ -163,6 +172,7 @@ TEST_F(InputInspectionTest, JudgesEachInputByWhatItIs)
         EXPECT_STREQ(KindName(result.kind), KindName(c.kind)) << c.name;
         EXPECT_EQ(result.problem, c.problem) << c.name;
         EXPECT_EQ(result.damaged, c.damaged) << c.name;
+        EXPECT_EQ(result.headerMissing, c.headerMissing) << c.name;
         if (c.problem == InputProblem::None)
         {
             EXPECT_EQ(result.pages, c.pages) << c.name;

@@ -1,0 +1,184 @@
+// The copy method's reports and what it keeps, on fixtures made here with libqpdf: the file
+// at fault named with its true cause, damaged content told, later opening scripts kept,
+// PDFs without a header taken.
+#include <gtest/gtest.h>
+
+#include "support/pdf_fixture.h"
+
+#include <atomic>
+#include <set>
+
+#include "document/copy_merge.h"
+#include "support/fixtures.h"
+#include "support/merge_job_run.h"
+#include "support/temp_dir.h"
+
+namespace
+{
+bool Contains(const wxString& text, const std::string& part)
+{
+    return text.utf8_string().find(part) != std::string::npos;
+}
+
+/// A three-page PDF saved at `path`; `change` may alter it first.
+void SaveThreePages(const std::string& path, const std::function<void(PdfFixture&)>& change = nullptr)
+{
+    PdfFixture input;
+    for (const char* text : {"One", "Two", "Three"})
+        input.AddPage(text);
+    if (change)
+        change(input);
+    input.Save(path);
+}
+
+/// The scripts and the jumps of an action chain, in the order they run.
+void WalkChain(QPDFObjectHandle action, std::vector<std::string>& scripts, int& jumps, std::set<QPDFObjGen>& seen)
+{
+    if (action.isArray())
+    {
+        for (auto& item : action.aitems())
+            WalkChain(item, scripts, jumps, seen);
+        return;
+    }
+    if (!action.isDictionary() || (action.isIndirect() && !seen.insert(action.getObjGen()).second))
+        return;
+    const std::string kind = action.getKey("/S").isName() ? action.getKey("/S").getName() : "";
+    if (kind == "/JavaScript")
+        scripts.push_back(action.getKey("/JS").getUTF8Value());
+    else if (kind == "/GoTo")
+        ++jumps;
+    WalkChain(action.getKey("/Next"), scripts, jumps, seen);
+}
+} // namespace
+
+TEST(CopyMethodReports, AnInputWhosePagesCannotAllBeCopiedIsNamedAndNothingBlamesGhostscript)
+{
+    TempDir dir;
+    const std::string good = dir / "good.pdf", lying = dir / "lying.pdf";
+    ASSERT_TRUE(WritePdf(good, {"Good"}));
+    // Three kids and a count of three, but the second kid leads nowhere: the inspection
+    // takes the count at its word, and libqpdf drops the kid when it copies the pages.
+    SaveThreePages(lying);
+    std::string bytes = ReadFileText(lying);
+    const size_t kids = bytes.find("/Kids [");
+    ASSERT_NE(kids, std::string::npos);
+    const size_t second = bytes.find(" 0 R", bytes.find(" 0 R", kids) + 4);
+    bytes.replace(second, 4, " 7 R");
+    WriteFileText(lying, bytes);
+
+    MergeJobRun run;
+    run.method = MergeMethod::Copy;
+    ASSERT_TRUE(run.Run({good, lying}, dir / "out.pdf"));
+    const wxString& report = run.result.report;
+    EXPECT_EQ(run.result.end, MergeEnd::Failed);
+    EXPECT_TRUE(Contains(report, "\"" + lying + "\": 2 of its 3 pages")) << report;
+    EXPECT_TRUE(Contains(report, "could not all be copied")) << report;
+    EXPECT_FALSE(Contains(report, good)) << report;
+    EXPECT_FALSE(Contains(report, "Ghostscript")) << report;
+    EXPECT_FALSE(Contains(report, "disk")) << report;
+    EXPECT_FALSE(FileExists(dir / "out.pdf"));
+}
+
+TEST(CopyMethodReports, DamagedPageContentIsCopiedAsItIsAndToldWithItsFileAndPages)
+{
+    TempDir dir;
+    const std::string good = dir / "good.pdf", torn = dir / "torn.pdf";
+    ASSERT_TRUE(WritePdf(good, {"Good"}));
+    // A zlib header, then bytes no inflater takes.
+    const std::string broken = std::string("\x78\x9c", 2) + "this is not deflated data at all";
+    SaveThreePages(torn, [&](PdfFixture& input) {
+        for (size_t page : {1, 2})
+            input.Page(page)
+                .getKey("/Contents")
+                .replaceStreamData(broken, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+    });
+
+    MergeJobRun run;
+    run.method = MergeMethod::Copy;
+    const std::string out = dir / "out.pdf";
+    ASSERT_TRUE(run.Run({good, torn}, out));
+    ASSERT_EQ(run.result.end, MergeEnd::CompletedWithReports) << run.result.report;
+    EXPECT_EQ(run.result.report.utf8_string(),
+              "These files have pages whose content is damaged; they were copied as they are:\n\n\"" + torn
+                  + "\": pages 2-3");
+    ASSERT_EQ(PdfPageCount(out), 4);
+    QPDF result;
+    result.setSuppressWarnings(true);
+    result.processFile(out.c_str());
+    EXPECT_EQ(result.getAllPages().at(2).getKey("/Contents").getRawStreamData()->getSize(), broken.size());
+    EXPECT_NE(PdfText(out).find("One"), std::string::npos);
+}
+
+TEST(CopyMethodReports, ALaterInputsOpeningScriptsRunAfterTheResultsOpeningWithoutItsJumps)
+{
+    TempDir dir;
+    PdfFixture first;
+    first.AddPage("First");
+    first.Pdf().getRoot().replaceKey("/OpenAction", first.PageDestination(0));
+    first.Save(dir / "first.pdf");
+    // A jump with a script behind it, and a script with a jump behind it.
+    PdfFixture second;
+    second.AddPage("Second");
+    QPDFObjectHandle jump = second.Object("<< /S /GoTo /Next [ << /S /JavaScript /JS (second) >> ] >>");
+    jump.replaceKey("/D", second.PageDestination(0));
+    second.Pdf().getRoot().replaceKey("/OpenAction", jump);
+    second.Save(dir / "second.pdf");
+    PdfFixture third;
+    third.AddPage("Third");
+    QPDFObjectHandle script = third.Object("<< /S /JavaScript /JS (third) >>");
+    QPDFObjectHandle back = third.Object("<< /S /GoTo >>");
+    back.replaceKey("/D", third.PageDestination(0));
+    script.replaceKey("/Next", back);
+    third.Pdf().getRoot().replaceKey("/OpenAction", script);
+    third.Save(dir / "third.pdf");
+
+    std::vector<CopyMergeInput> inputs;
+    for (const char* name : {"first.pdf", "second.pdf", "third.pdf"})
+        inputs.push_back({wxString::FromUTF8(dir / name), name});
+    std::atomic<bool> cancel{false};
+    const std::string out = dir / "out.pdf";
+    const CopyMergeResult merged =
+        CopyMergeDocuments(inputs, CopyMergeOptions(), wxString::FromUTF8(out), nullptr, cancel);
+    ASSERT_EQ(merged.end, CopyMergeEnd::Completed) << merged.error;
+
+    QPDF result;
+    result.processFile(out.c_str());
+    QPDFObjectHandle opening = result.getRoot().getKey("/OpenAction");
+    ASSERT_TRUE(opening.isDictionary());
+    EXPECT_EQ(opening.getKey("/D").getArrayItem(0).getObjGen(), result.getAllPages().at(0).getObjGen());
+    std::vector<std::string> scripts;
+    int jumps = 0;
+    std::set<QPDFObjGen> seen;
+    WalkChain(opening, scripts, jumps, seen);
+    EXPECT_EQ(scripts, (std::vector<std::string>{"second", "third"}));
+    EXPECT_EQ(jumps, 1);
+}
+
+TEST(CopyMethodReports, APdfWithoutItsHeaderMergesByCopyAndGhostscriptRefusesIt)
+{
+    TempDir dir;
+    const std::string good = dir / "good.pdf", headless = dir / "headless.pdf";
+    ASSERT_TRUE(WritePdf(good, {"Good"}));
+    SaveThreePages(headless);
+    std::string bytes = ReadFileText(headless);
+    bytes.replace(bytes.find("%PDF-"), 5, "%XYZ-");
+    WriteFileText(headless, bytes);
+
+    MergeJobRun copy;
+    copy.method = MergeMethod::Copy;
+    const std::string out = dir / "out.pdf";
+    ASSERT_TRUE(copy.Run({good, headless}, out));
+    EXPECT_EQ(copy.result.end, MergeEnd::Completed) << copy.result.report;
+    EXPECT_EQ(PdfPageCount(out), 4);
+    const std::string text = PdfText(out);
+    EXPECT_LT(text.find("Good"), text.find("Three"));
+
+    MergeJobRun ghostscript;
+    const std::string refused = dir / "refused.pdf";
+    ASSERT_TRUE(ghostscript.Run({good, headless}, refused));
+    EXPECT_EQ(ghostscript.result.end, MergeEnd::Failed);
+    EXPECT_EQ(ghostscript.result.report.utf8_string(),
+              "These files cannot be merged:\n\n\"" + headless
+                  + "\" has no PDF header, which Ghostscript needs; copying the pages unchanged can merge it");
+    EXPECT_FALSE(FileExists(refused));
+}
