@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include <time.h>
+
 #include <sys/resource.h>
 
 #include <qpdf/QPDF.hh>
@@ -21,8 +23,15 @@
 
 namespace
 {
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 /// Reads each input as the copy does, then times the check of its page content alone:
-/// prints the check's seconds and the damaged pages found.
+/// prints the check's processor seconds and the damaged pages found.
 int TimeContentCheck(const wxArrayString& files)
 {
     double seconds = 0;
@@ -37,9 +46,10 @@ int TimeContentCheck(const wxArrayString& files)
         QPDFPageDocumentHelper(pdf).pushInheritedAttributesToPage();
         const std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
         pdf.getAllObjects();
-        const auto start = Clock::now();
-        damaged += DamagedContentPages(pages, stop).size();
-        seconds += Seconds(start);
+        // Processor time of this thread: on a busy machine the wall clock also counts the waits.
+        const double before = ThreadSeconds();
+        damaged += DamagedContentPages(pdf, pages, stop).size();
+        seconds += ThreadSeconds() - before;
     }
     std::printf("%.3f %zu\n", seconds, damaged);
     return 0;

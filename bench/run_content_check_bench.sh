@@ -45,6 +45,5 @@ cpu=$(median "$work/cpu")
 check=$(median "$work/check")
 echo "$(ls "$work/in" | wc -l) files, $(qpdf --show-npages "$work/out.pdf") pages (medians of $repetitions runs)"
 echo "  copy: wall $wall s, cpu $cpu s"
-echo "  content check alone: $check s ($(cut -d ' ' -f 2 "$work/check.out") damaged pages):" \
-     "$(awk -v a="$check" -v b="$cpu" 'BEGIN { printf "%.1f", 100 * a / b }') % of the copy's processor time," \
-     "$(awk -v a="$check" -v b="$wall" 'BEGIN { printf "%.1f", 100 * a / b }') % of its wall time (goal under 10 %)"
+echo "  content check alone: $check s of processor time ($(cut -d ' ' -f 2 "$work/check.out") damaged pages)," \
+     "$(awk -v a="$check" -v b="$cpu" 'BEGIN { printf "%.1f", 100 * a / b }') % of the copy's (goal under 10 %)"

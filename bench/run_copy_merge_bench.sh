@@ -105,8 +105,8 @@ for set in 200x10 2000x1; do
         i=$((i + 1))
     done
     check=$(median "$work/$set-check.figures" 1)
-    echo "  content check alone: $check s, $(awk -v a="$check" -v b="$copy_cpu" 'BEGIN { printf "%.1f", 100 * a / b }') %" \
-         "of the copy's processor time, $(awk -v a="$check" -v b="$copy_wall" 'BEGIN { printf "%.1f", 100 * a / b }') % of its wall time (goal under 10 %)"
+    echo "  content check alone: $check s of processor time," \
+         "$(awk -v a="$check" -v b="$copy_cpu" 'BEGIN { printf "%.1f", 100 * a / b }') % of the copy's (goal under 10 %)"
 
     if [ "${COUNT_INSTRUCTIONS:-0}" = 1 ] && command -v valgrind >/dev/null; then
         # Each thread of the copy counted apart: the thread that merges, the one that reads ahead.

@@ -6,7 +6,11 @@
 #include <atomic>
 #include <vector>
 
-/// The pages (numbers from 1, ascending) whose content stream libqpdf cannot decode, as
-/// its own check finds them. Each stream is decoded once, however many pages share it,
-/// and a page's first failure ends its check. Stops early once `stop` is set.
-std::vector<long long> DamagedContentPages(const std::vector<QPDFObjectHandle>& pages, const std::atomic<bool>& stop);
+class QPDF;
+
+/// The pages (numbers from 1, ascending) of `pdf` whose content stream libqpdf cannot
+/// decode, or decodes only with a warning (data cut short), as its own check finds them.
+/// Each stream is decoded once, however many pages share it, and a page's first failure
+/// ends its check. Stops early once `stop` is set.
+std::vector<long long> DamagedContentPages(QPDF& pdf, const std::vector<QPDFObjectHandle>& pages,
+                                           const std::atomic<bool>& stop);

@@ -72,7 +72,7 @@ void InputReader::Run()
             // find them parsed, and only stream data is read later.
             input.pdf->getAllObjects();
             // Here, beside the copy of the input before: the check reads every content stream.
-            input.damagedPages = DamagedContentPages(input.pages, m_cancel);
+            input.damagedPages = DamagedContentPages(*input.pdf, input.pages, m_cancel);
         }
         catch (...)
         {

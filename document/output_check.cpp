@@ -118,7 +118,7 @@ OutputProblem CheckSecurity(QPDF& pdf, const MappedFile& file, const std::string
 }
 } // namespace
 
-OutputCheck CheckOutput(const wxString& path, const SecuritySettings& security)
+OutputCheck CheckOutput(const wxString& path, const SecuritySettings& security, bool copiedObjects)
 {
     OutputCheck check;
     const std::string name = FileNameBytes(path);
@@ -142,9 +142,12 @@ OutputCheck CheckOutput(const wxString& path, const SecuritySettings& security)
     {
         QPDF pdf;
         OpenUnrepaired(pdf, file, name, secured ? open.bytes : std::string());
+        // The header, the cross-reference data and the trailer are read by now.
+        const bool structureWarned = pdf.anyWarnings();
         check.pages = CountPdfPages(pdf);
-        // Unrepaired reading of a complete document produces no warnings at all.
-        if (pdf.anyWarnings())
+        // Unrepaired reading of a complete document produces no warnings at all, but for
+        // what libqpdf copies unchanged from an input (a name with a stray "#").
+        if (structureWarned || (!copiedObjects && pdf.anyWarnings()))
             check.problem = OutputProblem::Incomplete;
         else if (check.pages == 0)
             check.problem = OutputProblem::NoPages;

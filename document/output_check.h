@@ -29,8 +29,10 @@ struct OutputCheck
 
 /// Opens the finished document (a plain path or "/proc/self/fd/N") and checks that it is
 /// complete, has pages and, when security is on, carries exactly the chosen encryption,
-/// passwords and permissions.
-OutputCheck CheckOutput(const wxString& path, const SecuritySettings& security);
+/// passwords and permissions. With `copiedObjects` the document holds the inputs' objects
+/// as they were (the copy method): a warning on the syntax inside an object, which the
+/// input had already, does not make it incomplete; one on its structure still does.
+OutputCheck CheckOutput(const wxString& path, const SecuritySettings& security, bool copiedObjects = false);
 
 /// The translated text for a problem, for the failure box; empty for none.
 wxString OutputProblemText(OutputProblem problem);

@@ -154,8 +154,9 @@ MergeResult RunCopy(const MergeRequest& request, const std::vector<InputInspecti
     result = Then(result, JudgeCopiedInputs(request.sources, inspections, copied.inputPages, request.choices));
     if (!result.Completes())
         return result;
-    result = Then(result, JudgeCopiedDocument(CheckOutput(output.ReadablePath(), WrittenSecurity(request.security)),
-                                              inspections, copied.inputPages, request.choices, request.padOddFiles));
+    result =
+        Then(result, JudgeCopiedDocument(CheckOutput(output.ReadablePath(), WrittenSecurity(request.security), true),
+                                         inspections, copied.inputPages, request.choices, request.padOddFiles));
     if (!result.Completes())
         return result;
     result = Then(result, JudgeCopiedContent(request.sources, copied.damagedPages));

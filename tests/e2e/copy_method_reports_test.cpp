@@ -5,10 +5,15 @@
 
 #include "support/pdf_fixture.h"
 
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/Pl_Flate.hh>
+
 #include <atomic>
 #include <set>
 
 #include "document/copy_merge.h"
+#include "document/output_check.h"
+#include "document/security.h"
 #include "support/fixtures.h"
 #include "support/merge_job_run.h"
 #include "support/temp_dir.h"
@@ -79,18 +84,51 @@ TEST(CopyMethodReports, AnInputWhosePagesCannotAllBeCopiedIsNamedAndNothingBlame
     EXPECT_FALSE(FileExists(dir / "out.pdf"));
 }
 
+TEST(CopyMethodReports, AnInputsFaultyNameCopiedIntoTheResultIsNoIncompleteDocument)
+{
+    // A name with a stray "#" (a fuzzed file had several): libqpdf reads it with a warning
+    // and writes it back as it was, so the result warns the same when read again.
+    TempDir dir;
+    const std::string odd = dir / "odd.pdf";
+    SaveThreePages(odd);
+    std::string bytes = ReadFileText(odd);
+    const size_t font = bytes.find("/Helvetica");
+    ASSERT_NE(font, std::string::npos);
+    bytes.replace(font, 10, "/Helv#tica");
+    WriteFileText(odd, bytes);
+
+    MergeJobRun run;
+    run.method = MergeMethod::Copy;
+    const std::string out = dir / "out.pdf";
+    ASSERT_TRUE(run.Run({odd}, out));
+    EXPECT_EQ(run.result.end, MergeEnd::Completed) << run.result.report;
+    EXPECT_EQ(PdfPageCount(out), 3);
+    // The result does warn when read again; only the copy's check may take it as the input's.
+    EXPECT_EQ(CheckOutput(wxString::FromUTF8(out), SecuritySettings()).problem, OutputProblem::Incomplete);
+    EXPECT_EQ(CheckOutput(wxString::FromUTF8(out), SecuritySettings(), true).problem, OutputProblem::None);
+}
+
 TEST(CopyMethodReports, DamagedPageContentIsCopiedAsItIsAndToldWithItsFileAndPages)
 {
     TempDir dir;
     const std::string good = dir / "good.pdf", torn = dir / "torn.pdf";
     ASSERT_TRUE(WritePdf(good, {"Good"}));
-    // A zlib header, then bytes no inflater takes.
+    // A zlib header, then bytes no inflater takes; and a whole page's content cut in half.
     const std::string broken = std::string("\x78\x9c", 2) + "this is not deflated data at all";
+    Pl_Buffer buffer("deflated");
+    Pl_Flate deflate("deflate", &buffer, Pl_Flate::a_deflate);
+    std::string text;
+    for (int line = 0; line < 200; ++line)
+        text += "BT /F1 12 Tf 72 " + std::to_string(720 - 3 * line) + " Td (Line " + std::to_string(line) + ") Tj ET\n";
+    deflate.write(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    deflate.finish();
+    const auto deflated = buffer.getBufferSharedPointer();
+    const std::string whole(reinterpret_cast<const char*>(deflated->getBuffer()), deflated->getSize());
+    const std::string cut = whole.substr(0, whole.size() / 2);
     SaveThreePages(torn, [&](PdfFixture& input) {
-        for (size_t page : {1, 2})
-            input.Page(page)
-                .getKey("/Contents")
-                .replaceStreamData(broken, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+        const QPDFObjectHandle flate = QPDFObjectHandle::newName("/FlateDecode");
+        input.Page(1).getKey("/Contents").replaceStreamData(broken, flate, QPDFObjectHandle::newNull());
+        input.Page(2).getKey("/Contents").replaceStreamData(cut, flate, QPDFObjectHandle::newNull());
     });
 
     MergeJobRun run;
@@ -105,7 +143,9 @@ TEST(CopyMethodReports, DamagedPageContentIsCopiedAsItIsAndToldWithItsFileAndPag
     QPDF result;
     result.setSuppressWarnings(true);
     result.processFile(out.c_str());
+    // Copied as they were, byte for byte.
     EXPECT_EQ(result.getAllPages().at(2).getKey("/Contents").getRawStreamData()->getSize(), broken.size());
+    EXPECT_EQ(result.getAllPages().at(3).getKey("/Contents").getRawStreamData()->getSize(), cut.size());
     EXPECT_NE(PdfText(out).find("One"), std::string::npos);
 }
 
