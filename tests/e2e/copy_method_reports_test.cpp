@@ -9,6 +9,7 @@
 #include <qpdf/Pl_Flate.hh>
 
 #include <atomic>
+#include <functional>
 #include <set>
 
 #include "document/copy_merge.h"
@@ -61,15 +62,12 @@ TEST(CopyMethodReports, AnInputWhosePagesCannotAllBeCopiedIsNamedAndNothingBlame
     TempDir dir;
     const std::string good = dir / "good.pdf", lying = dir / "lying.pdf";
     ASSERT_TRUE(WritePdf(good, {"Good"}));
-    // Three kids and a count of three, but the second kid leads nowhere: the inspection
-    // takes the count at its word, and libqpdf drops the kid when it copies the pages.
-    SaveThreePages(lying);
-    std::string bytes = ReadFileText(lying);
-    const size_t kids = bytes.find("/Kids [");
-    ASSERT_NE(kids, std::string::npos);
-    const size_t second = bytes.find(" 0 R", bytes.find(" 0 R", kids) + 4);
-    bytes.replace(second, 4, " 7 R");
-    WriteFileText(lying, bytes);
+    // Three kids and a count of three, but the second kid is a branch without pages: the
+    // inspection takes the count at its word, and libqpdf finds two pages to copy.
+    SaveThreePages(lying, [](PdfFixture& input) {
+        QPDFObjectHandle kids = input.Pdf().getRoot().getKey("/Pages").getKey("/Kids");
+        kids.setArrayItem(1, input.Object("<< /Type /Pages /Kids [] /Count 1 >>"));
+    });
 
     MergeJobRun run;
     run.method = MergeMethod::Copy;
@@ -144,8 +142,9 @@ TEST(CopyMethodReports, DamagedPageContentIsCopiedAsItIsAndToldWithItsFileAndPag
     result.setSuppressWarnings(true);
     result.processFile(out.c_str());
     // Copied as they were, byte for byte.
-    EXPECT_EQ(result.getAllPages().at(2).getKey("/Contents").getRawStreamData()->getSize(), broken.size());
-    EXPECT_EQ(result.getAllPages().at(3).getKey("/Contents").getRawStreamData()->getSize(), cut.size());
+    std::vector<QPDFObjectHandle> pages = result.getAllPages();
+    EXPECT_EQ(pages.at(2).getKey("/Contents").getRawStreamData()->getSize(), broken.size());
+    EXPECT_EQ(pages.at(3).getKey("/Contents").getRawStreamData()->getSize(), cut.size());
     EXPECT_NE(PdfText(out).find("One"), std::string::npos);
 }
 
