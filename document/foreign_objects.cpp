@@ -10,8 +10,9 @@ QPDFObjectHandle CopyForeign(QPDF& to, QPDF& from, QPDFObjectHandle object)
 {
     if (object.isIndirect())
         return to.copyForeignObject(object);
+    // A direct number or name read from a file still belongs to it: the result takes a copy.
     if (object.isScalar())
-        return object;
+        return object.shallowCopy();
     // libqpdf copies indirect objects only; a direct one travels inside a holder.
     QPDFObjectHandle holder = from.makeIndirectObject(QPDFObjectHandle::newArray({object}));
     return to.copyForeignObject(holder).getArrayItem(0);

@@ -222,7 +222,7 @@ MergeResult JudgeCopy(const CopyMergeResult& copied, const wxArrayString& source
     else
         reason = _("libqpdf could not write the merged document; its message is in the details.");
     result.report = CouldNotCreate(reason);
-    if (copied.descriptorLimit && copied.inputProblem != InputProblem::TooManyOpenFiles)
+    if (copied.descriptorLimit)
         result.report << "\n\n" << DescriptorLimitText();
     return result;
 }

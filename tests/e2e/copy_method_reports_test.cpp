@@ -106,6 +106,29 @@ TEST(CopyMethodReports, AnInputsFaultyNameCopiedIntoTheResultIsNoIncompleteDocum
     EXPECT_EQ(CheckOutput(wxString::FromUTF8(out), SecuritySettings(), true).problem, OutputProblem::None);
 }
 
+TEST(CopyMethodReports, APageKeyOfTheWrongKindIsCopiedAsItIs)
+{
+    // Annotations and actions as a number and a name, as a fuzzed file had them.
+    TempDir dir;
+    const std::string odd = dir / "odd.pdf";
+    SaveThreePages(odd, [](PdfFixture& input) {
+        input.Page(0).replaceKey("/Annots", QPDFObjectHandle::newInteger(5));
+        input.Page(1).replaceKey("/AA", QPDFObjectHandle::newName("/Open"));
+    });
+    std::vector<CopyMergeInput> inputs = {{wxString::FromUTF8(odd), "odd"}};
+    std::atomic<bool> cancel{false};
+    const std::string out = dir / "out.pdf";
+    const CopyMergeResult merged =
+        CopyMergeDocuments(inputs, CopyMergeOptions(), wxString::FromUTF8(out), nullptr, cancel);
+    ASSERT_EQ(merged.end, CopyMergeEnd::Completed) << merged.error;
+    QPDF result;
+    result.processFile(out.c_str());
+    std::vector<QPDFObjectHandle> pages = result.getAllPages();
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(pages[0].getKey("/Annots").getIntValue(), 5);
+    EXPECT_EQ(pages[1].getKey("/AA").getName(), "/Open");
+}
+
 TEST(CopyMethodReports, DamagedPageContentIsCopiedAsItIsAndToldWithItsFileAndPages)
 {
     TempDir dir;

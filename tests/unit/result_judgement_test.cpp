@@ -10,6 +10,7 @@
 
 #include "merge/result_judgement.h"
 #include "merge/run_outcome.h"
+#include "process/descriptors.h"
 #include "support/inspections.h"
 #include "support/string_lists.h"
 
@@ -271,102 +272,113 @@ TEST(JudgeCopiedDocument, ChosenPagesAndBlankPagesAfterOddFilesAreCounted)
     EXPECT_EQ(JudgeCopiedDocument(Checked(9), inputs, {5, 2, 1}, choices, true).end, MergeEnd::Completed);
     EXPECT_EQ(JudgeCopiedDocument(Checked(8), inputs, {5, 2, 1}, choices, false).end, MergeEnd::Completed);
     const MergeResult missingBlank = JudgeCopiedDocument(Checked(8), inputs, {5, 2, 1}, choices, true);
-    EXPECT_EQ(Report(missingBlank),
-              std::string(CouldNotCreateText) + "\n\nThe result has 8 pages, but its files have 9.");
+    EXPECT_EQ(Report(missingBlank), std::string(CouldNotCreateText) + "\n\nThe result has 8 pages, but its files have 9.");
     // An odd PostScript file is padded too.
     EXPECT_EQ(JudgeCopiedDocument(Checked(11), inputs, {5, 3, 1}, choices, true).end, MergeEnd::Completed);
+}
 
-    TEST(JudgeInspections, GhostscriptRefusesAPdfWithoutItsHeaderThatTheCopyTakes)
+TEST(JudgeInspections, GhostscriptRefusesAPdfWithoutItsHeaderThatTheCopyTakes)
+{
+    const wxArrayString sources = Strings({"/in/a.pdf", "/in/headless.pdf"});
+    InputInspection headless = PdfInspection(2);
+    headless.headerMissing = true;
+    const std::vector<InputInspection> inspections = {PdfInspection(1), headless};
+    EXPECT_EQ(JudgeInspections(sources, inspections, MergeMethod::Copy).end, MergeEnd::Completed);
+    const MergeResult refused = JudgeInspections(sources, inspections, MergeMethod::Ghostscript);
+    EXPECT_EQ(refused.end, MergeEnd::Failed);
+    EXPECT_EQ(Report(refused), "These files cannot be merged:\n\n\"/in/headless.pdf\" has no PDF header, which "
+                               "Ghostscript needs; copying the pages unchanged can merge it");
+}
+
+TEST(JudgeCopy, EveryFailureNamesItsFileAndItsCause)
+{
+    const wxArrayString sources = Strings({"/in/a.pdf", "/in/b.pdf"});
+    const auto failed = [](size_t input, InputProblem problem, bool changed = false, int outputError = 0) {
+        CopyMergeResult copied;
+        copied.end = CopyMergeEnd::Failed;
+        copied.failedInput = input;
+        copied.inputProblem = problem;
+        copied.inputChanged = changed;
+        copied.outputError = outputError;
+        copied.error = "libqpdf's words";
+        return copied;
+    };
+    constexpr size_t Nothing = static_cast<size_t>(-1);
+    const struct
     {
-        const wxArrayString sources = Strings({"/in/a.pdf", "/in/headless.pdf"});
-        InputInspection headless = PdfInspection(2);
-        headless.headerMissing = true;
-        const std::vector<InputInspection> inspections = {PdfInspection(1), headless};
-        EXPECT_EQ(JudgeInspections(sources, inspections, MergeMethod::Copy).end, MergeEnd::Completed);
-        const MergeResult refused = JudgeInspections(sources, inspections, MergeMethod::Ghostscript);
-        EXPECT_EQ(refused.end, MergeEnd::Failed);
-        EXPECT_EQ(Report(refused), "These files cannot be merged:\n\n\"/in/headless.pdf\" has no PDF header, which "
-                                   "Ghostscript needs; copying the pages unchanged can merge it");
-    }
-
-    TEST(JudgeCopy, EveryFailureNamesItsFileAndItsCause)
+        const char* what;
+        CopyMergeResult copied;
+        std::string reason;
+    } cases[] = {
+        {"gone", failed(1, InputProblem::Missing), "\"/in/b.pdf\" can no longer be found"},
+        {"unreadable", failed(0, InputProblem::Unreadable), "\"/in/a.pdf\" cannot be read"},
+        {"locked", failed(1, InputProblem::NeedsPassword), "\"/in/b.pdf\" needs a password"},
+        {"broken", failed(1, InputProblem::Damaged), "\"/in/b.pdf\" is damaged"},
+        {"changed", failed(0, InputProblem::None, true), "\"/in/a.pdf\" changed while its pages were being copied"},
+        {"disk full", failed(Nothing, InputProblem::None, false, ENOSPC),
+         "The merged document could not be written in the folder \"/out\": the disk is full."},
+        {"quota", failed(Nothing, InputProblem::None, false, EDQUOT),
+         "The merged document could not be written in the folder \"/out\": the disk is full."},
+        {"write refused", failed(Nothing, InputProblem::None, false, EIO),
+         "The merged document could not be written in the folder \"/out\": " + wxSysErrorMsgStr(EIO).utf8_string()},
+        {"writer", failed(Nothing, InputProblem::None),
+         "libqpdf could not write the merged document; its message is in the details."},
+    };
+    for (const auto& c : cases)
     {
-        const wxArrayString sources = Strings({"/in/a.pdf", "/in/b.pdf"});
-        const auto failed = [](size_t input, InputProblem problem, bool changed = false, int outputError = 0) {
-            CopyMergeResult copied;
-            copied.end = CopyMergeEnd::Failed;
-            copied.failedInput = input;
-            copied.inputProblem = problem;
-            copied.inputChanged = changed;
-            copied.outputError = outputError;
-            copied.error = "libqpdf's words";
-            return copied;
-        };
-        constexpr size_t Nothing = static_cast<size_t>(-1);
-        const struct
-        {
-            const char* what;
-            CopyMergeResult copied;
-            std::string reason;
-        } cases[] = {
-            {"gone", failed(1, InputProblem::Missing), "\"/in/b.pdf\" can no longer be found"},
-            {"unreadable", failed(0, InputProblem::Unreadable), "\"/in/a.pdf\" cannot be read"},
-            {"locked", failed(1, InputProblem::NeedsPassword), "\"/in/b.pdf\" needs a password"},
-            {"broken", failed(1, InputProblem::Damaged), "\"/in/b.pdf\" is damaged"},
-            {"changed", failed(0, InputProblem::None, true), "\"/in/a.pdf\" changed while its pages were being copied"},
-            {"disk full", failed(Nothing, InputProblem::None, false, ENOSPC),
-             "The merged document could not be written in the folder \"/out\": the disk is full."},
-            {"quota", failed(Nothing, InputProblem::None, false, EDQUOT),
-             "The merged document could not be written in the folder \"/out\": the disk is full."},
-            {"write refused", failed(Nothing, InputProblem::None, false, EIO),
-             "The merged document could not be written in the folder \"/out\": " + wxSysErrorMsgStr(EIO).utf8_string()},
-            {"writer", failed(Nothing, InputProblem::None),
-             "libqpdf could not write the merged document; its message is in the details."},
-        };
-        for (const auto& c : cases)
-        {
-            SCOPED_TRACE(c.what);
-            const MergeResult result = JudgeCopy(c.copied, sources, "/out/merged.pdf");
-            EXPECT_EQ(result.end, MergeEnd::Failed);
-            EXPECT_EQ(Report(result), std::string(CouldNotCreateText) + "\n\n" + c.reason);
-            EXPECT_EQ(result.details, "libqpdf's words");
-        }
-
-        CopyMergeResult done;
-        done.end = CopyMergeEnd::Completed;
-        EXPECT_EQ(JudgeCopy(done, sources, "/out/merged.pdf").end, MergeEnd::Completed);
-        done.end = CopyMergeEnd::Cancelled;
-        EXPECT_EQ(JudgeCopy(done, sources, "/out/merged.pdf").end, MergeEnd::Cancelled);
-    }
-
-    TEST(JudgeCopiedInputs, AnInputWhosePagesFallShortOfItsCountIsNamed)
-    {
-        const wxArrayString sources = Strings({"/in/a.pdf", "/in/card.ps", "/in/lying.pdf", "/in/c.pdf"});
-        const std::vector<InputInspection> inputs = {PdfInspection(2), PostScriptInspection(), PdfInspection(23),
-                                                     PdfInspection(1)};
-        EXPECT_EQ(JudgeCopiedInputs(sources, inputs, {2, 4, 23, 1}).end, MergeEnd::Completed);
-        const MergeResult result = JudgeCopiedInputs(sources, inputs, {2, 4, 21, 1});
+        SCOPED_TRACE(c.what);
+        const MergeResult result = JudgeCopy(c.copied, sources, "/out/merged.pdf");
         EXPECT_EQ(result.end, MergeEnd::Failed);
-        EXPECT_EQ(Report(result),
-                  std::string(CouldNotCreateText)
-                      + "\n\nThe pages of these files could not all be copied:\n\n\"/in/lying.pdf\": 21 of "
-                        "its 23 pages");
+        EXPECT_EQ(Report(result), std::string(CouldNotCreateText) + "\n\n" + c.reason);
+        EXPECT_EQ(result.details, "libqpdf's words");
     }
 
-    TEST(JudgeCopiedDocument, AResultThatDoesNotReadBackBlamesNeitherGhostscriptNorTheDisk)
-    {
-        const MergeResult result = JudgeCopiedDocument(Checked(0, OutputProblem::Incomplete), {PdfInspection(1)}, {1});
-        EXPECT_EQ(result.end, MergeEnd::Failed);
-        EXPECT_EQ(Report(result), std::string(CouldNotCreateText)
-                                      + "\n\nThe merged document libqpdf wrote does not open again as a complete PDF.");
-    }
+    // The limit on open files is told with the way past it, whichever file met it.
+    CopyMergeResult limited = failed(1, InputProblem::TooManyOpenFiles);
+    limited.descriptorLimit = true;
+    EXPECT_EQ(Report(JudgeCopy(limited, sources, "/out/merged.pdf")),
+              std::string(CouldNotCreateText)
+                  + "\n\n\"/in/b.pdf\" cannot be opened: too many files are open at once\n\n"
+                  + DescriptorLimitText().utf8_string());
 
-    TEST(JudgeCopiedContent, NamesEachFileWithItsDamagedPages)
-    {
-        const wxArrayString sources = Strings({"/in/a.pdf", "/in/b.pdf", "/in/c.pdf"});
-        EXPECT_EQ(JudgeCopiedContent(sources, {{}, {}, {}}).end, MergeEnd::Completed);
-        const MergeResult result = JudgeCopiedContent(sources, {{2}, {}, {1, 3, 4, 5, 9}});
-        EXPECT_EQ(result.end, MergeEnd::CompletedWithReports);
-        EXPECT_EQ(Report(result), "These files have pages whose content is damaged; they were copied as they are:\n\n"
-                                  "\"/in/a.pdf\": page 2\n\"/in/c.pdf\": pages 1, 3-5, 9");
-    }
+    CopyMergeResult done;
+    done.end = CopyMergeEnd::Completed;
+    EXPECT_EQ(JudgeCopy(done, sources, "/out/merged.pdf").end, MergeEnd::Completed);
+    done.end = CopyMergeEnd::Cancelled;
+    EXPECT_EQ(JudgeCopy(done, sources, "/out/merged.pdf").end, MergeEnd::Cancelled);
+}
+
+TEST(JudgeCopiedInputs, AnInputWhosePagesFallShortOfItsCountIsNamed)
+{
+    const wxArrayString sources = Strings({"/in/a.pdf", "/in/card.ps", "/in/lying.pdf", "/in/c.pdf"});
+    const std::vector<InputInspection> inputs = {PdfInspection(2), PostScriptInspection(), PdfInspection(23),
+                                                 PdfInspection(1)};
+    EXPECT_EQ(JudgeCopiedInputs(sources, inputs, {2, 4, 23, 1}).end, MergeEnd::Completed);
+    // Of a file with chosen pages, the chosen ones are due.
+    const std::vector<PageChoice> choices = {{}, {}, {"1-3", 0}};
+    EXPECT_EQ(JudgeCopiedInputs(sources, inputs, {2, 4, 3, 1}, choices).end, MergeEnd::Completed);
+    EXPECT_EQ(JudgeCopiedInputs(sources, inputs, {2, 4, 2, 1}, choices).end, MergeEnd::Failed);
+    const MergeResult result = JudgeCopiedInputs(sources, inputs, {2, 4, 21, 1});
+    EXPECT_EQ(result.end, MergeEnd::Failed);
+    EXPECT_EQ(Report(result), std::string(CouldNotCreateText)
+                                  + "\n\nThe pages of these files could not all be copied:\n\n\"/in/lying.pdf\": 21 of "
+                                    "its 23 pages");
+}
+
+TEST(JudgeCopiedDocument, AResultThatDoesNotReadBackBlamesNeitherGhostscriptNorTheDisk)
+{
+    const MergeResult result = JudgeCopiedDocument(Checked(0, OutputProblem::Incomplete), {PdfInspection(1)}, {1});
+    EXPECT_EQ(result.end, MergeEnd::Failed);
+    EXPECT_EQ(Report(result), std::string(CouldNotCreateText)
+                                  + "\n\nThe merged document libqpdf wrote does not open again as a complete PDF.");
+}
+
+TEST(JudgeCopiedContent, NamesEachFileWithItsDamagedPages)
+{
+    const wxArrayString sources = Strings({"/in/a.pdf", "/in/b.pdf", "/in/c.pdf"});
+    EXPECT_EQ(JudgeCopiedContent(sources, {{}, {}, {}}).end, MergeEnd::Completed);
+    const MergeResult result = JudgeCopiedContent(sources, {{2}, {}, {1, 3, 4, 5, 9}});
+    EXPECT_EQ(result.end, MergeEnd::CompletedWithReports);
+    EXPECT_EQ(Report(result), "These files have pages whose content is damaged; they were copied as they are:\n\n"
+                              "\"/in/a.pdf\": page 2\n\"/in/c.pdf\": pages 1, 3-5, 9");
+}
