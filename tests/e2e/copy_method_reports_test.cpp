@@ -37,6 +37,22 @@ void SaveThreePages(const std::string& path, const std::function<void(PdfFixture
     input.Save(path);
 }
 
+/// Copies the files `names` of `dir` into "out.pdf" there and opens the result in `result`.
+::testing::AssertionResult CopyInto(const TempDir& dir, const std::vector<std::string>& names, QPDF& result)
+{
+    std::vector<CopyMergeInput> inputs;
+    for (const auto& name : names)
+        inputs.push_back({wxString::FromUTF8(dir / name), wxString::FromUTF8(name)});
+    std::atomic<bool> cancel{false};
+    const std::string out = dir / "out.pdf";
+    const CopyMergeResult merged =
+        CopyMergeDocuments(inputs, CopyMergeOptions(), wxString::FromUTF8(out), nullptr, cancel);
+    if (merged.end != CopyMergeEnd::Completed)
+        return ::testing::AssertionFailure() << "the copy failed: " << merged.error;
+    result.processFile(out.c_str());
+    return ::testing::AssertionSuccess();
+}
+
 /// The scripts and the jumps of an action chain, in the order they run.
 void WalkChain(QPDFObjectHandle action, std::vector<std::string>& scripts, int& jumps, std::set<QPDFObjGen>& seen)
 {
@@ -115,14 +131,8 @@ TEST(CopyMethodReports, APageKeyOfTheWrongKindIsCopiedAsItIs)
         input.Page(0).replaceKey("/Annots", QPDFObjectHandle::newInteger(5));
         input.Page(1).replaceKey("/AA", QPDFObjectHandle::newName("/Open"));
     });
-    std::vector<CopyMergeInput> inputs = {{wxString::FromUTF8(odd), "odd"}};
-    std::atomic<bool> cancel{false};
-    const std::string out = dir / "out.pdf";
-    const CopyMergeResult merged =
-        CopyMergeDocuments(inputs, CopyMergeOptions(), wxString::FromUTF8(out), nullptr, cancel);
-    ASSERT_EQ(merged.end, CopyMergeEnd::Completed) << merged.error;
     QPDF result;
-    result.processFile(out.c_str());
+    ASSERT_TRUE(CopyInto(dir, {"odd.pdf"}, result));
     std::vector<QPDFObjectHandle> pages = result.getAllPages();
     ASSERT_EQ(pages.size(), 3u);
     EXPECT_EQ(pages[0].getKey("/Annots").getIntValue(), 5);
@@ -194,17 +204,8 @@ TEST(CopyMethodReports, ALaterInputsOpeningScriptsRunAfterTheResultsOpeningWitho
     third.Pdf().getRoot().replaceKey("/OpenAction", script);
     third.Save(dir / "third.pdf");
 
-    std::vector<CopyMergeInput> inputs;
-    for (const char* name : {"first.pdf", "second.pdf", "third.pdf"})
-        inputs.push_back({wxString::FromUTF8(dir / name), name});
-    std::atomic<bool> cancel{false};
-    const std::string out = dir / "out.pdf";
-    const CopyMergeResult merged =
-        CopyMergeDocuments(inputs, CopyMergeOptions(), wxString::FromUTF8(out), nullptr, cancel);
-    ASSERT_EQ(merged.end, CopyMergeEnd::Completed) << merged.error;
-
     QPDF result;
-    result.processFile(out.c_str());
+    ASSERT_TRUE(CopyInto(dir, {"first.pdf", "second.pdf", "third.pdf"}, result));
     QPDFObjectHandle opening = result.getRoot().getKey("/OpenAction");
     ASSERT_TRUE(opening.isDictionary());
     EXPECT_EQ(opening.getKey("/D").getArrayItem(0).getObjGen(), result.getAllPages().at(0).getObjGen());
