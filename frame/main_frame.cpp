@@ -22,13 +22,13 @@
 #include "controls/plain_text.h"
 #include "core/desktop_notification.h"
 #include "core/settings.h"
-#include "document/argument_template.h"
 #include "frame/commands.h"
 #include "frame/drop_target.h"
 #include "frame/ids.h"
 #include "frame/merge_progress.h"
 #include "frame/source_list.h"
 #include "frame/status_bar.h"
+#include "merge/stored_preferences.h"
 
 wxIMPLEMENT_CLASS(PDFQuormerFrame, wxFrame);
 
@@ -76,36 +76,12 @@ namespace
 {
 /// Rows the list shows when the window opens without a stored size.
 const int OpeningRows = 8;
-
-/// The path of Ghostscript on the search path, or empty when there is none.
-wxString FindGhostscriptOnPath()
-{
-    wxPathList searchPath;
-    searchPath.AddEnvList("PATH");
-    return searchPath.FindAbsoluteValidPath("gs");
-}
 } // namespace
 
 PDFQuormerFrame::PDFQuormerFrame(const wxString& title, const wxPoint& pos, const wxSize& size)
     : wxFrame(nullptr, wxID_ANY, title, pos, size, wxDEFAULT_FRAME_STYLE)
 {
-    wxLogNull noLog;
-    Settings settings(SettingsKeys::GhostscriptGroup);
-    // A new user can merge at once when Ghostscript is installed; a stored path, even empty, wins.
-    m_preferences.ghostscriptPath = settings.HasKey(SettingsKeys::GSPath) ? settings.ReadText(SettingsKeys::GSPath)
-                                                                          : FindGhostscriptOnPath();
-    m_preferences.ghostscriptArgs =
-        CurrentGhostscriptArgs(settings.ReadText(SettingsKeys::GSArgs, DefaultGhostscriptArgs));
-
-    settings.SetGroup(SettingsKeys::OptionsGroup);
-    m_preferences.leaveOpen = settings.ReadFlag(SettingsKeys::LeaveOpen);
-    m_preferences.resetSourceList = settings.ReadFlag(SettingsKeys::ResetSourceList);
-    m_preferences.resetSecurity = settings.ReadFlag(SettingsKeys::ResetSecurity);
-    m_preferences.openFile = settings.ReadFlag(SettingsKeys::OpenFile);
-    m_preferences.bookmarkEachFile = settings.ReadFlag(SettingsKeys::BookmarkEachFile);
-    m_preferences.mergeMethod = MergeMethodFromText(settings.ReadText(SettingsKeys::MergeMethod));
-    m_preferences.warnLossyRewrite = settings.ReadInteger(SettingsKeys::WarnLossyRewrite, 1) != 0;
-    m_preferences.padOddFiles = settings.ReadFlag(SettingsKeys::PadOddFiles);
+    m_preferences = ReadStoredPreferences();
 
     // The window manager shows the icon a moment later; the window does not wait for it.
     AfterFirstPaint(this, [this] { SetIcons(AppIconBundle()); });
@@ -124,7 +100,8 @@ PDFQuormerFrame::PDFQuormerFrame(const wxString& title, const wxPoint& pos, cons
     const wxSize opening = FirstOpeningSize();
     SetSize(size.x == wxDefaultCoord ? opening.x : GetSize().x, size.y == wxDefaultCoord ? opening.y : GetSize().y);
 
-    settings.SetGroup(SettingsKeys::DestinationGroup);
+    wxLogNull noLog;
+    Settings settings(SettingsKeys::DestinationGroup);
     m_destinationFolder->ChangeValue(settings.ReadText(SettingsKeys::Folder));
     m_destinationFile->ChangeValue(settings.ReadText(SettingsKeys::File));
 

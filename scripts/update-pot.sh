@@ -10,7 +10,7 @@ OUT=$(realpath -m "$OUT")
 cd "$ROOT"
 
 # Sorted, relative paths keep the template stable between machines.
-mapfile -t SOURCES < <(find app controls core dialogs document frame merge process -type f \( -name '*.cpp' -o -name '*.h' \) | LC_ALL=C sort)
+mapfile -t SOURCES < <(find app cli controls core dialogs document frame merge process -type f \( -name '*.cpp' -o -name '*.h' \) | LC_ALL=C sort)
 
 # File names without line numbers: moving code around does not churn every catalog.
 xgettext --language=C++ --from-code=UTF-8 \
