@@ -12,6 +12,7 @@
 #include "document/passwords.h"
 #include "document/reinspection.h"
 #include "merge/command_line.h"
+#include "merge/result_judgement.h"
 
 namespace
 {
@@ -148,9 +149,10 @@ PreparedMerge PrepareMerge(const MergeArguments& arguments, const Preferences& p
         const InputInspection& inspection = request.known.back();
         struct stat input;
         wxString refusal;
-        if (inspection.problem != InputProblem::None)
+        const InputProblem problem = ProblemFor(inspection, request.method);
+        if (problem != InputProblem::None)
             // The same words as the window's list of files that cannot be merged.
-            refusal = wxString::Format(_("\"%s\" %s"), path, InputProblemText(inspection.problem));
+            refusal = wxString::Format(_("\"%s\" %s"), path, InputProblemText(problem));
         else if (outputExists && Stat(path, &input) && input.st_dev == output.st_dev && input.st_ino == output.st_ino)
             refusal = wxString::Format(_("\"%s\" is one of the inputs: the merged document cannot replace it."), path);
         const int pages = refusal.empty() ? ChosenPages(path, request.choices[i], inspection, &refusal) : -1;

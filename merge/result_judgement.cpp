@@ -64,8 +64,7 @@ MergeResult JudgeInspections(const wxArrayString& sources, const std::vector<Inp
     {
         std::vector<InputInspection> forCopying = inspections;
         for (auto& inspection : forCopying)
-            if (CannotBeCopied(inspection) && inspection.problem == InputProblem::None)
-                inspection.problem = InputProblem::Damaged;
+            inspection.problem = ProblemFor(inspection, method);
         report = InputProblemsReport(sources, forCopying);
     }
     else if (method == MergeMethod::Ghostscript && std::any_of(inspections.begin(), inspections.end(), HeaderMissing))
@@ -104,6 +103,13 @@ MergeResult PageChoicesRefused(const wxArrayString& sources, const std::vector<w
     if (lines.empty())
         return CompletedStep();
     return FailedRun((_("These files cannot be merged:") + "\n\n" + lines).Trim());
+}
+
+InputProblem ProblemFor(const InputInspection& inspection, MergeMethod method)
+{
+    if (method == MergeMethod::Copy && CannotBeCopied(inspection) && inspection.problem == InputProblem::None)
+        return InputProblem::Damaged;
+    return inspection.problem;
 }
 
 bool CanCopy(const std::vector<InputInspection>& inspections)

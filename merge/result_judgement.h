@@ -29,6 +29,10 @@ MergeResult JudgeInspections(const wxArrayString& sources, const std::vector<Inp
 /// `refusals` entry is not empty, with that reason.
 MergeResult PageChoicesRefused(const wxArrayString& sources, const std::vector<wxString>& refusals);
 
+/// Why an input cannot be merged by a method: its inspection's problem, or for the copy
+/// method a PDF only Ghostscript could repair, which counts as damaged.
+InputProblem ProblemFor(const InputInspection& inspection, MergeMethod method);
+
 /// True when copying the pages can take every input.
 bool CanCopy(const std::vector<InputInspection>& inspections);
 

@@ -73,25 +73,6 @@ struct TwoInputs
     }
 };
 
-/// Ids of the processes whose parent is `pid`.
-std::vector<pid_t> Children(pid_t pid)
-{
-    std::vector<pid_t> children;
-    for (const std::string& entry : FolderEntries("/proc"))
-    {
-        if (entry.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const std::string stat = ReadFileText("/proc/" + entry + "/stat");
-        const size_t paren = stat.rfind(')');
-        if (paren == std::string::npos)
-            continue;
-        pid_t parent = 0;
-        char letter = 0;
-        if (std::sscanf(stat.c_str() + paren + 1, " %c %d", &letter, &parent) == 2 && parent == pid)
-            children.push_back(std::stoi(entry));
-    }
-    return children;
-}
 } // namespace
 
 class MergeCommandMethodTest : public ::testing::TestWithParam<const char*>
@@ -154,7 +135,9 @@ TEST(MergeCommand, EncryptsWithThePasswordOfAFileAndTheAllowedUses)
         const std::string opened = ShowEncryption(inputs.out, "s3same");
         EXPECT_NE(opened.find("R = 6"), std::string::npos) << opened;
         EXPECT_NE(opened.find("Supplied password is user password"), std::string::npos) << opened;
-        EXPECT_NE(opened.find("print high resolution: allowed"), std::string::npos) << opened;
+        // "print" allows printing, "print-high" printing at full quality too.
+        EXPECT_NE(opened.find("print low resolution: allowed"), std::string::npos) << opened;
+        EXPECT_NE(opened.find("print high resolution: not allowed"), std::string::npos) << opened;
         EXPECT_NE(opened.find("extract for any purpose: allowed"), std::string::npos) << opened;
         EXPECT_NE(opened.find("modify other: not allowed"), std::string::npos) << opened;
         EXPECT_EQ(PdfPageCount(inputs.out, "s3same"), 4);
@@ -247,7 +230,7 @@ TEST(MergeCommand, ASignalStopsTheMergeAndLeavesTheOldOutputAndNoDebris)
     std::vector<pid_t> ghostscript;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            ghostscript = Children(run.Pid());
+            ghostscript = ChildrenOf(run.Pid());
             return !ghostscript.empty();
         },
         std::chrono::seconds(30)))

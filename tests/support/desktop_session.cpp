@@ -23,6 +23,7 @@
 
 #include "support/bus_reader.h"
 #include "support/child_process.h"
+#include "support/processes.h"
 #include "support/temp_dir.h"
 
 namespace
@@ -113,23 +114,7 @@ std::string ProcessName(pid_t pid)
 /// This process's children, zombies included.
 std::vector<pid_t> Children()
 {
-    std::vector<pid_t> found;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error))
-    {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const std::string stat = ReadFileText("/proc/" + name + "/stat");
-        const size_t paren = stat.rfind(')');
-        if (paren == std::string::npos)
-            continue;
-        char state = 0;
-        int parent = 0;
-        if (sscanf(stat.c_str() + paren + 1, " %c %d", &state, &parent) == 2 && parent == getpid())
-            found.push_back(std::stoi(name));
-    }
-    return found;
+    return ChildrenOf(getpid());
 }
 } // namespace
 

@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
@@ -25,4 +27,24 @@ inline bool ProcessGone(pid_t pid)
 inline bool GoneWithin(pid_t pid, std::chrono::milliseconds limit)
 {
     return WaitUntil([pid] { return ProcessGone(pid); }, limit, nullptr);
+}
+
+/// The processes whose parent is `parent`, zombies included.
+inline std::vector<pid_t> ChildrenOf(pid_t parent)
+{
+    std::vector<pid_t> found;
+    for (const std::string& name : FolderEntries("/proc"))
+    {
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const std::string stat = ReadFileText("/proc/" + name + "/stat");
+        const size_t paren = stat.rfind(')');
+        if (paren == std::string::npos)
+            continue;
+        char state = 0;
+        int parentOf = 0;
+        if (std::sscanf(stat.c_str() + paren + 1, " %c %d", &state, &parentOf) == 2 && parentOf == parent)
+            found.push_back(std::stoi(name));
+    }
+    return found;
 }
