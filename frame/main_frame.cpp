@@ -81,6 +81,7 @@ const int OpeningRows = 8;
 PDFQuormerFrame::PDFQuormerFrame(const wxString& title, const wxPoint& pos, const wxSize& size)
     : wxFrame(nullptr, wxID_ANY, title, pos, size, wxDEFAULT_FRAME_STYLE)
 {
+    wxLogNull noLog;
     m_preferences = ReadStoredPreferences();
 
     // The window manager shows the icon a moment later; the window does not wait for it.
@@ -100,7 +101,6 @@ PDFQuormerFrame::PDFQuormerFrame(const wxString& title, const wxPoint& pos, cons
     const wxSize opening = FirstOpeningSize();
     SetSize(size.x == wxDefaultCoord ? opening.x : GetSize().x, size.y == wxDefaultCoord ? opening.y : GetSize().y);
 
-    wxLogNull noLog;
     Settings settings(SettingsKeys::DestinationGroup);
     m_destinationFolder->ChangeValue(settings.ReadText(SettingsKeys::Folder));
     m_destinationFile->ChangeValue(settings.ReadText(SettingsKeys::File));
