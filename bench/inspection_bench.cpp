@@ -21,6 +21,8 @@
 #include "document/input_inspection.h"
 #include "document/security.h"
 #include "merge/command_line.h"
+#include "merge/inspection_pool.h"
+#include "merge/page_counter.h"
 
 #include "bench/bench_support.h"
 
@@ -43,6 +45,21 @@ bool InspectAll(const wxArrayString& inputs, double* seconds, int* pdfPages)
     return allGood;
 }
 
+/// Seconds from handing every input to the list's page counter until the event loop
+/// has received the last count.
+double CountForList(const wxArrayString& inputs)
+{
+    size_t counted = 0;
+    const auto start = Clock::now();
+    PageCounter counter(std::make_shared<InspectionPool>(), [&counted](const PageCounter::Counts& counts) { counted += counts.size(); });
+    counter.Count(inputs);
+    while (counted < inputs.size())
+    {
+        wxTheApp->ProcessPendingEvents();
+        wxMilliSleep(1);
+    }
+    return Seconds(start);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -62,7 +79,8 @@ int main(int argc, char** argv)
     inputs.Sort();
     const wxString output = wxFileName::DirName(wxString::FromUTF8(argv[2])).GetPath() + "/merged.pdf";
     const int rounds = std::max(1, atoi(argv[3]));
-    const int merges = std::max(1, atoi(argv[4]));
+    // No merge runs times the inspection alone.
+    const int merges = std::max(0, atoi(argv[4]));
     wxPathList searchPath;
     searchPath.AddEnvList("PATH");
     const wxString gs = searchPath.FindAbsoluteValidPath("gs");
@@ -82,6 +100,9 @@ int main(int argc, char** argv)
         InspectAll(inputs, &seconds, &pdfPages);
         inspections.push_back(seconds);
     }
+    std::vector<double> listCounts;
+    for (int i = 0; i < rounds; ++i)
+        listCounts.push_back(CountForList(inputs));
     std::vector<double> runs;
     for (int i = 0; i < merges; ++i)
     {
@@ -90,10 +111,15 @@ int main(int argc, char** argv)
         printf("merge run %d: %.3f s\n", i + 1, runs.back());
         fflush(stdout);
     }
-    const double inspect = Median(inspections), merge = Median(runs);
+    const double inspect = Median(inspections);
     printf("%zu inputs (%d PDF pages counted)\n", inputs.size(), pdfPages);
     printf("inspection: first round %.4f s, median of %d rounds %.4f s (%.3f ms per file)\n", first, rounds, inspect,
            inspect * 1000 / std::max<size_t>(1, inputs.size()));
+    printf("the list's counts: median of %d rounds %.4f s (%.3f ms per file)\n", rounds, Median(listCounts),
+           Median(listCounts) * 1000 / std::max<size_t>(1, inputs.size()));
+    if (runs.empty())
+        return 0;
+    const double merge = Median(runs);
     printf("Ghostscript merge: median of %d runs %.3f s\n", merges, merge);
     printf("inspection is %.3f %% of the merge (first round %.3f %%); goal: under 2 %%\n", inspect / merge * 100,
            first / merge * 100);

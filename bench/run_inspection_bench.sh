@@ -4,6 +4,9 @@
 #
 #   bench/run_inspection_bench.sh [build folder] [files] [pages per file] [inspection rounds] [merge runs]
 #
+# It also times the same inputs counted for the source list, from handing them over until
+# the event loop has the last count. With 0 merge runs only the inspection is timed.
+#
 # Half the inputs are PostScript, half PDF. The build folder must have been configured
 # from this source tree; the bench program is built there. Needs Ghostscript and qpdf.
 set -eu

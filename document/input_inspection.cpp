@@ -3,6 +3,7 @@
 
 #include <wx/intl.h>
 
+#include <qpdf/FileInputSource.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -11,6 +12,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 
 #include <fcntl.h>
@@ -78,10 +80,62 @@ InputKind KindFromHeader(const std::string& head, const std::string& name)
     return InputKind::Unknown;
 }
 
+/// A file as libqpdf reads it, that fails every read and seek once the inspection is
+/// abandoned: a thread cannot be stopped from outside, and a repair that takes minutes
+/// reads the file all along (it reads 128 bytes at a time), so it ends within moments.
+class AbandonableInput : public InputSource
+{
+public:
+    AbandonableInput(std::shared_ptr<InputSource> file, const std::atomic<bool>& abandoned)
+        : m_file(std::move(file)), m_abandoned(abandoned)
+    {
+    }
+
+    qpdf_offset_t findAndSkipNextEOL() override
+    {
+        Check();
+        const qpdf_offset_t at = m_file->findAndSkipNextEOL();
+        last_offset = m_file->getLastOffset();
+        return at;
+    }
+    std::string const& getName() const override { return m_file->getName(); }
+    qpdf_offset_t tell() override { return m_file->tell(); }
+    void seek(qpdf_offset_t offset, int whence) override
+    {
+        Check();
+        m_file->seek(offset, whence);
+        last_offset = m_file->getLastOffset();
+    }
+    void rewind() override
+    {
+        Check();
+        m_file->rewind();
+        last_offset = m_file->getLastOffset();
+    }
+    size_t read(char* buffer, size_t length) override
+    {
+        Check();
+        const size_t got = m_file->read(buffer, length);
+        last_offset = m_file->getLastOffset();
+        return got;
+    }
+    void unreadCh(char ch) override { m_file->unreadCh(ch); }
+
+private:
+    void Check() const
+    {
+        if (m_abandoned.load(std::memory_order_relaxed))
+            throw std::runtime_error("inspection abandoned");
+    }
+
+    std::shared_ptr<InputSource> m_file;
+    const std::atomic<bool>& m_abandoned;
+};
+
 /// Opens a PDF from an open descriptor, which it takes over, and fills in what it found.
 /// `declaredPages` receives the page count its page tree claims, when asked for.
-void InspectPdf(int fd, const std::string& name, bool findRewriteLosses, InputInspection* result,
-                long long* declaredPages = nullptr)
+void InspectPdf(int fd, const std::string& name, bool findRewriteLosses, const std::atomic<bool>* abandoned,
+                InputInspection* result, long long* declaredPages = nullptr)
 {
     FILE* file = lseek(fd, 0, SEEK_SET) == 0 ? fdopen(fd, "rb") : nullptr;
     if (!file)
@@ -102,7 +156,11 @@ void InspectPdf(int fd, const std::string& name, bool findRewriteLosses, InputIn
         pdf.setSuppressWarnings(true);
         // Ghostscript repairs broken cross-reference tables too, so repairable damage is no failure.
         pdf.setAttemptRecovery(true);
-        pdf.processFile(name.c_str(), file, true);
+        auto input = std::make_shared<FileInputSource>(name.c_str(), file, true);
+        if (abandoned)
+            pdf.processInputSource(std::make_shared<AbandonableInput>(input, *abandoned));
+        else
+            pdf.processInputSource(input);
         result->pages = CountPdfPages(pdf);
         if (declaredPages)
         {
@@ -165,11 +223,12 @@ bool LooksLikeHeaderlessPdf(int fd, const std::string& head, const struct stat& 
 /// Inspects a file without a PDF header as libqpdf reads it; true, with `result` filled
 /// in, when it opens and finds every page its page tree declares (a repair that lost
 /// pages does not count). Takes over `fd` either way.
-bool InspectHeaderlessPdf(int fd, const std::string& name, bool findRewriteLosses, InputInspection* result)
+bool InspectHeaderlessPdf(int fd, const std::string& name, bool findRewriteLosses, const std::atomic<bool>* abandoned,
+                          InputInspection* result)
 {
     InputInspection pdf = *result;
     long long declared = -1;
-    InspectPdf(fd, name, findRewriteLosses, &pdf, &declared);
+    InspectPdf(fd, name, findRewriteLosses, abandoned, &pdf, &declared);
     const bool opened = pdf.problem == InputProblem::NeedsPassword
                         || (pdf.problem == InputProblem::None && !pdf.damaged && pdf.pages == declared);
     if (!opened)
@@ -203,7 +262,7 @@ int CountPdfPages(QPDF& pdf)
     return static_cast<int>(pdf.getAllPages().size());
 }
 
-InputInspection InspectInput(const wxString& path, bool findRewriteLosses)
+InputInspection InspectInput(const wxString& path, bool findRewriteLosses, const std::atomic<bool>* abandoned)
 {
     InputInspection result;
     const std::string name = FileNameBytes(path);
@@ -265,7 +324,7 @@ InputInspection InspectInput(const wxString& path, bool findRewriteLosses)
     switch (result.kind)
     {
     case InputKind::Pdf:
-        InspectPdf(fd, name, findRewriteLosses, &result);
+        InspectPdf(fd, name, findRewriteLosses, abandoned, &result);
         break;
     case InputKind::PostScript:
         close(fd);
@@ -274,7 +333,7 @@ InputInspection InspectInput(const wxString& path, bool findRewriteLosses)
         // libqpdf reads some PDFs whose header is gone; the copy method can take them.
         if (!LooksLikeHeaderlessPdf(fd, head, info))
             close(fd);
-        else if (InspectHeaderlessPdf(fd, name, findRewriteLosses, &result))
+        else if (InspectHeaderlessPdf(fd, name, findRewriteLosses, abandoned, &result))
             break;
         result.problem = InputProblem::NotPdfOrPostScript;
         break;

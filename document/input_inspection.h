@@ -4,6 +4,7 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <atomic>
 #include <vector>
 
 #include "document/rewrite_losses.h"
@@ -64,7 +65,9 @@ struct InputInspection
 /// PostScript is recognised where Ghostscript finds it: after white space, Ctrl-D and a
 /// PJL job header, and in a ".ps" or ".eps" file that has no "%!" line at all.
 /// With `findRewriteLosses` it also looks for what a Ghostscript rewrite would lose.
-InputInspection InspectInput(const wxString& path, bool findRewriteLosses = false);
+/// Once `abandoned` turns true, reading the PDF stops soon and the result means nothing.
+InputInspection InspectInput(const wxString& path, bool findRewriteLosses = false,
+                             const std::atomic<bool>* abandoned = nullptr);
 
 /// The translated reason for a problem, to follow a file name ("needs a password");
 /// empty for none.

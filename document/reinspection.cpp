@@ -5,10 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
-{
-/// True when `path` opens for reading and is the file with this stamp.
-bool StillTheSameFile(const wxString& path, const FileStamp& stamp)
+bool IsStillTheFile(const wxString& path, const FileStamp& stamp)
 {
     const wxCharBuffer name = path.fn_str();
     if (!name.data() || name.length() == 0)
@@ -22,13 +19,12 @@ bool StillTheSameFile(const wxString& path, const FileStamp& stamp)
     close(fd);
     return same;
 }
-} // namespace
 
 InputInspection InspectIfChanged(const wxString& path, const InputInspection& known, const InputInspector& inspect)
 {
     // A read that failed may succeed now; only what the content said is kept.
     if (known.stamp.IsSettled() && known.problem != InputProblem::Unreadable
-        && known.problem != InputProblem::TooManyOpenFiles && StillTheSameFile(path, known.stamp))
+        && known.problem != InputProblem::TooManyOpenFiles && IsStillTheFile(path, known.stamp))
         return known;
     return inspect(path);
 }

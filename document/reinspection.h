@@ -17,6 +17,9 @@ inline InputInspection InspectFully(const wxString& path)
     return InspectInput(path, true);
 }
 
+/// True when `path` opens for reading and is the file with this stamp.
+bool IsStillTheFile(const wxString& path, const FileStamp& stamp);
+
 /// What `known` found, when `path` is still the file it was made from: the same stamp,
 /// settled when it was taken, and the file still opens for reading. Anything else is
 /// inspected again with `inspect`.

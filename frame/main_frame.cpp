@@ -105,7 +105,7 @@ PDFQuormerFrame::PDFQuormerFrame(const wxString& title, const wxPoint& pos, cons
     m_destinationFolder->ChangeValue(settings.ReadText(SettingsKeys::Folder));
     m_destinationFile->ChangeValue(settings.ReadText(SettingsKeys::File));
 
-    m_merge = std::make_unique<MergeJob>(*this);
+    m_merge = std::make_unique<MergeJob>(*this, m_inspectionPool);
     m_notifier = std::make_unique<DesktopNotifier>([this](const wxString& key) { OnNoticeAction(key); });
     EnableCommands();
 
@@ -140,7 +140,8 @@ void PDFQuormerFrame::BuildPanel()
 
     auto* sourceBox = new wxStaticBoxSizer(new GroupBox(panel, wxID_ANY, _("Source")), wxHORIZONTAL);
     auto* listColumn = new wxBoxSizer(wxVERTICAL);
-    m_sourceList = new PDFQuormerListBox(panel, ID_SOURCE_LIST, wxPoint(20, 20), wxSize(220, 112));
+    m_sourceList =
+        new PDFQuormerListBox(panel, ID_SOURCE_LIST, wxPoint(20, 20), wxSize(220, 112), m_inspectionPool);
     listColumn->Add(m_sourceList, 1, wxEXPAND | wxALL, 5);
     auto* total = new PlainText(panel, wxID_ANY, wxEmptyString);
     listColumn->Add(total, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);

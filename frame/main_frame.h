@@ -153,6 +153,8 @@ private:
     wxTextCtrl* m_destinationFolder = nullptr;
     wxTextCtrl* m_destinationFile = nullptr;
     MergeProgressPanel* m_progress = nullptr;
+    /// Reads the listed files for the list and the merge alike; its threads start with the first file.
+    std::shared_ptr<InspectionPool> m_inspectionPool = std::make_shared<InspectionPool>();
     std::unique_ptr<MergeJob> m_merge;
     std::unique_ptr<DesktopNotifier> m_notifier;
     /// The document the newest completion notice names.

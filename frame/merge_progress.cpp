@@ -46,6 +46,7 @@ void MergeProgressPanel::Begin()
     m_merging = false;
     m_done = 0;
     m_inputs = 0;
+    m_checking = InspectionWait();
     m_gauge->SetValue(0);
     m_gauge->Pulse();
     m_cancel->Enable();
@@ -59,6 +60,7 @@ void MergeProgressPanel::Update(const MergeProgress& progress)
     m_merging = progress.merging;
     m_done = progress.inputsDone;
     m_inputs = progress.inputs;
+    m_checking = progress.checking;
     m_determinate = progress.fraction >= 0;
     if (m_determinate)
         m_gauge->SetValue(int(progress.fraction * GaugeRange + 0.5));
@@ -87,7 +89,7 @@ void MergeProgressPanel::OnTimer(wxTimerEvent&)
 void MergeProgressPanel::ShowLabel()
 {
     wxString text = m_merging ? wxString::Format(_("File %zu of %zu"), std::min(m_done + 1, m_inputs), m_inputs)
-                              : _("Checking the files...");
+                              : CheckingFilesText(m_checking);
     const wxString label = text + "  " + Elapsed(m_clock.Time());
     if (m_label->GetLabel() != label)
     {

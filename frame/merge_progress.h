@@ -5,6 +5,8 @@
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
 
+#include "merge/inspection_pool.h"
+
 class wxGauge;
 class wxStaticText;
 struct MergeProgress;
@@ -38,4 +40,5 @@ private:
     bool m_merging = false;
     size_t m_done = 0;
     size_t m_inputs = 0;
+    InspectionWait m_checking;
 };

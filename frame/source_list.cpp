@@ -8,11 +8,14 @@
 
 #include <gtk/gtk.h>
 
+#include <cstring>
 #include <numeric>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "frame/drop_target.h"
 #include "merge/page_choices.h"
+#include "merge/inspection_pool.h"
 #include "merge/page_counter.h"
 #include "merge/source_files.h"
 
@@ -87,6 +90,10 @@ const char WidestPages[] = "0000";
 // Room a cell gives its text on either side, and the list's frame.
 const int CellPadding = 12;
 const int ListFrame = 4;
+/// How often the rows still being read are looked at, to tell the slow ones.
+const int SlowLookMs = 1000;
+
+using PathSet = std::unordered_set<wxString, wxStringHash, wxStringEqual>;
 
 bool IsIdentity(const std::vector<size_t>& order)
 {
@@ -100,10 +107,14 @@ bool IsIdentity(const std::vector<size_t>& order)
 wxDEFINE_EVENT(EVT_SOURCE_FILES_SKIPPED, wxCommandEvent);
 wxDEFINE_EVENT(EVT_SOURCE_LIST_CHANGED, wxCommandEvent);
 
-PDFQuormerListBox::PDFQuormerListBox(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
+PDFQuormerListBox::PDFQuormerListBox(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                                     std::shared_ptr<InspectionPool> pool)
     : wxDataViewCtrl(parent, id, pos, size, wxDV_MULTIPLE, wxDefaultValidator, "PDFQuormerListBox"),
-      m_model(new SourceListModel(*this))
+      m_model(new SourceListModel(*this)),
+      m_counter(std::make_unique<PageCounter>(std::move(pool),
+                                              [this](const PageCounter::Counts& counts) { SetInspections(counts); }))
 {
+    m_slowTimer.Bind(wxEVT_TIMER, &PDFQuormerListBox::OnSlowTimer, this);
     AssociateModel(m_model.get());
     AppendTextColumn(_("Name"), NameColumn, wxDATAVIEW_CELL_INERT, FromDIP(60), wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE);
     AppendTextColumn(_("Pages"), PagesColumn, wxDATAVIEW_CELL_INERT, -1, wxALIGN_RIGHT, 0);
@@ -189,7 +200,7 @@ wxString PDFQuormerListBox::GetCellText(size_t index, Column column) const
     case NameColumn:
         return entry.name;
     case PagesColumn:
-        return PagesCellText(entry.inspection.pages, entry.choice);
+        return SourcePagesText(entry.reading, entry.inspection, entry.choice);
     case FolderColumn:
         return entry.folder;
     case ColumnCount:
@@ -206,7 +217,8 @@ void PDFQuormerListBox::InsertFiles(size_t at, const wxArrayString& paths)
     std::vector<Entry> added;
     added.reserve(paths.size());
     for (const auto& path : paths)
-        added.push_back(Entry{path, SourceDisplayName(path), SourceFolder(path), InputInspection(), PageChoice()});
+        added.push_back(Entry{path, SourceDisplayName(path), SourceFolder(path), InputInspection(), PageChoice(),
+                              SourceReading::Reading});
     ListEdit<Entry> edit;
     edit.kind = ListEdit<Entry>::Kind::Insert;
     edit.rows.resize(added.size());
@@ -221,10 +233,9 @@ void PDFQuormerListBox::InsertFiles(size_t at, const wxArrayString& paths)
     Record(std::move(edit));
     m_entries.insert(m_entries.begin() + at, added.begin(), added.end());
     // The counts fill in as they are known; the rows show at once.
-    if (!m_counter)
-        m_counter =
-            std::make_unique<PageCounter>([this](const PageCounter::Counts& counts) { SetInspections(counts); });
     m_counter->Count(paths);
+    if (!m_slowTimer.IsRunning())
+        m_slowTimer.Start(SlowLookMs);
     CountChanged();
     SetSelections(selected);
 }
@@ -239,6 +250,11 @@ size_t PDFQuormerListBox::RemoveSelectedFiles()
     edit.rows = selected;
     edit.selectedBefore = selected;
     edit.entries = RemoveRows(m_entries, selected);
+    wxArrayString unread;
+    for (const Entry& entry : edit.entries)
+        if (entry.reading != SourceReading::Read)
+            unread.Add(entry.path);
+    ForgetUnlisted(unread);
     // The file that took the first one's place keeps the keyboard's place in the list, so
     // the next key acts on what the user sees selected.
     if (!m_entries.empty())
@@ -328,7 +344,9 @@ void PDFQuormerListBox::RemoveAllFiles()
     edit.rows.resize(m_entries.size());
     std::iota(edit.rows.begin(), edit.rows.end(), size_t(0));
     edit.selectedBefore = GetSelections();
+    const wxArrayString unread = UnreadPaths();
     edit.entries.swap(m_entries);
+    ForgetUnlisted(unread);
     Record(std::move(edit));
     CountChanged();
     TellChanged();
@@ -336,28 +354,35 @@ void PDFQuormerListBox::RemoveAllFiles()
 
 void PDFQuormerListBox::Undo()
 {
-    if (m_history.CanUndo())
-        ShowRestored(StepHistory(true));
+    if (!m_history.CanUndo())
+        return;
+    const wxArrayString unread = UnreadPaths();
+    ShowRestored(StepHistory(true), unread);
 }
 
 void PDFQuormerListBox::Redo()
 {
-    if (m_history.CanRedo())
-        ShowRestored(StepHistory(false));
+    if (!m_history.CanRedo())
+        return;
+    const wxArrayString unread = UnreadPaths();
+    ShowRestored(StepHistory(false), unread);
 }
 
 std::vector<size_t> PDFQuormerListBox::StepHistory(bool undo)
 {
     const ListEdit<Entry>& next = undo ? m_history.NextUndo() : m_history.NextRedo();
     // A changed choice comes back with what is known of its file now, not what was then.
-    std::vector<std::pair<size_t, InputInspection>> known;
+    std::vector<std::pair<size_t, Entry>> known;
     if (next.kind == ListEdit<Entry>::Kind::Change)
         for (const size_t row : next.rows)
             if (row < m_entries.size())
-                known.emplace_back(row, m_entries[row].inspection);
+                known.emplace_back(row, m_entries[row]);
     std::vector<size_t> selected = undo ? m_history.Undo(m_entries) : m_history.Redo(m_entries);
-    for (auto& [row, inspection] : known)
-        m_entries[row].inspection = std::move(inspection);
+    for (auto& [row, entry] : known)
+    {
+        m_entries[row].inspection = std::move(entry.inspection);
+        m_entries[row].reading = entry.reading;
+    }
     return selected;
 }
 
@@ -398,17 +423,66 @@ void PDFQuormerListBox::Record(ListEdit<Entry> edit)
     m_history.Record(std::move(edit));
 }
 
-void PDFQuormerListBox::ShowRestored(const std::vector<size_t>& selected)
+void PDFQuormerListBox::ShowRestored(const std::vector<size_t>& selected, const wxArrayString& unread)
 {
+    ForgetUnlisted(unread);
     CountChanged();
     // A file may have come back before its count arrived; the count is asked again.
-    wxArrayString uncounted;
-    for (const Entry& entry : m_entries)
-        if (entry.inspection.pages < 0)
-            uncounted.Add(entry.path);
-    if (m_counter && !uncounted.empty())
+    const wxArrayString uncounted = UnreadPaths();
+    if (!uncounted.empty())
+    {
         m_counter->Count(uncounted);
+        if (!m_slowTimer.IsRunning())
+            m_slowTimer.Start(SlowLookMs);
+    }
     SetSelections(selected);
+}
+
+wxArrayString PDFQuormerListBox::UnreadPaths() const
+{
+    wxArrayString unread;
+    for (const Entry& entry : m_entries)
+        if (entry.reading != SourceReading::Read)
+            unread.Add(entry.path);
+    return unread;
+}
+
+void PDFQuormerListBox::ForgetUnlisted(const wxArrayString& paths)
+{
+    if (paths.empty())
+        return;
+    PathSet listed;
+    for (const Entry& entry : m_entries)
+        listed.insert(entry.path);
+    wxArrayString gone;
+    for (const wxString& path : paths)
+        if (!listed.count(path))
+            gone.Add(path);
+    // A slow file that left the list no longer holds up a reading thread.
+    if (!gone.empty())
+        m_counter->Forget(gone);
+}
+
+void PDFQuormerListBox::OnSlowTimer(wxTimerEvent&)
+{
+    const wxArrayString slow = m_counter->ReadingLongerThan(m_slowAfter);
+    const PathSet slowPaths(slow.begin(), slow.end());
+    bool unread = false;
+    for (size_t row = 0; row < m_entries.size(); ++row)
+    {
+        Entry& entry = m_entries[row];
+        if (entry.reading == SourceReading::Read)
+            continue;
+        unread = true;
+        const SourceReading now = slowPaths.count(entry.path) ? SourceReading::ReadingSlowly : SourceReading::Reading;
+        if (now == entry.reading)
+            continue;
+        entry.reading = now;
+        m_model->RowChanged(static_cast<unsigned>(row));
+    }
+    if (!unread)
+        m_slowTimer.Stop();
+    DescribeCurrentRow();
 }
 
 wxArrayString PDFQuormerListBox::GetFilePaths() const
@@ -437,13 +511,17 @@ void PDFQuormerListBox::SetInspections(const std::vector<std::pair<wxString, Inp
         UpdateTotal();
         // Whether pages can be chosen from a selected file may have changed with it.
         TellChanged();
+        DescribeCurrentRow();
     }
 }
 
 bool PDFQuormerListBox::SetRowInspection(size_t row, const InputInspection& inspection)
 {
-    const bool shown = m_entries[row].inspection.pages != inspection.pages;
-    m_entries[row].inspection = inspection;
+    Entry& entry = m_entries[row];
+    const wxString before = GetCellText(row, PagesColumn);
+    entry.inspection = inspection;
+    entry.reading = SourceReading::Read;
+    const bool shown = GetCellText(row, PagesColumn) != before;
     if (shown)
     {
         // The whole row: a changed value alone is only redrawn, and the accessibility bus
@@ -474,6 +552,7 @@ void PDFQuormerListBox::SetInspections(const std::vector<InputInspection>& inspe
     {
         UpdateTotal();
         TellChanged();
+        DescribeCurrentRow();
     }
 }
 
@@ -572,8 +651,19 @@ void PDFQuormerListBox::CountChanged()
 
 void PDFQuormerListBox::UpdateTotal()
 {
-    if (m_totalLabel)
-        m_totalLabel->SetLabel(GetTotalText());
+    if (!m_totalLabel)
+        return;
+    const wxString total = GetTotalText();
+    if (m_totalLabel->GetLabel() != total)
+        m_totalLabel->SetLabel(total);
+}
+
+wxString PDFQuormerListBox::GetRowDescription(size_t index) const
+{
+    if (index >= m_entries.size())
+        return wxString();
+    const Entry& entry = m_entries[index];
+    return SourceRowDescription(entry.path, entry.reading, entry.inspection);
 }
 
 void PDFQuormerListBox::DescribeCurrentRow()
@@ -587,12 +677,17 @@ void PDFQuormerListBox::DescribeCurrentRow()
     AtkObject* table = gtk_widget_get_accessible(GtkGetTreeView());
     if (!table || !ATK_IS_TABLE(table))
         return;
-    const wxScopedCharBuffer path = m_entries[row].path.utf8_str();
+    // The buffer may point into the string, which must outlive it.
+    const wxString text = GetRowDescription(row);
+    const wxScopedCharBuffer description = text.utf8_str();
     for (int column = 0; column < ColumnCount; ++column)
     {
         if (AtkObject* cell = atk_table_ref_at(ATK_TABLE(table), static_cast<gint>(row), column))
         {
-            atk_object_set_description(cell, path.data());
+            // Each change is told on the bus; the slow look's ticks must not repeat it.
+            const gchar* told = atk_object_get_description(cell);
+            if (!told || strcmp(told, description.data()) != 0)
+                atk_object_set_description(cell, description.data());
             g_object_unref(cell);
         }
     }

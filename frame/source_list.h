@@ -2,7 +2,9 @@
 #pragma once
 
 #include <wx/dataview.h>
+#include <wx/timer.h>
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <utility>
@@ -11,7 +13,9 @@
 #include "core/list_history.h"
 #include "document/input_inspection.h"
 #include "merge/merge_request.h"
+#include "merge/source_files.h"
 
+class InspectionPool;
 class PageCounter;
 class SourceListModel;
 
@@ -24,8 +28,9 @@ wxDECLARE_EVENT(EVT_SOURCE_FILES_SKIPPED, wxCommandEvent);
 /// that act on them can follow.
 wxDECLARE_EVENT(EVT_SOURCE_LIST_CHANGED, wxCommandEvent);
 
-/// The source list: one row per file with its name, page count (once known) with the
-/// pages chosen of it and their turn, and folder;
+/// The source list: one row per file with its name, page count (once known; until then
+/// how far reading it is, and why there is none) with the pages chosen of it and their
+/// turn, and folder;
 /// keeps each full path as received, in the order the merge takes them. Duplicates are
 /// allowed. Several rows can be selected; the commands act on the whole selection.
 /// Every change of its files can be undone and redone.
@@ -41,7 +46,9 @@ public:
         ColumnCount
     };
 
-    PDFQuormerListBox(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size);
+    /// The files are read on `pool`, which the merge shares.
+    PDFQuormerListBox(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                      std::shared_ptr<InspectionPool> pool);
     ~PDFQuormerListBox() override;
 
     /// Inserts files before entry `at` (at the end when `at` is past it); the selection stays
@@ -101,6 +108,11 @@ public:
     const PageChoice& GetChoice(size_t index) const { return m_entries[index].choice; }
     /// Gives the entries at `rows` (ascending) these choices, as one edit that can be undone.
     void SetChoices(const std::vector<size_t>& rows, const std::vector<PageChoice>& choices);
+    /// What a screen reader is told of entry `index` on request.
+    wxString GetRowDescription(size_t index) const;
+    /// How long a file is read before its row says it is slow (SlowInspection unless a
+    /// test shortens it).
+    void SetSlowAfter(std::chrono::steady_clock::duration limit) { m_slowAfter = limit; }
 
     /// Selected entries, ascending.
     std::vector<size_t> GetSelections() const;
@@ -120,6 +132,7 @@ private:
         wxString folder;
         InputInspection inspection;
         PageChoice choice;
+        SourceReading reading = SourceReading::Reading;
     };
     friend class SourceListModel;
 
@@ -130,8 +143,14 @@ private:
     /// selection that went with it.
     std::vector<size_t> StepHistory(bool undo);
     /// After Undo or Redo: the list shows its files again, counts what it does not know yet
-    /// and selects `selected`.
-    void ShowRestored(const std::vector<size_t>& selected);
+    /// and selects `selected`; of `unread`, the files no longer listed are not read on.
+    void ShowRestored(const std::vector<size_t>& selected, const wxArrayString& unread);
+    /// The paths of the entries not read yet.
+    wxArrayString UnreadPaths() const;
+    /// Of `paths`, those no longer listed are not read on.
+    void ForgetUnlisted(const wxArrayString& paths);
+    /// Marks the rows read for too long as slow; stops looking once every row is read.
+    void OnSlowTimer(wxTimerEvent& event);
     /// The commands that act on the list follow its files and selection.
     void TellChanged();
     /// The folder column keeps a share of the width, the name column takes the rest.
@@ -141,8 +160,8 @@ private:
     /// The rows were added or removed: the list shows the new count.
     void CountChanged();
     void UpdateTotal();
-    /// Gives the current row's cells the full path as their description, so a screen
-    /// reader can tell it on request.
+    /// Gives the current row's cells the full path as their description, and why the file
+    /// has no page count, so a screen reader can tell it on request.
     void DescribeCurrentRow();
 
     static void OnNativeCursorChanged(void* view, void* list);
@@ -157,6 +176,9 @@ private:
     ListHistory<Entry> m_history;
     wxObjectDataPtr<SourceListModel> m_model;
     std::unique_ptr<PageCounter> m_counter;
+    /// Its own owner: its ticks go to the handler bound on it.
+    wxTimer m_slowTimer;
+    std::chrono::steady_clock::duration m_slowAfter = SlowInspection;
     long m_toolTipRow = -1;
     bool m_fitPending = false;
     wxStaticText* m_totalLabel = nullptr;

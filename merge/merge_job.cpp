@@ -33,8 +33,8 @@ std::string RealPath(const wxString& path)
 }
 } // namespace
 
-MergeJob::MergeJob(MergeListener& listener, InputInspector inspect)
-    : m_listener(listener), m_inspect(std::move(inspect)), m_timer(this)
+MergeJob::MergeJob(MergeListener& listener, std::shared_ptr<InspectionPool> pool)
+    : m_listener(listener), m_pool(std::move(pool)), m_timer(this)
 {
     Bind(wxEVT_TIMER, &MergeJob::OnTimer, this);
 }
@@ -42,6 +42,7 @@ MergeJob::MergeJob(MergeListener& listener, InputInspector inspect)
 MergeJob::~MergeJob()
 {
     m_cancelled = true;
+    m_pool->WakeWaiters();
     if (m_worker.joinable())
         m_worker.join();
     m_timer.Stop();
@@ -92,20 +93,16 @@ void MergeJob::OnLoop(std::function<void()> step)
 
 void MergeJob::Prepare()
 {
-    const size_t count = m_request.sources.size();
-    m_inspections.reserve(count);
-    for (size_t i = 0; i < count && !m_cancelled; ++i)
-    {
-        const wxString& source = m_request.sources[i];
-        bool again = i >= m_request.known.size();
-        const InputInspector inspectAgain = [this, &again](const wxString& path) {
-            again = true;
-            return m_inspect(path);
-        };
-        m_inspections.push_back(again ? m_inspect(source) : InspectIfChanged(source, m_request.known[i], inspectAgain));
-        if (again)
-            m_reinspected.push_back(i);
-    }
+    // A file still being read holds the run here, told, and a Cancel ends the wait at once.
+    SourceInspections read =
+        InspectSources(m_request.sources, m_request.known, *m_pool, m_cancelled, [this](const InspectionWait& wait) {
+            MergeProgress progress;
+            progress.inputs = m_request.sources.size();
+            progress.checking = wait;
+            OnLoop([this, progress] { m_listener.OnMergeProgress(progress); });
+        });
+    m_inspections = std::move(read.inspections);
+    m_reinspected = std::move(read.reinspected);
     if (m_cancelled)
         return FinishLater(CancelledRun());
     MergeResult inspected = JudgeInspections(m_request.sources, m_inspections, m_request.method, m_request.choices);
@@ -299,6 +296,7 @@ void MergeJob::Cancel()
             return;
         m_cancelled = true;
     }
+    m_pool->WakeWaiters();
     std::lock_guard<std::mutex> lock(m_processLock);
     if (m_ghostscript && m_ghostscript->IsRunning())
         m_ghostscript->Cancel();
@@ -312,6 +310,7 @@ void MergeJob::CancelAndWait()
         std::lock_guard<std::mutex> lock(m_commitLock);
         m_cancelled = true;
     }
+    m_pool->WakeWaiters();
     m_timer.Stop();
     CleanUp();
     m_running = false;

@@ -17,6 +17,7 @@
 #include "document/input_inspection.h"
 #include "document/reinspection.h"
 #include "merge/chosen_inputs.h"
+#include "merge/inspection_pool.h"
 #include "merge/merge_request.h"
 #include "merge/merge_result.h"
 #include "merge/progress_estimate.h"
@@ -64,8 +65,10 @@ public:
 class MergeJob : public wxEvtHandler
 {
 public:
-    /// `inspect` reads an input that has changed since it was inspected (or never was).
-    explicit MergeJob(MergeListener& listener, InputInspector inspect = InspectFully);
+    /// `pool` reads an input that has changed since it was inspected (or never was),
+    /// sharing a read the list started.
+    explicit MergeJob(MergeListener& listener,
+                      std::shared_ptr<InspectionPool> pool = std::make_shared<InspectionPool>());
     /// Ends a run still going, without telling the listener.
     ~MergeJob() override;
     MergeJob(const MergeJob&) = delete;
@@ -109,7 +112,7 @@ private:
     void CleanUp();
 
     MergeListener& m_listener;
-    InputInspector m_inspect;
+    std::shared_ptr<InspectionPool> m_pool;
     MergeRequest m_request;
     bool m_running = false;
     /// Tells a late message of an earlier run from one of the current run.

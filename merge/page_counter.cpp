@@ -1,72 +1,54 @@
-// Page counts of the listed files, found on a thread of their own.
+// Page counts of the listed files, found by the inspection pool and handed to the event loop.
 #include "merge/page_counter.h"
 
-#include <chrono>
+#include "merge/inspection_pool.h"
 
-#include "document/reinspection.h"
-
-namespace
+PageCounter::PageCounter(std::shared_ptr<InspectionPool> pool, std::function<void(const Counts&)> onCounted)
+    : m_pool(std::move(pool)), m_onCounted(std::move(onCounted))
 {
-/// Counts are handed over at least this often, so the list fills in while it counts.
-constexpr auto DeliveryInterval = std::chrono::milliseconds(200);
-} // namespace
-
-PageCounter::PageCounter(std::function<void(const Counts&)> onCounted)
-    : m_onCounted(std::move(onCounted)), m_worker([this] { Work(); })
-{
+    m_subscription = m_pool->Subscribe([this](const wxString& path, const InputInspection& inspection) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_counted.emplace_back(path.Clone(), inspection);
+        if (m_deliveryAsked)
+            return;
+        m_deliveryAsked = true;
+        CallAfter(&PageCounter::Deliver);
+    });
 }
 
 PageCounter::~PageCounter()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_stopping = true;
-        m_queue.clear();
-    }
-    m_wake.notify_all();
-    m_worker.join();
+    // Once this returns no thread calls in again; what it queued here goes with this handler.
+    m_pool->Unsubscribe(m_subscription);
 }
 
 void PageCounter::Count(const wxArrayString& paths)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        for (const auto& path : paths)
-            m_queue.push_back(path.Clone());
-    }
-    m_wake.notify_all();
+    m_pool->Inspect(paths);
 }
 
-void PageCounter::Work()
+void PageCounter::Forget(const wxArrayString& paths)
 {
-    Counts counted;
-    auto lastDelivery = std::chrono::steady_clock::now();
-    const auto deliver = [&] {
-        if (counted.empty())
-            return;
-        CallAfter([this, counts = std::move(counted)] { m_onCounted(counts); });
-        counted = Counts();
-        lastDelivery = std::chrono::steady_clock::now();
-    };
-    for (;;)
+    m_pool->Forget(paths);
+}
+
+wxArrayString PageCounter::ReadingLongerThan(std::chrono::steady_clock::duration limit) const
+{
+    wxArrayString slow;
+    for (const InspectionInProgress& read : m_pool->Reading())
+        if (read.elapsed > limit)
+            slow.Add(read.path);
+    return slow;
+}
+
+void PageCounter::Deliver()
+{
+    Counts counts;
     {
-        wxString path;
-        {
-            std::unique_lock<std::mutex> lock(m_lock);
-            if (m_queue.empty())
-            {
-                lock.unlock();
-                deliver();
-                lock.lock();
-                m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
-            }
-            if (m_stopping)
-                return;
-            path = m_queue.front();
-            m_queue.pop_front();
-        }
-        counted.emplace_back(path, InspectFully(path));
-        if (std::chrono::steady_clock::now() - lastDelivery >= DeliveryInterval)
-            deliver();
+        std::lock_guard<std::mutex> lock(m_lock);
+        counts.swap(m_counted);
+        m_deliveryAsked = false;
     }
+    if (!counts.empty())
+        m_onCounted(counts);
 }

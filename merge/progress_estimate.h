@@ -1,10 +1,20 @@
 // How far a merge has come: the estimates for a Ghostscript run and for a copy.
 #pragma once
 
+#include <wx/string.h>
+
 #include <cstddef>
 #include <vector>
 
 #include "document/input_inspection.h"
+
+/// Where a wait for inspections stands: how many of the files waited for are not read
+/// yet, and the one to name, the one read longest (or the first still queued).
+struct InspectionWait
+{
+    size_t left = 0;
+    wxString path;
+};
 
 /// How far a merge has come.
 struct MergeProgress
@@ -16,6 +26,8 @@ struct MergeProgress
     /// Inputs finished so far, of `inputs`.
     size_t inputsDone = 0;
     size_t inputs = 0;
+    /// While the inputs are inspected: the file waited for and how many are still read.
+    InspectionWait checking;
 };
 
 /// Bytes of the inputs before each input, and of all of them at the end, as the

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "merge/page_choices.h"
+
 wxString SourceDisplayName(const wxString& path)
 {
     return wxFileName(path).GetFullName();
@@ -221,4 +223,56 @@ wxString SourceTotalText(size_t files, long pages, bool allPagesKnown)
     const wxString pageText = wxString::Format(wxPLURAL("%ld page", "%ld pages", pages), pages);
     // TRANSLATORS: the number of files, then the number of pages, as "12 files, 148 pages"
     return wxString::Format(_("%s, %s"), fileText, pageText);
+}
+
+wxString SourceStateText(SourceReading reading, const InputInspection& inspection)
+{
+    switch (reading)
+    {
+    case SourceReading::Reading:
+        return _("reading...");
+    case SourceReading::ReadingSlowly:
+        return _("reading (slow)...");
+    case SourceReading::Read:
+        break;
+    }
+    if (inspection.pages >= 0)
+        return wxString();
+    switch (inspection.problem)
+    {
+    case InputProblem::Missing:
+        return _("not found");
+    case InputProblem::NotRegularFile:
+        return _("not a file");
+    case InputProblem::Unreadable:
+    case InputProblem::TooManyOpenFiles:
+        return _("unreadable");
+    case InputProblem::NeedsPassword:
+        return _("needs a password");
+    case InputProblem::Damaged:
+        return _("damaged");
+    case InputProblem::NotPdfOrPostScript:
+        return _("not a PDF");
+    case InputProblem::None:
+        break;
+    }
+    if (inspection.damaged)
+        return _("damaged");
+    // Its pages are only known once Ghostscript has read it.
+    if (inspection.kind == InputKind::PostScript)
+        return _("PostScript");
+    return wxString();
+}
+
+wxString SourcePagesText(SourceReading reading, const InputInspection& inspection, const PageChoice& choice)
+{
+    const wxString state = SourceStateText(reading, inspection);
+    return state.empty() ? PagesCellText(inspection.pages, choice) : state;
+}
+
+wxString SourceRowDescription(const wxString& path, SourceReading reading, const InputInspection& inspection)
+{
+    const wxString state = SourceStateText(reading, inspection);
+    // TRANSLATORS: a listed file's full path, then why it has no page count, as "/home/a.pdf: damaged"
+    return state.empty() ? path : wxString::Format(_("%s: %s"), path, state);
 }

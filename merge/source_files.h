@@ -5,8 +5,12 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <chrono>
 #include <string>
 #include <vector>
+
+#include "document/input_inspection.h"
+#include "merge/merge_request.h"
 
 /// The text the source list shows for a path: its final component.
 wxString SourceDisplayName(const wxString& path);
@@ -56,3 +60,26 @@ Reordering MoveSelectionTo(size_t count, const std::vector<size_t>& selected, si
 /// The short total under the list: "12 files, 148 pages", or only the files while
 /// a page count is still unknown.
 wxString SourceTotalText(size_t files, long pages, bool allPagesKnown);
+
+/// How long a file may be read before the list says it is slow.
+inline constexpr std::chrono::seconds SlowInspection{10};
+
+/// Where reading a listed file stands.
+enum class SourceReading
+{
+    /// Queued or being read.
+    Reading,
+    /// Being read for longer than SlowInspection.
+    ReadingSlowly,
+    Read
+};
+
+/// How far reading a listed file is, or why it has no page count ("damaged", "needs a
+/// password", "not a PDF"); empty once it is counted.
+wxString SourceStateText(SourceReading reading, const InputInspection& inspection);
+/// The Pages cell of a listed file: its state while it has no count, else its count with
+/// the pages chosen of it and their turn.
+wxString SourcePagesText(SourceReading reading, const InputInspection& inspection, const PageChoice& choice);
+/// What a screen reader is told of a listed file on request: its full path, and what
+/// its Pages cell says when that is no count.
+wxString SourceRowDescription(const wxString& path, SourceReading reading, const InputInspection& inspection);

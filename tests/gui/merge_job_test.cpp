@@ -54,10 +54,10 @@ TEST(MergeJobInspection, OnlyInputsChangedSinceTheyWereInspectedAreReadAgain)
 
     Listener listener;
     std::vector<wxString> read;
-    MergeJob job(listener, [&read](const wxString& path) {
+    MergeJob job(listener, std::make_shared<InspectionPool>([&read](const wxString& path, const std::atomic<bool>&) {
         read.push_back(path);
         return InspectInput(path);
-    });
+    }));
     ASSERT_TRUE(job.Start(request));
     ASSERT_TRUE(WaitUntil([&] { return listener.finished; }, std::chrono::minutes(1)));
 

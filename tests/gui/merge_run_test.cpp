@@ -5,6 +5,7 @@
 #include <wx/button.h>
 #include <wx/gauge.h>
 #include <wx/menu.h>
+#include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
@@ -197,6 +198,44 @@ TEST_F(MergeRunTest, CancelEndsGhostscriptAndLeavesEverythingAsItWas)
         EXPECT_FALSE(frame->GetProgressPanel()->IsShown());
         EXPECT_TRUE(CommandEnabled(ID_QUORM));
         fs::remove(pidFile);
+    }
+}
+
+TEST_F(MergeRunTest, QuormWhileAFileIsReadSaysWhichAndCancelEndsAtOnce)
+{
+    FakeGhostscript("0");
+    auto* list = frame->GetSourceList();
+    const std::string slow = dir / "slow.pdf";
+    WriteSlowPdf(slow, LongSlowPdf);
+    wxArrayString added;
+    added.Add(wxString::FromUTF8(slow));
+    frame->AddSourceFiles(added);
+    ASSERT_TRUE(WaitUntil([&] { return list->GetPageCount(0) == 2; }));
+    const wxStaticText* label = frame->GetProgressPanel()->GetStatusLabel();
+    for (const bool escape : {false, true})
+    {
+        SCOPED_TRACE(escape ? "Escape" : "the Cancel button");
+        StartQuorm();
+        ASSERT_TRUE(WaitUntil([&] {
+            return label->GetLabel().StartsWith("Checking the files... waiting for slow.pdf (1 file left)");
+        })) << label->GetLabel();
+        if (escape)
+        {
+            wxKeyEvent key(wxEVT_CHAR_HOOK);
+            key.m_keyCode = WXK_ESCAPE;
+            key.SetEventObject(frame);
+            frame->ProcessWindowEvent(key);
+        }
+        else
+        {
+            PressButton(frame->FindWindow(ID_CANCEL_MERGE));
+        }
+        ASSERT_TRUE(WaitForMerge(frame, std::chrono::seconds(3))) << "the cancel waited for the file";
+        EXPECT_EQ(Status(), "Quorming cancelled");
+        EXPECT_TRUE(list->GetCellText(1, PDFQuormerListBox::PagesColumn).StartsWith("reading"))
+            << list->GetCellText(1, PDFQuormerListBox::PagesColumn);
+        EXPECT_FALSE(FileExists(pidFile)) << "Ghostscript ran";
+        EXPECT_EQ(ReadFileText(out + "/merged.pdf"), "the old result");
     }
 }
 

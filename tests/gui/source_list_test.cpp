@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include "merge/inspection_pool.h"
+#include "support/fixtures.h"
 #include "support/source_list_fixture.h"
 
 TEST_F(SourceListTest, ADraggedBlockLandsWhereItIsDroppedAndStaysSelected)
@@ -66,13 +68,13 @@ TEST_F(SourceListTest, SameNamedFilesShowTheirFoldersAndTheTotalFollowsThePageCo
     frame->AddSourceFiles(Strings({"/a/one.pdf", "/b/one.pdf", "/a/one.pdf"}));
     EXPECT_EQ(NamesIn(list), (Names{"one.pdf", "one.pdf", "one.pdf"}));
     EXPECT_EQ(Column(list, PDFQuormerListBox::FolderColumn), (Names{"/a", "/b", "/a"}));
-    EXPECT_EQ(Column(list, PDFQuormerListBox::PagesColumn), (Names{"", "", ""}));
+    EXPECT_EQ(Column(list, PDFQuormerListBox::PagesColumn), (Names{"reading...", "reading...", "reading..."}));
     wxStaticText* total = list->GetTotalLabel();
     ASSERT_NE(total, nullptr);
     EXPECT_EQ(total->GetLabel(), "3 files");
 
     list->SetPageCount("/a/one.pdf", 4);
-    EXPECT_EQ(Column(list, PDFQuormerListBox::PagesColumn), (Names{"4", "", "4"}));
+    EXPECT_EQ(Column(list, PDFQuormerListBox::PagesColumn), (Names{"4", "reading...", "4"}));
     EXPECT_EQ(total->GetLabel(), "3 files");
     list->SetPageCount("/b/one.pdf", 1);
     EXPECT_EQ(total->GetLabel(), "3 files, 9 pages");
@@ -297,4 +299,40 @@ TEST_F(SourceListTest, ListCommandsAreOnOnlyWhenTheyCanAct)
         // Its message tells what is missing.
         EXPECT_TRUE(frame->FindWindow(ID_QUORM)->IsEnabled());
     }
+}
+
+TEST_F(SourceListTest, EachRowTellsHowFarItsFileIsReadOrWhyItHasNoCount)
+{
+    const std::string good = dir / "good.pdf", slow = dir / "slow.pdf", locked = dir / "locked.pdf",
+                      text = dir / "text.pdf", cut = dir / "cut.pdf", notes = dir / "notes.ps";
+    ASSERT_TRUE(WritePdf(good, {"1", "2"}));
+    WriteSlowPdf(slow, LongSlowPdf);
+    ASSERT_TRUE(WritePdf(locked, {"1"}, "open", "owner"));
+    WriteFileText(text, "only text\n");
+    WriteFileText(cut, ReadFileText(good).substr(0, 200));
+    WritePostScript(notes, {"1"});
+    const Names paths = {good, slow, locked, text, cut, notes, dir / "gone.pdf", good};
+    wxArrayString added;
+    for (const std::string& path : paths)
+        added.Add(wxString::FromUTF8(path));
+    // A loaded machine's pace does not decide what the slow row says first.
+    list->SetSlowAfter(std::chrono::hours(1));
+    frame->AddSourceFiles(added);
+
+    // The slow file holds up none of the others.
+    const Names told = {"2", "reading...", "needs a password", "not a PDF", "damaged", "PostScript", "not found", "2"};
+    EXPECT_TRUE(WaitUntil([&] { return Column(list, PDFQuormerListBox::PagesColumn) == told; }))
+        << testing::PrintToString(Column(list, PDFQuormerListBox::PagesColumn));
+    EXPECT_EQ(list->GetRowDescription(0), good);
+    EXPECT_EQ(list->GetRowDescription(1), slow + ": reading...");
+    EXPECT_EQ(list->GetRowDescription(2), locked + ": needs a password");
+    EXPECT_EQ(list->GetTotalText(), "8 files");
+
+    // After a while it is said to be slow, and it goes on being read.
+    list->SetSlowAfter(std::chrono::seconds(1));
+    EXPECT_TRUE(WaitUntil([&] { return list->GetCellText(1, PDFQuormerListBox::PagesColumn) == "reading (slow)..."; }));
+    EXPECT_EQ(list->GetRowDescription(1), slow + ": reading (slow)...");
+    // Closing the window does not wait for it, and the read does not outlive it long.
+    frame.reset();
+    EXPECT_TRUE(InspectionPool::AllThreadsEnded(std::chrono::seconds(10))) << "the slow read went on";
 }

@@ -122,6 +122,18 @@ std::string TextDirection(const std::string& path, int page)
     return down == 0 ? "across" : across == 0 ? "down" : "mixed";
 }
 
+void WriteSlowPdf(const std::string& path, int brokenLines)
+{
+    std::string text = "%PDF-1.4\n"
+                       "1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                       "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+                       "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >> endobj\n";
+    for (int line = 0; line < brokenLines; ++line)
+        text += " \n";
+    text += "trailer << /Root 1 0 R >>\n%%EOF\n";
+    WriteFileText(path, text);
+}
+
 std::string GhostscriptPath()
 {
     std::string path = RunCapture("command -v gs");

@@ -11,6 +11,12 @@ void WritePostScript(const std::string& path, const std::vector<std::string>& pa
 /// false when it could not be written.
 bool WritePdf(const std::string& path, const std::vector<std::string>& pageLabels, const std::string& userPassword = "",
               const std::string& ownerPassword = "");
+/// Writes a one-page PDF without a cross-reference table whose repair is slow: `brokenLines`
+/// lines holding only a space, from each of which libqpdf's search for objects reads on
+/// to the end of the run, so the time grows with their square. The default takes libqpdf
+/// a few seconds; LongSlowPdf lines take it minutes, for a read that must be abandoned.
+void WriteSlowPdf(const std::string& path, int brokenLines = 8000);
+inline constexpr int LongSlowPdf = 40000;
 /// Number of pages of a PDF according to pdfinfo (-1 when it cannot tell);
 /// `password` opens an encrypted one.
 int PdfPageCount(const std::string& path, const std::string& password = "");

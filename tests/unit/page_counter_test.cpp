@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "merge/inspection_pool.h"
 #include "merge/page_counter.h"
 #include "support/fixtures.h"
 #include "support/string_lists.h"
@@ -41,7 +42,7 @@ TEST(PageCounter, HandsEveryCountToTheEventLoopAndDropsTheRestWhenDestroyed)
             pages[path.utf8_string()] = inspection.pages;
     };
     {
-        PageCounter counter(record);
+        PageCounter counter(std::make_shared<InspectionPool>(), record);
         counter.Count(Strings({two.c_str(), three.c_str(), gone.c_str()}));
         EXPECT_TRUE(WaitUntil([&] { return pages.size() == 3; }, std::chrono::seconds(10), HandlePending));
     }
@@ -51,10 +52,10 @@ TEST(PageCounter, HandsEveryCountToTheEventLoopAndDropsTheRestWhenDestroyed)
     // Destroyed with thousands still queued: nothing of them arrives later.
     pages.clear();
     {
-        PageCounter counter(record);
+        PageCounter counter(std::make_shared<InspectionPool>(), record);
         wxArrayString many;
         for (int i = 0; i < 5000; ++i)
-            many.Add(wxString::FromUTF8(three));
+            many.Add(wxString::FromUTF8(dir / ("copy " + std::to_string(i) + ".pdf")));
         counter.Count(many);
     }
     HandlePending();

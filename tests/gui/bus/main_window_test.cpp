@@ -90,6 +90,53 @@ TEST_F(SourceListOnBus, IsATableOfNamesPagesAndFoldersWhoseSelectionFollowsTheKe
     EXPECT_TRUE(WaitOnBus([&] { return table.SelectedRows() == std::vector<int>{0, 1}; })) << Describe(table);
 }
 
+// A row without a count says why in its Pages cell and in what the row tells on request;
+// a file still being read holds up none of the others.
+TEST_F(SourceListOnBus, ARowWithoutACountSaysWhyInItsCellAndItsDescription)
+{
+    const std::string good = dir / "good.pdf", slow = dir / "slow.pdf", locked = dir / "locked.pdf",
+                      text = dir / "text.pdf", cut = dir / "cut.pdf";
+    ASSERT_TRUE(WritePdf(good, {"1", "2"}));
+    WriteSlowPdf(slow, LongSlowPdf);
+    ASSERT_TRUE(WritePdf(locked, {"1"}, "open", "owner"));
+    WriteFileText(text, "only text\n");
+    WriteFileText(cut, ReadFileText(good).substr(0, 200));
+    Start("", {good, slow, locked, text, cut});
+
+    const BusObject table = mainWindow.Find(WithRole(ATSPI_ROLE_TABLE));
+    ASSERT_TRUE(table) << Describe(mainWindow);
+    // After ten seconds the slow row says "reading (slow)...", which a loaded machine may reach.
+    const auto isReading = [](const std::string& text) { return text.rfind("reading", 0) == 0; };
+    const std::vector<std::string> told = {"2", "", "needs a password", "not a PDF", "damaged"};
+    ASSERT_TRUE(WaitOnBus([&] {
+        std::vector<std::string> cells = ColumnOf(table, 1);
+        if (cells.size() != told.size() || !isReading(cells[1]))
+            return false;
+        cells[1].clear();
+        return cells == told;
+    })) << Describe(table);
+
+    ASSERT_TRUE(table.GrabFocus());
+    ASSERT_TRUE(WaitOnBus([&] { return bool(table.Focused()); })) << Describe(table);
+    const std::vector<std::string> descriptions = {good, slow + ": ", locked + ": needs a password",
+                                                   text + ": not a PDF", cut + ": damaged"};
+    PressKey(XK_End);
+    for (int row = 4; row > 0; --row)
+    {
+        if (row < 4)
+            PressKey(XK_Up);
+        ASSERT_TRUE(WaitOnBus([&] { return table.SelectedRows() == std::vector<int>{row}; })) << Describe(table);
+        EXPECT_TRUE(WaitOnBus([&] {
+            const std::string description = table.Focused().Description();
+            return row == 1 ? description.rfind(descriptions[row], 0) == 0
+                                  && isReading(description.substr(descriptions[row].size()))
+                            : description == descriptions[row];
+        })) << descriptions[row]
+            << "\n"
+            << Describe(table);
+    }
+}
+
 // A name that is not valid in the locale's encoding (a Latin-1 name in a UTF-8 locale)
 // is taken from the command line as a drop takes it: no box drops it, and it merges.
 TEST_F(SourceListOnBus, CommandLineNamesThatAreNotUtf8ReachTheListAndTheMerge)
