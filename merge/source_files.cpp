@@ -256,12 +256,8 @@ wxString SourceStateText(SourceReading reading, const InputInspection& inspectio
     case InputProblem::None:
         break;
     }
-    if (inspection.damaged)
-        return _("damaged");
-    // Its pages are only known once Ghostscript has read it.
-    if (inspection.kind == InputKind::PostScript)
-        return _("PostScript");
-    return wxString();
+    // A PostScript file's pages are known only once Ghostscript has read it: no state.
+    return inspection.damaged ? _("damaged") : wxString();
 }
 
 wxString SourcePagesText(SourceReading reading, const InputInspection& inspection, const PageChoice& choice)

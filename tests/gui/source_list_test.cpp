@@ -320,7 +320,7 @@ TEST_F(SourceListTest, EachRowTellsHowFarItsFileIsReadOrWhyItHasNoCount)
     frame->AddSourceFiles(added);
 
     // The slow file holds up none of the others.
-    const Names told = {"2", "reading...", "needs a password", "not a PDF", "damaged", "PostScript", "not found", "2"};
+    const Names told = {"2", "reading...", "needs a password", "not a PDF", "damaged", "", "not found", "2"};
     EXPECT_TRUE(WaitUntil([&] { return Column(list, PDFQuormerListBox::PagesColumn) == told; }))
         << testing::PrintToString(Column(list, PDFQuormerListBox::PagesColumn));
     EXPECT_EQ(list->GetRowDescription(0), good);
