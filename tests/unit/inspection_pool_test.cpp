@@ -153,7 +153,12 @@ TEST(InspectionPool, AWaitSharesTheReadGoingOnAndACancelEndsItAtOnce)
 
     // A wait that is not cancelled takes the same read's result.
     cancelled = false;
-    std::thread again([&] { awaited = pool.Await(Strings({"/slow.pdf", "/a.pdf"}), cancelled, nullptr); });
+    std::atomic<bool> told{false};
+    std::thread again([&] {
+        awaited = pool.Await(Strings({"/slow.pdf", "/a.pdf"}), cancelled, [&](const InspectionWait&) { told = true; });
+    });
+    // Released only once the wait has begun, which tells its progress at once.
+    ASSERT_TRUE(WaitUntil([&] { return bool(told); }, std::chrono::seconds(10), NoEventLoop));
     held.Release();
     again.join();
     ASSERT_FALSE(awaited.cancelled);
