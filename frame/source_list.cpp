@@ -14,27 +14,11 @@
 #include <unordered_set>
 
 #include "frame/drop_target.h"
+#include "frame/source_list_model.h"
 #include "merge/page_choices.h"
 #include "merge/inspection_pool.h"
 #include "merge/page_counter.h"
 #include "merge/source_files.h"
-
-/// What the native list asks for: the cells of the entries, by row.
-class SourceListModel : public wxDataViewVirtualListModel
-{
-public:
-    explicit SourceListModel(const PDFQuormerListBox& list) : m_list(list) {}
-
-    void GetValueByRow(wxVariant& value, unsigned row, unsigned column) const override
-    {
-        value = m_list.GetCellText(row, static_cast<PDFQuormerListBox::Column>(column));
-    }
-
-    bool SetValueByRow(const wxVariant&, unsigned, unsigned) override { return false; }
-
-private:
-    const PDFQuormerListBox& m_list;
-};
 
 wxIMPLEMENT_CLASS(PDFQuormerListBox, wxDataViewCtrl);
 
@@ -48,40 +32,6 @@ wxEND_EVENT_TABLE()
 
 namespace
 {
-/// A flat list has no "into a row": a drop on a row's upper half goes before it, on its
-/// lower half after it, and the line between the rows shows where.
-void DropBetweenRows(GtkTreeView* view)
-{
-    GtkTreePath* path = nullptr;
-    GtkTreeViewDropPosition position = GTK_TREE_VIEW_DROP_BEFORE;
-    gtk_tree_view_get_drag_dest_row(view, &path, &position);
-    if (!path)
-        return;
-    if (position == GTK_TREE_VIEW_DROP_INTO_OR_BEFORE)
-        gtk_tree_view_set_drag_dest_row(view, path, GTK_TREE_VIEW_DROP_BEFORE);
-    else if (position == GTK_TREE_VIEW_DROP_INTO_OR_AFTER)
-        gtk_tree_view_set_drag_dest_row(view, path, GTK_TREE_VIEW_DROP_AFTER);
-    gtk_tree_path_free(path);
-}
-
-gboolean DropBetweenRowsWhenIdle(gpointer view)
-{
-    DropBetweenRows(GTK_TREE_VIEW(view));
-    return G_SOURCE_REMOVE;
-}
-
-gboolean OnDragMotion(GtkWidget* view, GdkDragContext*, gint, gint, guint, gpointer)
-{
-    // GTK picks the drop place after this handler; corrected before the list is drawn again.
-    g_idle_add_full(G_PRIORITY_HIGH_IDLE, DropBetweenRowsWhenIdle, g_object_ref(view), g_object_unref);
-    return FALSE;
-}
-
-gboolean OnDragDrop(GtkWidget* view, GdkDragContext*, gint, gint, guint, gpointer)
-{
-    DropBetweenRows(GTK_TREE_VIEW(view));
-    return FALSE;
-}
 
 // What a name and a folder of ordinary length look like, for the width the list opens with.
 const char OrdinaryName[] = "Meeting minutes 2024-11-05 (draft 2).pdf";
@@ -95,13 +45,6 @@ const int SlowLookMs = 1000;
 
 using PathSet = std::unordered_set<wxString, wxStringHash, wxStringEqual>;
 
-bool IsIdentity(const std::vector<size_t>& order)
-{
-    for (size_t i = 0; i < order.size(); ++i)
-        if (order[i] != i)
-            return false;
-    return true;
-}
 } // namespace
 
 wxDEFINE_EVENT(EVT_SOURCE_FILES_SKIPPED, wxCommandEvent);
@@ -126,15 +69,7 @@ PDFQuormerListBox::PDFQuormerListBox(wxWindow* parent, wxWindowID id, const wxPo
     GetColumn(FolderColumn)->GetRenderer()->EnableEllipsize(wxELLIPSIZE_START);
 
     GtkWidget* view = GtkGetTreeView();
-    EnableDragSource(SourceEntriesData().GetFormat());
-    // Moved rows and files from a file manager; wx would offer only one of the two.
-    const wxString entriesFormat = SourceEntriesData().GetFormat().GetId();
-    const wxScopedCharBuffer entries = entriesFormat.utf8_str();
-    GtkTargetEntry targets[] = {{const_cast<gchar*>(entries.data()), GTK_TARGET_SAME_APP, 0},
-                                {const_cast<gchar*>("text/uri-list"), 0, 1}};
-    gtk_tree_view_enable_model_drag_dest(GTK_TREE_VIEW(view), targets, G_N_ELEMENTS(targets), GDK_ACTION_COPY);
-    g_signal_connect(view, "drag-motion", G_CALLBACK(OnDragMotion), nullptr);
-    g_signal_connect(view, "drag-drop", G_CALLBACK(OnDragDrop), nullptr);
+    EnableDragAndDrop(view);
     g_signal_connect(view, "cursor-changed", G_CALLBACK(&PDFQuormerListBox::OnNativeCursorChanged), this);
     // The rows' width is known only once GTK has given it, which the window is not told of.
     g_signal_connect(view, "size-allocate", G_CALLBACK(&PDFQuormerListBox::OnNativeSizeAllocated), this);
@@ -264,163 +199,6 @@ size_t PDFQuormerListBox::RemoveSelectedFiles()
     CountChanged();
     SetSelections(next);
     return selected.size();
-}
-
-bool PDFQuormerListBox::CanMoveUp() const
-{
-    const std::vector<size_t> selected = GetSelections();
-    return !selected.empty() && selected.front() > 0;
-}
-
-bool PDFQuormerListBox::CanMoveDown() const
-{
-    const std::vector<size_t> selected = GetSelections();
-    return !selected.empty() && selected.back() + 1 < m_entries.size();
-}
-
-void PDFQuormerListBox::MoveSelectedUp()
-{
-    const Reordering moved = MoveSelectionBy(m_entries.size(), GetSelections(), -1);
-    ApplyReordering(moved.order, moved.selected);
-}
-
-void PDFQuormerListBox::MoveSelectedDown()
-{
-    const Reordering moved = MoveSelectionBy(m_entries.size(), GetSelections(), +1);
-    ApplyReordering(moved.order, moved.selected);
-}
-
-void PDFQuormerListBox::MoveSelectedTo(size_t at)
-{
-    const Reordering moved = MoveSelectionTo(m_entries.size(), GetSelections(), at);
-    ApplyReordering(moved.order, moved.selected);
-}
-
-void PDFQuormerListBox::SortByName()
-{
-    std::vector<wxString> names;
-    names.reserve(m_entries.size());
-    for (const auto& entry : m_entries)
-        names.push_back(entry.name);
-    const std::vector<size_t> order = NaturalOrder(names);
-    // The selection follows its files to their new places.
-    std::vector<bool> wasSelected(m_entries.size(), false);
-    for (size_t k : GetSelections())
-        wasSelected[k] = true;
-    std::vector<size_t> selected;
-    for (size_t n = 0; n < order.size(); ++n)
-        if (wasSelected[order[n]])
-            selected.push_back(n);
-    ApplyReordering(order, selected);
-}
-
-void PDFQuormerListBox::ApplyReordering(const std::vector<size_t>& order, const std::vector<size_t>& selected)
-{
-    if (!IsIdentity(order))
-    {
-        ListEdit<Entry> edit;
-        edit.kind = ListEdit<Entry>::Kind::Reorder;
-        edit.order = order;
-        edit.selectedBefore = GetSelections();
-        edit.selectedAfter = selected;
-        Record(std::move(edit));
-    }
-    ReorderRows(m_entries, order);
-    // The rows stay, only what they show changes: the focus and a screen reader's place in
-    // the list stay where they were.
-    for (size_t row = 0; row < order.size(); ++row)
-        if (order[row] != row)
-            m_model->RowChanged(static_cast<unsigned>(row));
-    m_toolTipRow = -1;
-    SetSelections(selected);
-}
-
-void PDFQuormerListBox::RemoveAllFiles()
-{
-    if (m_entries.empty())
-        return;
-    ListEdit<Entry> edit;
-    edit.kind = ListEdit<Entry>::Kind::Remove;
-    edit.rows.resize(m_entries.size());
-    std::iota(edit.rows.begin(), edit.rows.end(), size_t(0));
-    edit.selectedBefore = GetSelections();
-    const wxArrayString unread = UnreadPaths();
-    edit.entries.swap(m_entries);
-    ForgetUnlisted(unread);
-    Record(std::move(edit));
-    CountChanged();
-    TellChanged();
-}
-
-void PDFQuormerListBox::Undo()
-{
-    if (!m_history.CanUndo())
-        return;
-    const wxArrayString unread = UnreadPaths();
-    ShowRestored(StepHistory(true), unread);
-}
-
-void PDFQuormerListBox::Redo()
-{
-    if (!m_history.CanRedo())
-        return;
-    const wxArrayString unread = UnreadPaths();
-    ShowRestored(StepHistory(false), unread);
-}
-
-std::vector<size_t> PDFQuormerListBox::StepHistory(bool undo)
-{
-    const ListEdit<Entry>& next = undo ? m_history.NextUndo() : m_history.NextRedo();
-    // A changed choice comes back with what is known of its file now, not what was then.
-    std::vector<std::pair<size_t, Entry>> known;
-    if (next.kind == ListEdit<Entry>::Kind::Change)
-        for (const size_t row : next.rows)
-            if (row < m_entries.size())
-                known.emplace_back(row, m_entries[row]);
-    std::vector<size_t> selected = undo ? m_history.Undo(m_entries) : m_history.Redo(m_entries);
-    for (auto& [row, entry] : known)
-    {
-        m_entries[row].inspection = std::move(entry.inspection);
-        m_entries[row].reading = entry.reading;
-    }
-    return selected;
-}
-
-std::vector<PageChoice> PDFQuormerListBox::GetChoices() const
-{
-    std::vector<PageChoice> choices;
-    choices.reserve(m_entries.size());
-    for (const auto& entry : m_entries)
-        choices.push_back(entry.choice);
-    return choices;
-}
-
-void PDFQuormerListBox::SetChoices(const std::vector<size_t>& rows, const std::vector<PageChoice>& choices)
-{
-    ListEdit<Entry> edit;
-    edit.kind = ListEdit<Entry>::Kind::Change;
-    edit.selectedBefore = GetSelections();
-    edit.selectedAfter = edit.selectedBefore;
-    for (size_t i = 0; i < rows.size() && i < choices.size(); ++i)
-    {
-        const size_t row = rows[i];
-        if (row >= m_entries.size())
-            continue;
-        edit.rows.push_back(row);
-        edit.entries.push_back(m_entries[row]);
-        m_entries[row].choice = choices[i];
-        m_model->RowChanged(static_cast<unsigned>(row));
-    }
-    if (edit.rows.empty())
-        return;
-    Record(std::move(edit));
-    UpdateTotal();
-    TellChanged();
-}
-
-void PDFQuormerListBox::Record(ListEdit<Entry> edit)
-{
-    m_history.Record(std::move(edit));
 }
 
 void PDFQuormerListBox::ShowRestored(const std::vector<size_t>& selected, const wxArrayString& unread)
@@ -696,75 +474,4 @@ void PDFQuormerListBox::DescribeCurrentRow()
 void PDFQuormerListBox::OnNativeCursorChanged(void*, void* list)
 {
     static_cast<PDFQuormerListBox*>(list)->DescribeCurrentRow();
-}
-
-void PDFQuormerListBox::OnBeginDrag(wxDataViewEvent& event)
-{
-    if (GetSelections().empty())
-    {
-        event.Veto();
-        return;
-    }
-    // The drag carries only who started it; the rows that move are the selected ones.
-    event.SetDataObject(new SourceEntriesData);
-}
-
-void PDFQuormerListBox::OnDropPossible(wxDataViewEvent& event)
-{
-    // While a merge runs the list is off: its files are the merge's.
-    if (!IsEnabled())
-        event.Veto();
-}
-
-void PDFQuormerListBox::OnDrop(wxDataViewEvent& event)
-{
-    if (!IsEnabled())
-    {
-        event.Veto();
-        return;
-    }
-    const wxDataViewItem before = event.GetItem();
-    const size_t at = before.IsOk() ? m_model->GetRow(before) : m_entries.size();
-    if (event.GetDataFormat() == SourceEntriesData().GetFormat())
-    {
-        SourceEntriesData entries;
-        entries.SetData(event.GetDataSize(), event.GetDataBuffer());
-        if (!entries.IsFromThisProcess())
-        {
-            event.Veto();
-            return;
-        }
-        MoveSelectedTo(at);
-        return;
-    }
-    wxFileDataObject files;
-    if (!files.SetData(event.GetDataSize(), event.GetDataBuffer()))
-    {
-        event.Veto();
-        return;
-    }
-    const wxArrayString offered = files.GetFilenames();
-    InsertFiles(at, DroppableSources(offered));
-    const wxArrayString skipped = SkippedSources(offered);
-    if (skipped.empty())
-        return;
-    wxCommandEvent told(EVT_SOURCE_FILES_SKIPPED, GetId());
-    told.SetEventObject(this);
-    told.SetInt(static_cast<int>(skipped.size()));
-    told.SetString(skipped[0]);
-    ProcessWindowEvent(told);
-}
-
-void PDFQuormerListBox::OnMotion(wxMouseEvent& event)
-{
-    event.Skip();
-    wxDataViewItem item;
-    wxDataViewColumn* column = nullptr;
-    HitTest(event.GetPosition(), item, column);
-    const long row = item.IsOk() ? static_cast<long>(m_model->GetRow(item)) : -1;
-    if (row == m_toolTipRow)
-        return;
-    m_toolTipRow = row;
-    // The full path tells apart files whose names and folders look alike.
-    SetToolTip(row < 0 || static_cast<size_t>(row) >= m_entries.size() ? wxString() : m_entries[row].path);
 }

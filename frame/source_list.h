@@ -167,6 +167,8 @@ private:
     static void OnNativeCursorChanged(void* view, void* list);
     void OnSelectionChanged(wxDataViewEvent& event);
     static void OnNativeSizeAllocated(void* view, void* allocation, void* list);
+    /// Lets rows be dragged within the list and files be dropped between its rows.
+    void EnableDragAndDrop(GtkWidget* view);
     void OnBeginDrag(wxDataViewEvent& event);
     void OnDropPossible(wxDataViewEvent& event);
     void OnDrop(wxDataViewEvent& event);

@@ -253,6 +253,7 @@ wxString SourceStateText(SourceReading reading, const InputInspection& inspectio
         return _("damaged");
     case InputProblem::NotPdfOrPostScript:
         return _("not a PDF");
+    case InputProblem::NoPdfHeader:
     case InputProblem::None:
         break;
     }

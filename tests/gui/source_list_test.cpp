@@ -168,7 +168,9 @@ TEST_F(SourceListTest, TheNameTakesTheWidthTheFolderLeavesAndIsCutAtItsEnd)
         EXPECT_LT(width(PDFQuormerListBox::PagesColumn), width(PDFQuormerListBox::FolderColumn));
         // A wider window widens the names; the folders keep what they had.
         if (folderWidth)
+        {
             EXPECT_EQ(width(PDFQuormerListBox::FolderColumn), folderWidth);
+        }
         folderWidth = width(PDFQuormerListBox::FolderColumn);
     }
     EXPECT_EQ(list->GetColumn(PDFQuormerListBox::NameColumn)->GetRenderer()->GetEllipsizeMode(), wxELLIPSIZE_END);
@@ -201,7 +203,9 @@ TEST_F(SourceListTest, RemovingSelectsTheFileThatTookItsPlaceAndUndoPutsItBack)
         EXPECT_EQ(list->GetSelections(), c.selectedAfter);
         // The keyboard's place is on the selected file, so the next key acts on it.
         if (!c.selectedAfter.empty())
+        {
             EXPECT_TRUE(list->GetCurrentItem() == list->ItemAt(c.selectedAfter.front()));
+        }
         EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0),
                   wxString::Format(c.selected.size() == 1 ? "Removed %zu file" : "Removed %zu files",
                                    c.selected.size()));
