@@ -101,14 +101,7 @@ MergeResult ChooseGhostscriptInputs(const MergeRequest& request, const std::vect
         {
             const std::string converted = base + "-converted.pdf";
             if (!ConvertPostScript(request.ghostscriptPath, source, converted, cancel, &result.details))
-            {
-                if (cancel)
-                    return CancelledRun();
-                result.end = MergeEnd::Failed;
-                result.report =
-                    CouldNotCreate(wxString::Format(_("Ghostscript could not turn %s into a PDF."), source));
-                return result;
-            }
+                return ConversionFailed(source, cancel, std::move(result.details));
             path = wxString::FromUTF8(converted);
         }
         PageSelection selection{choice.pages, choice.quarterTurns, Padded(request, i)};

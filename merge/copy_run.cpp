@@ -79,14 +79,7 @@ MergeResult CopyPages(const MergeRequest& request, const std::vector<InputInspec
                     wxString::Format(_("No private folder could be made to turn \"%s\" into a PDF."), source)));
             const std::string converted = folder.File(i);
             if (!ConvertPostScript(request.ghostscriptPath, source, converted, cancel, &result.details))
-            {
-                if (cancel)
-                    return CancelledRun();
-                result.end = MergeEnd::Failed;
-                result.report =
-                    CouldNotCreate(wxString::Format(_("Ghostscript could not turn %s into a PDF."), source));
-                return result;
-            }
+                return ConversionFailed(source, cancel, std::move(result.details));
             input.path = wxString::FromUTF8(converted);
         }
         const PageChoice choice = ChoiceFor(request, i);

@@ -1,6 +1,8 @@
 // A PostScript file turned into a PDF of its own by Ghostscript, as ps2pdf would, before its pages are used.
 #include "merge/postscript_conversion.h"
 
+#include <wx/intl.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -8,6 +10,7 @@
 #include "document/argument_template.h"
 #include "merge/ghostscript_output.h"
 #include "merge/ghostscript_process.h"
+#include "merge/run_outcome.h"
 
 namespace
 {
@@ -72,4 +75,15 @@ bool ConvertPostScript(const wxString& ghostscript, const wxString& input, const
     for (const auto& line : OutputLines(result))
         *details << line << '\n';
     return result.started && result.exitCode == 0 && !result.cancelled;
+}
+
+MergeResult ConversionFailed(const wxString& source, const std::atomic<bool>& cancel, wxString details)
+{
+    if (cancel)
+        return CancelledRun();
+    MergeResult result;
+    result.end = MergeEnd::Failed;
+    result.report = CouldNotCreate(wxString::Format(_("Ghostscript could not turn %s into a PDF."), source));
+    result.details = std::move(details);
+    return result;
 }

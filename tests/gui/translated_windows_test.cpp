@@ -203,7 +203,9 @@ void ExpectAccessKeysEverywhere(wxWindow* window, std::set<wxUniChar>& keys)
             const wxUniChar key = Mnemonic(label);
             EXPECT_NE(key, wxUniChar(0)) << "no access key: " << Utf8(label);
             if (key != 0)
+            {
                 EXPECT_TRUE(keys.insert(key).second) << "access key used twice: " << Utf8(label);
+            }
         }
         ExpectAccessKeysEverywhere(child, keys);
     }
