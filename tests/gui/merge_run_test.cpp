@@ -114,6 +114,22 @@ protected:
         frame->GetPreferences().ghostscriptPath = script;
     }
 
+    /// Cancels the running merge with Escape or with the progress row's Cancel button.
+    void Cancel(bool escape)
+    {
+        if (escape)
+        {
+            wxKeyEvent key(wxEVT_CHAR_HOOK);
+            key.m_keyCode = WXK_ESCAPE;
+            key.SetEventObject(frame);
+            frame->ProcessWindowEvent(key);
+        }
+        else
+        {
+            PressButton(frame->FindWindow(ID_CANCEL_MERGE));
+        }
+    }
+
     /// Quorm, agreeing to replace the old result.
     void StartQuorm()
     {
@@ -177,17 +193,7 @@ TEST_F(MergeRunTest, CancelEndsGhostscriptAndLeavesEverythingAsItWas)
         FakeGhostscript("30");
         StartQuorm();
         ASSERT_TRUE(Started());
-        if (way.escape)
-        {
-            wxKeyEvent key(wxEVT_CHAR_HOOK);
-            key.m_keyCode = WXK_ESCAPE;
-            key.SetEventObject(frame);
-            frame->ProcessWindowEvent(key);
-        }
-        else
-        {
-            PressButton(frame->FindWindow(ID_CANCEL_MERGE));
-        }
+        Cancel(way.escape);
         ASSERT_TRUE(WaitForMerge(frame, std::chrono::seconds(3))) << "the merge did not end within a few seconds";
         EXPECT_FALSE(ProcessAlive(pidFile));
         EXPECT_EQ(Status(), "Quorming cancelled");
@@ -219,17 +225,7 @@ TEST_F(MergeRunTest, QuormWhileAFileIsReadSaysWhichAndCancelEndsAtOnce)
         ASSERT_TRUE(WaitUntil([&] {
             return label->GetLabel().StartsWith("Checking the files... waiting for slow.pdf (1 file left)");
         })) << label->GetLabel();
-        if (escape)
-        {
-            wxKeyEvent key(wxEVT_CHAR_HOOK);
-            key.m_keyCode = WXK_ESCAPE;
-            key.SetEventObject(frame);
-            frame->ProcessWindowEvent(key);
-        }
-        else
-        {
-            PressButton(frame->FindWindow(ID_CANCEL_MERGE));
-        }
+        Cancel(escape);
         ASSERT_TRUE(WaitForMerge(frame, std::chrono::seconds(3))) << "the cancel waited for the file";
         EXPECT_EQ(Status(), "Quorming cancelled");
         EXPECT_TRUE(list->GetCellText(1, PDFQuormerListBox::PagesColumn).StartsWith("reading"))
