@@ -273,8 +273,3 @@ QPDFObjectHandle BlankPageLike(QPDFObjectHandle page)
     }
     return blank;
 }
-
-bool TakesWholeFile(const wxString& pages, int quarterTurns)
-{
-    return SelectsWholeFile(pages) && quarterTurns % 4 == 0;
-}

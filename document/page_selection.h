@@ -47,6 +47,3 @@ SelectedPages WriteSelectedPages(const std::string& input, const PageSelection& 
 /// A blank page, direct, with the size (MediaBox, CropBox) and turn of `page`, whose
 /// inherited attributes must be its own; US Letter when it has no size.
 QPDFObjectHandle BlankPageLike(QPDFObjectHandle page);
-
-/// True when `pages` and `quarterTurns` leave a file as it is.
-bool TakesWholeFile(const wxString& pages, int quarterTurns);

@@ -13,11 +13,6 @@ PageChoice ChoiceFor(const MergeRequest& request, size_t index)
     return index < request.choices.size() ? request.choices[index] : PageChoice();
 }
 
-bool IsWholeFile(const PageChoice& choice)
-{
-    return TakesWholeFile(choice.pages, choice.quarterTurns);
-}
-
 MergeResult WriteChosenPages(const wxString& source, const wxString& path, const PageSelection& selection,
                              const std::string& output, int* pages)
 {
@@ -59,7 +54,7 @@ bool Padded(const MergeRequest& request, size_t index)
 
 bool NeedsPrivatePdf(const MergeRequest& request, const std::vector<InputInspection>& inspections, size_t index)
 {
-    if (!IsWholeFile(ChoiceFor(request, index)))
+    if (!ChoiceFor(request, index).IsWholeFile())
         return true;
     if (!Padded(request, index))
         return false;

@@ -16,9 +16,6 @@
 /// The choice for source `index`: every page, unturned, when the request holds none.
 PageChoice ChoiceFor(const MergeRequest& request, size_t index);
 
-/// True when the choice leaves the file as it is.
-bool IsWholeFile(const PageChoice& choice);
-
 /// Writes the pages `selection` takes from the PDF at `path` into `output`: completed,
 /// or failed naming `source` (the file in the list) with the reason the choice does not
 /// fit or why the PDF could not be read. `pages` receives the pages written.

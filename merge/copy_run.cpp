@@ -83,7 +83,7 @@ MergeResult CopyPages(const MergeRequest& request, const std::vector<InputInspec
             input.path = wxString::FromUTF8(converted);
         }
         const PageChoice choice = ChoiceFor(request, i);
-        if (!IsWholeFile(choice))
+        if (!choice.IsWholeFile())
         {
             // Only the chosen pages are read from a long file: they are copied into a small one first.
             progress.input = i;

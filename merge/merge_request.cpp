@@ -1,6 +1,13 @@
 // Everything one merge needs, copied when it starts.
 #include "merge/merge_request.h"
 
+#include "document/page_range.h"
+
+bool PageChoice::IsWholeFile() const
+{
+    return SelectsWholeFile(pages) && quarterTurns % 4 == 0;
+}
+
 MergeRequest::MergeRequest(MergeRequest&& other)
 {
     *this = std::move(other);

@@ -19,7 +19,8 @@ struct PageChoice
     /// Quarter turns clockwise added to each chosen page's own turn, 0 to 3.
     int quarterTurns = 0;
 
-    bool IsWholeFile() const { return pages.empty() && quarterTurns == 0; }
+    /// True when the choice leaves the file as it is: every page, in order, unturned.
+    bool IsWholeFile() const;
 };
 
 /// Everything one merge needs, copied when it starts so the window may change later.
